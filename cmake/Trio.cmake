@@ -1,0 +1,41 @@
+# Shared build settings for Trio's targets.
+
+function(trio_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(TRIO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# trio_library(NAME SOURCES... [LINKS libs...]): a static library of the game.
+function(trio_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  trio_warnings(${name})
+endfunction()
+
+# trio_test(NAME SOURCES... [LINKS libs...]): one GoogleTest executable, its cases
+# registered with CTest one by one.
+function(trio_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    TRIO_CONTENT_DIR="${TRIO_CONTENT_DIR}"
+    TRIO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    TRIO_BINARY="$<TARGET_FILE:trio>")
+  trio_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# trio_bench(NAME SOURCES... [LINKS libs...]): one Google Benchmark executable.
+function(trio_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  trio_warnings(${name})
+endfunction()

@@ -1,0 +1,30 @@
+// Runs the trio binary from a test and collects what it printed.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace trio::test {
+
+struct ProcessResult {
+    int status = -1;     // exit status, -1 when the process did not exit normally
+    std::string output;  // stdout and stderr together
+};
+
+// Runs `trio ARGS` through the shell; ARGS is trusted test text.
+inline ProcessResult RunTrio(const std::string& args) {
+    ProcessResult result;
+    std::string command = std::string(TRIO_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+    int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+}  // namespace trio::test
