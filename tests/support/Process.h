@@ -1,10 +1,10 @@
 // Runs the trio binary from a test and collects what it printed.
 #pragma once
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace trio::test {
 

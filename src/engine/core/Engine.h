@@ -1,0 +1,178 @@
+// Engine: owns the scene's objects and runs the frame. One Engine exists at a
+// time; the desktop loop and the headless runner both call Step.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SequenceRunner.h"
+#include "engine/core/Time.h"
+
+namespace trio {
+
+class SceneManager;
+
+// The points of the frame where engine services (input, physics, animation,
+// render and audio) do their part.
+enum class FramePhase { Input, Physics, Animation, Present };
+
+// A service that takes part in the frame. Made on first use by Engine::System<T>()
+// and destroyed after every object is gone.
+class EngineSystem {
+  public:
+    virtual ~EngineSystem() = default;
+    virtual void Step(FramePhase /*phase*/) {}
+};
+
+class Engine {
+  public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that is running; asserts that one exists.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // One frame of dt real seconds:
+    //  1. input: the platform's events become action, axis, pointer and touch state;
+    //  2. clocks advance (game time scaled by the time scale, real time not);
+    //  3. a scene load requested earlier happens;
+    //  4. Start for components that have not started;
+    //  5. physics: collider poses follow their objects; trigger callbacks;
+    //  6. Update;
+    //  7. sequences whose wait is over resume;
+    //  8. animation controllers advance and fire their events;
+    //  9. LateUpdate;
+    // 10. render and audio;
+    // 11. destroys take effect.
+    void Step(double dt);
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    SceneManager& scenes() { return *scenes_; }
+    SequenceRunner& sequences() { return sequences_; }
+
+    // The engine service of type T, made on first use.
+    template <class T>
+    T& System() {
+        auto it = systemsByType_.find(typeid(T));
+        if (it != systemsByType_.end()) return static_cast<T&>(*it->second);
+        auto made = std::make_unique<T>();
+        T& ref = *made;
+        systemsByType_.emplace(typeid(T), made.get());
+        systems_.push_back(std::move(made));
+        return ref;
+    }
+    template <class T>
+    T* FindSystem() const {
+        auto it = systemsByType_.find(typeid(T));
+        return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Objects at the scene's root, in order.
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // The first active object with this name, searched from the roots depth first.
+    GameObject* Find(std::string_view name) const;
+    // The object at a path of names from a root ("Canvas/Panel/Button").
+    GameObject* FindPath(std::string_view path) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (GameObject* root : roots_)
+            if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (GameObject* root : roots_) {
+            auto found = root->GetComponentsInChildren<T>(includeInactive);
+            out.insert(out.end(), found.begin(), found.end());
+        }
+        return out;
+    }
+    size_t objectCount() const { return objects_.size(); }
+
+    // Destroy at the end of the frame (step 11); destroying an object destroys its subtree.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // Destroys now: OnDisable and OnDestroy run before this returns. For scene
+    // unloads and shutdown; game code uses Destroy.
+    void DestroyImmediate(GameObject& object);
+    // Keeps the object's root alive across scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // While a construction is open, new components wait: their fields can be set
+    // before Awake and OnEnable run, in creation order, when the outermost one closes.
+    class Construction {
+      public:
+        explicit Construction(Engine& engine);
+        ~Construction();
+        Construction(const Construction&) = delete;
+        Construction& operator=(const Construction&) = delete;
+
+      private:
+        Engine& engine_;
+    };
+    bool constructing() const { return constructionDepth_ > 0; }
+
+  private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+
+    GameObject& NewObject(std::string name, GameObject* parent);
+    void ComponentAttached(Component& c);
+    void ObjectActivated(GameObject& object);
+    void ObjectDeactivated(GameObject& object);
+    void ComponentEnabled(Component& c);
+    void ComponentDisabled(Component& c);
+    void Awaken(Component& c);
+    void QueueStart(Component& c);
+    void RunStarts();
+    void FlushDestroys();
+    void RunDestroyHooks(GameObject& object);
+    void RunDestroyHooks(Component& c);
+    void Release(GameObject& object);
+    void Release(Component& c);
+    void CompactComponents();
+    void RemoveRoot(GameObject& object);
+    void InsertRoot(GameObject& object, size_t index);
+    void EndConstruction();
+    void StepSystems(FramePhase phase);
+
+    Clock clock_;
+    SequenceRunner sequences_;
+    std::unique_ptr<SceneManager> scenes_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;  // every attached component, in creation order
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> pendingConstruction_;
+    std::vector<Ref<GameObject>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
+    bool componentsDirty_ = false;
+    int constructionDepth_ = 0;
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
+};
+
+// The running engine's verbs, as the game's components call them.
+inline void Destroy(GameObject& object) {
+    object.engine().Destroy(object);
+}
+void Destroy(Component& component);
+inline void DontDestroyOnLoad(GameObject& object) {
+    object.engine().DontDestroyOnLoad(object);
+}
+
+}  // namespace trio
