@@ -7,6 +7,27 @@
 
 #include <cmath>
 
+namespace trio {
+
+// A half-line from origin along direction (normalised by whoever casts it).
+struct Ray {
+    glm::vec3 origin{0};
+    glm::vec3 direction{0, 0, 1};
+    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// An axis-aligned rectangle: x, y its lower-left corner, in pixels or in 0..1.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    float xMax() const { return x + width; }
+    float yMax() const { return y + height; }
+    glm::vec2 center() const { return {x + width / 2, y + height / 2}; }
+    bool Contains(const glm::vec2& p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+}  // namespace trio
+
 namespace trio::math {
 
 inline constexpr glm::vec3 kRight{1, 0, 0};
