@@ -9,8 +9,8 @@
 // them between template and copy. Supported: bool, whole and real numbers,
 // strings, enums (by name when EnumNames<E> is given, else by value), glm
 // vectors, quaternions (as Euler degrees or x, y, z, w), Color, AnimationCurve,
-// Gradient, Ref<T>, std::vector and std::array of these, and plain records
-// with a Describe(Fields&) member.
+// Gradient, Ref<T>, kinds with a FieldCodec, std::vector and std::array of
+// these, and plain records with a Describe(Fields&) member.
 #pragma once
 
 #include <array>
@@ -89,6 +89,20 @@ class PathResolver : public RefResolver {
 template <class T>
 concept Record = requires(T& t, Fields& f) {
     t.Describe(f);
+};
+
+// A value kind of a module's own (a named resource, say) joins by specialising
+//   template <> struct FieldCodec<MyHandle> {
+//       static Json Write(const MyHandle& value);
+//       static bool Read(const Json& v, MyHandle& out, std::string& error);  // false: error says why
+//   };
+template <class T>
+struct FieldCodec {};
+
+template <class T>
+concept CodedField = requires(const Json& v, T& out, std::string& error) {
+    { FieldCodec<T>::Read(v, out, error) } -> std::same_as<bool>;
+    { FieldCodec<T>::Write(out) } -> std::convertible_to<Json>;
 };
 
 template <class T>
@@ -218,6 +232,9 @@ void Fields::Read(const Json& v, T& out, const std::string& path) {
     } else if constexpr (std::is_same_v<T, Gradient>) {
         std::string error;
         if (!fields::ReadGradient(v, out, error)) Error(path, error);
+    } else if constexpr (CodedField<T>) {
+        std::string error;
+        if (!FieldCodec<T>::Read(v, out, error)) Error(path, error);
     } else if constexpr (requires {
                              typename T::value_type;
                              T::length();
@@ -304,6 +321,8 @@ Json Fields::Write(const T& value) const {
         return fields::WriteCurve(value);
     } else if constexpr (std::is_same_v<T, Gradient>) {
         return fields::WriteGradient(value);
+    } else if constexpr (CodedField<T>) {
+        return FieldCodec<T>::Write(value);
     } else if constexpr (requires {
                              typename T::value_type;
                              T::length();
