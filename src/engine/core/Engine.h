@@ -99,6 +99,9 @@ class Engine {
         return out;
     }
     size_t objectCount() const { return objects_.size(); }
+    // Counts every change of any object's world pose: services that cache poses
+    // compare it to know, at one load, whether anything moved since they looked.
+    uint64_t transformEpoch() const { return transformEpoch_; }
 
     // Destroy at the end of the frame (step 11); destroying an object destroys its subtree.
     void Destroy(GameObject& object);
@@ -161,6 +164,7 @@ class Engine {
     std::vector<Ref<Component>> destroyComponents_;
     bool componentsDirty_ = false;
     int constructionDepth_ = 0;
+    uint64_t transformEpoch_ = 0;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;

@@ -156,6 +156,7 @@ std::string GameObject::Path() const {
 
 void GameObject::MarkTransformDirty() const {
     ++transformStamp_;
+    ++engine_->transformEpoch_;
     if (worldDirty_) {
         // A dirty object's subtree is dirty already; only the stamps move on.
         for (GameObject* child : children_) child->MarkTransformDirty();

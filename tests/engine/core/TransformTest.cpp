@@ -115,5 +115,19 @@ TEST_F(TransformTest, ChildStampMovesWithParent) {
     ExpectNear(child.position(), {0, 1, 0});
 }
 
+TEST_F(TransformTest, EngineEpochCountsAnyMoveButNotReads) {
+    GameObject& parent = GameObject::Create("parent");
+    GameObject& child = GameObject::Create("child", &parent);
+    uint64_t epoch = engine.transformEpoch();
+    (void)child.position();
+    (void)parent.rotation();
+    EXPECT_EQ(engine.transformEpoch(), epoch);
+    parent.SetPosition({0, 1, 0});
+    EXPECT_GT(engine.transformEpoch(), epoch);
+    epoch = engine.transformEpoch();
+    child.SetParent(nullptr);
+    EXPECT_GT(engine.transformEpoch(), epoch);
+}
+
 }  // namespace
 }  // namespace trio::test

@@ -1,0 +1,218 @@
+// The physics world: placing shapes, ray queries, ignore pairs and trigger contacts.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+
+namespace trio {
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Body& body : bodies_) body.collider->world_ = nullptr;
+}
+
+void PhysicsWorld::Add(Collider& c) {
+    if (c.world_) return;
+    engine_ = &c.gameObject().engine();
+    c.world_ = this;
+    c.body_ = static_cast<uint32_t>(bodies_.size());
+    Body body;
+    body.collider = &c;
+    body.object = &c.gameObject();
+    body.order = nextOrder_++;
+    bodies_.push_back(body);
+    fieldsChanged_ = true;
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    if (c.world_ != this) return;
+    uint32_t index = c.body_;
+    c.world_ = nullptr;
+    if (index + 1 != bodies_.size()) {
+        bodies_[index] = bodies_.back();
+        bodies_[index].collider->body_ = index;
+    }
+    bodies_.pop_back();
+}
+
+void PhysicsWorld::Forget(const Collider& c) {
+    uint64_t id = (uint64_t{c.id().slot} << 32) | c.id().generation;
+    for (auto it = ignored_.begin(); it != ignored_.end();)
+        it = it->first == id || it->second == id ? ignored_.erase(it) : std::next(it);
+}
+
+PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider& a, const Collider& b) {
+    uint64_t x = (uint64_t{a.id().slot} << 32) | a.id().generation;
+    uint64_t y = (uint64_t{b.id().slot} << 32) | b.id().generation;
+    return x < y ? PairKey{x, y} : PairKey{y, x};
+}
+
+void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
+    if (&a == &b) return;
+    if (ignore)
+        ignored_.insert(KeyOf(a, b));
+    else
+        ignored_.erase(KeyOf(a, b));
+}
+
+bool PhysicsWorld::IsIgnored(const Collider& a, const Collider& b) const {
+    return !ignored_.empty() && ignored_.count(KeyOf(a, b)) > 0;
+}
+
+// Placing.
+
+void PhysicsWorld::Place(Body& body) {
+    body.stamp = body.object->transformStamp();
+    body.local = body.collider->localShape();
+    body.trigger = body.collider->isTrigger;
+    body.shape = PlaceShape(body.local, *body.object);
+    body.bounds = Bounds(body.shape);
+    body.placed = body.bounds.Finite();
+    body.fresh = false;
+}
+
+void PhysicsWorld::Refresh(bool all) {
+    if (!engine_) return;
+    uint64_t epoch = engine_->transformEpoch();
+    if (!all && !fieldsChanged_ && epoch == seenEpoch_) return;
+    bool fields = all || fieldsChanged_;
+    for (Body& body : bodies_) {
+        if (body.fresh || body.object->transformStamp() != body.stamp ||
+            (fields &&
+             (body.collider->localShape() != body.local || body.collider->isTrigger != body.trigger)))
+            Place(body);
+    }
+    seenEpoch_ = epoch;
+    fieldsChanged_ = false;
+}
+
+// Queries.
+
+bool PhysicsWorld::Accepts(const Body& body, LayerMask mask) const {
+    if (!body.placed) return false;
+    if (!(mask & Layers::MaskOf(body.object->layer()))) return false;
+    return queriesHitTriggers || !body.collider->isTrigger;
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           LayerMask mask, RaycastHit* hit) {
+    Refresh(false);
+    const Body* best = nullptr;
+    ShapeHit bestHit;
+    bestHit.distance = maxDistance;
+    for (const Body& body : bodies_) {
+        if (!Accepts(body, mask)) continue;
+        ShapeHit h;
+        if (!RayTest(body.shape, origin, direction, bestHit.distance, h)) continue;
+        if (best &&
+            (h.distance > bestHit.distance || (h.distance == bestHit.distance && body.order > best->order)))
+            continue;
+        best = &body;
+        bestHit = h;
+    }
+    if (!best) return false;
+    if (hit) {
+        hit->collider = best->collider;
+        hit->distance = bestHit.distance;
+        hit->normal = bestHit.normal;
+        hit->point = origin + direction * bestHit.distance;
+    }
+    return true;
+}
+
+void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                              LayerMask mask, std::vector<RaycastHit>& out) {
+    Refresh(false);
+    struct Found {
+        RaycastHit hit;
+        uint64_t order;
+    };
+    std::vector<Found> found;
+    for (const Body& body : bodies_) {
+        if (!Accepts(body, mask)) continue;
+        ShapeHit h;
+        if (!RayTest(body.shape, origin, direction, maxDistance, h)) continue;
+        found.push_back({{body.collider, origin + direction * h.distance, h.normal, h.distance}, body.order});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+        return x.hit.distance != y.hit.distance ? x.hit.distance < y.hit.distance : x.order < y.order;
+    });
+    for (const Found& f : found) out.push_back(f.hit);
+}
+
+// Triggers.
+
+void PhysicsWorld::Step(FramePhase phase) {
+    if (phase != FramePhase::Physics) return;
+    Refresh(true);
+    UpdateContacts();
+}
+
+namespace {
+
+// Calls f on every enabled component of the object, in order; components made
+// or destroyed by a call are handled safely.
+template <class F>
+void ForEachComponent(GameObject& object, F&& f) {
+    std::vector<Ref<Component>> components;
+    for (const auto& c : object.components()) components.emplace_back(c.get());
+    for (Ref<Component>& ref : components)
+        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) f(*c);
+}
+
+}  // namespace
+
+void PhysicsWorld::UpdateContacts() {
+    // The pairs overlapping now, in a fixed order: each trigger in world order,
+    // with the colliders it overlaps in world order.
+    std::vector<Contact> now;
+    std::set<PairKey> seen;
+    for (const Body& t : bodies_) {
+        if (!t.trigger || !t.placed) continue;
+        for (const Body& o : bodies_) {
+            if (&o == &t || !o.placed || o.object == t.object) continue;
+            if (!t.bounds.Overlaps(o.bounds)) continue;
+            PairKey key = KeyOf(*t.collider, *o.collider);
+            if (seen.count(key) || IsIgnored(*t.collider, *o.collider)) continue;
+            if (!Overlap(t.shape, o.shape)) continue;
+            seen.insert(key);
+            now.push_back({key, Ref<Collider>(t.collider), Ref<Collider>(o.collider)});
+        }
+    }
+
+    std::set<PairKey> before;
+    for (const Contact& c : contacts_) before.insert(c.key);
+    std::vector<Contact> exits;
+    for (const Contact& c : contacts_)
+        if (!seen.count(c.key)) exits.push_back(c);
+    std::vector<Contact> enters;
+    for (const Contact& c : now)
+        if (!before.count(c.key)) enters.push_back(c);
+    contacts_ = std::move(now);
+
+    // Callbacks may move, disable, destroy or ignore anything; each call checks
+    // that both colliders still exist.
+    for (const Contact& c : exits) {
+        if (c.a && c.b)
+            ForEachComponent(c.a->gameObject(), [&](Component& k) {
+                if (c.b) k.OnTriggerExit(*c.b);
+            });
+        if (c.a && c.b)
+            ForEachComponent(c.b->gameObject(), [&](Component& k) {
+                if (c.a) k.OnTriggerExit(*c.a);
+            });
+    }
+    for (const Contact& c : enters) {
+        if (c.a && c.b)
+            ForEachComponent(c.a->gameObject(), [&](Component& k) {
+                if (c.b) k.OnTriggerEnter(*c.b);
+            });
+        if (c.a && c.b)
+            ForEachComponent(c.b->gameObject(), [&](Component& k) {
+                if (c.a) k.OnTriggerEnter(*c.a);
+            });
+    }
+}
+
+}  // namespace trio
