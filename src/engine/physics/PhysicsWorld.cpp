@@ -9,19 +9,28 @@
 namespace trio {
 
 PhysicsWorld::~PhysicsWorld() {
-    for (Body& body : bodies_) body.collider->world_ = nullptr;
+    for (Body& body : bodies_)
+        if (body.collider) body.collider->world_ = nullptr;
 }
 
 void PhysicsWorld::Add(Collider& c) {
     if (c.world_) return;
     engine_ = &c.gameObject().engine();
-    c.world_ = this;
-    c.body_ = static_cast<uint32_t>(bodies_.size());
-    Body body;
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(bodies_.size());
+        bodies_.emplace_back();
+    }
+    Body& body = bodies_[index];
+    body = Body();
     body.collider = &c;
     body.object = &c.gameObject();
     body.order = nextOrder_++;
-    bodies_.push_back(body);
+    c.world_ = this;
+    c.body_ = index;
     fieldsChanged_ = true;
 }
 
@@ -29,11 +38,26 @@ void PhysicsWorld::Remove(Collider& c) {
     if (c.world_ != this) return;
     uint32_t index = c.body_;
     c.world_ = nullptr;
-    if (index + 1 != bodies_.size()) {
-        bodies_[index] = bodies_.back();
-        bodies_[index].collider->body_ = index;
+    grid_.Remove(index);
+    bodies_[index] = Body();
+    free_.push_back(index);
+    boundsStale_ = true;
+}
+
+void PhysicsWorld::SetCellSize(float size) {
+    if (!(size > 0) || !std::isfinite(size)) return;
+    grid_.Reset(size);
+    for (Body& body : bodies_)
+        if (body.collider) body.fresh = true;
+    fieldsChanged_ = true;
+}
+
+uint32_t PhysicsWorld::NextVisit() const {
+    if (++visit_ == 0) {
+        for (const Body& body : bodies_) body.visit = 0;
+        visit_ = 1;
     }
-    bodies_.pop_back();
+    return visit_;
 }
 
 void PhysicsWorld::Forget(const Collider& c) {
@@ -70,6 +94,12 @@ void PhysicsWorld::Place(Body& body) {
     body.bounds = Bounds(body.shape);
     body.placed = body.bounds.Finite();
     body.fresh = false;
+    uint32_t index = body.collider->body_;
+    if (body.placed)
+        grid_.Place(index, body.bounds);
+    else
+        grid_.Remove(index);
+    boundsStale_ = true;
 }
 
 void PhysicsWorld::Refresh(bool all) {
@@ -78,6 +108,7 @@ void PhysicsWorld::Refresh(bool all) {
     if (!all && !fieldsChanged_ && epoch == seenEpoch_) return;
     bool fields = all || fieldsChanged_;
     for (Body& body : bodies_) {
+        if (!body.collider) continue;
         if (body.fresh || body.object->transformStamp() != body.stamp ||
             (fields &&
              (body.collider->localShape() != body.local || body.collider->isTrigger != body.trigger)))
@@ -85,12 +116,16 @@ void PhysicsWorld::Refresh(bool all) {
     }
     seenEpoch_ = epoch;
     fieldsChanged_ = false;
+    // Moves only widen the grid's reach; the physics step narrows it again.
+    if (all && boundsStale_) {
+        grid_.RecomputeBounds();
+        boundsStale_ = false;
+    }
 }
 
 // Queries.
 
 bool PhysicsWorld::Accepts(const Body& body, LayerMask mask) const {
-    if (!body.placed) return false;
     if (!(mask & Layers::MaskOf(body.object->layer()))) return false;
     return queriesHitTriggers || !body.collider->isTrigger;
 }
@@ -98,19 +133,29 @@ bool PhysicsWorld::Accepts(const Body& body, LayerMask mask) const {
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                            LayerMask mask, RaycastHit* hit) {
     Refresh(false);
+    const uint32_t visit = NextVisit();
     const Body* best = nullptr;
     ShapeHit bestHit;
     bestHit.distance = maxDistance;
-    for (const Body& body : bodies_) {
-        if (!Accepts(body, mask)) continue;
+    auto test = [&](uint32_t index) {
+        const Body& body = bodies_[index];
+        if (body.visit == visit) return;
+        body.visit = visit;
+        if (!Accepts(body, mask)) return;
         ShapeHit h;
-        if (!RayTest(body.shape, origin, direction, bestHit.distance, h)) continue;
+        if (!RayTest(body.shape, origin, direction, bestHit.distance, h)) return;
         if (best &&
             (h.distance > bestHit.distance || (h.distance == bestHit.distance && body.order > best->order)))
-            continue;
+            return;
         best = &body;
         bestHit = h;
-    }
+    };
+    for (uint32_t index : grid_.oversized()) test(index);
+    grid_.WalkRay(origin, direction, maxDistance, [&](const uint32_t* ids, size_t n, float exit) {
+        for (size_t i = 0; i < n; ++i) test(ids[i]);
+        // Cells further on lie beyond the cell's exit; a hit before it is final.
+        return !(best && bestHit.distance < exit);
+    });
     if (!best) return false;
     if (hit) {
         hit->collider = best->collider;
@@ -124,17 +169,26 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                               LayerMask mask, std::vector<RaycastHit>& out) {
     Refresh(false);
+    const uint32_t visit = NextVisit();
     struct Found {
         RaycastHit hit;
         uint64_t order;
     };
     std::vector<Found> found;
-    for (const Body& body : bodies_) {
-        if (!Accepts(body, mask)) continue;
+    auto test = [&](uint32_t index) {
+        const Body& body = bodies_[index];
+        if (body.visit == visit) return;
+        body.visit = visit;
+        if (!Accepts(body, mask)) return;
         ShapeHit h;
-        if (!RayTest(body.shape, origin, direction, maxDistance, h)) continue;
+        if (!RayTest(body.shape, origin, direction, maxDistance, h)) return;
         found.push_back({{body.collider, origin + direction * h.distance, h.normal, h.distance}, body.order});
-    }
+    };
+    for (uint32_t index : grid_.oversized()) test(index);
+    grid_.WalkRay(origin, direction, maxDistance, [&](const uint32_t* ids, size_t n, float) {
+        for (size_t i = 0; i < n; ++i) test(ids[i]);
+        return true;
+    });
     std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
         return x.hit.distance != y.hit.distance ? x.hit.distance < y.hit.distance : x.order < y.order;
     });
@@ -168,10 +222,26 @@ void PhysicsWorld::UpdateContacts() {
     // with the colliders it overlaps in world order.
     std::vector<Contact> now;
     std::set<PairKey> seen;
+    std::vector<uint32_t> near;
     for (const Body& t : bodies_) {
-        if (!t.trigger || !t.placed) continue;
-        for (const Body& o : bodies_) {
-            if (&o == &t || !o.placed || o.object == t.object) continue;
+        if (!t.collider || !t.trigger || !t.placed) continue;
+        // The colliders whose cells it reaches, once each, in world order.
+        near.clear();
+        const uint32_t visit = NextVisit();
+        auto gather = [&](uint32_t index) {
+            const Body& o = bodies_[index];
+            if (o.visit == visit) return;
+            o.visit = visit;
+            near.push_back(index);
+        };
+        for (uint32_t index : grid_.oversized()) gather(index);
+        grid_.WalkBox(t.bounds, [&](const uint32_t* ids, size_t n) {
+            for (size_t i = 0; i < n; ++i) gather(ids[i]);
+        });
+        std::sort(near.begin(), near.end());
+        for (uint32_t index : near) {
+            const Body& o = bodies_[index];
+            if (&o == &t || o.object == t.object) continue;
             if (!t.bounds.Overlaps(o.bounds)) continue;
             PairKey key = KeyOf(*t.collider, *o.collider);
             if (seen.count(key) || IsIgnored(*t.collider, *o.collider)) continue;

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/SpatialGrid.h"
 
 namespace trio {
 
@@ -38,22 +39,28 @@ class PhysicsWorld final : public EngineSystem {
 
     // Reads every collider's pose and fields now.
     void SyncTransforms() { Refresh(true); }
-    size_t colliderCount() const { return bodies_.size(); }
+    size_t colliderCount() const { return bodies_.size() - free_.size(); }
+    // The edge of the broad phase's cells (1 unless changed); a size that is not
+    // a positive number is refused.
+    float cellSize() const { return grid_.cellSize(); }
+    void SetCellSize(float size);
 
   private:
     friend class Collider;
 
+    // A collider taking part, in a slot that stays its own while it does.
     struct Body {
-        Collider* collider = nullptr;
-        GameObject* object = nullptr;
-        uint64_t stamp = 0;  // the object's transform stamp when the shape was placed
-        uint64_t order = 0;  // when it joined: ties between equal distances go by it
-        LocalShape local;    // the fields the shape was placed from
         WorldShape shape;
         Aabb bounds;
-        bool placed = false;  // shape and bounds are valid (finite)
+        Collider* collider = nullptr;  // nullptr: a free slot
+        GameObject* object = nullptr;
+        uint64_t stamp = 0;          // the object's transform stamp when the shape was placed
+        uint64_t order = 0;          // when it joined: ties between equal distances go by it
+        mutable uint32_t visit = 0;  // the last query that tested it
+        bool placed = false;         // shape and bounds are valid (finite)
         bool trigger = false;
         bool fresh = true;  // not placed yet
+        LocalShape local;   // the fields the shape was placed from
     };
     using PairKey = std::pair<uint64_t, uint64_t>;
     struct Contact {
@@ -71,12 +78,18 @@ class PhysicsWorld final : public EngineSystem {
     void Refresh(bool all);
     void Place(Body& body);
     bool Accepts(const Body& body, LayerMask mask) const;
+    // A number for a new query, so each body is tested once per query.
+    uint32_t NextVisit() const;
     void UpdateContacts();
     static PairKey KeyOf(const Collider& a, const Collider& b);
 
     Engine* engine_ = nullptr;
     std::vector<Body> bodies_;
+    std::vector<uint32_t> free_;
+    SpatialGrid grid_;
+    mutable uint32_t visit_ = 0;
     uint64_t nextOrder_ = 1;
+    bool boundsStale_ = false;
     uint64_t seenEpoch_ = ~uint64_t{0};
     bool fieldsChanged_ = true;
     std::set<PairKey> ignored_;

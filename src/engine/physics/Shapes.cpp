@@ -133,6 +133,9 @@ bool RayBox(const WorldShape& box, const glm::vec3& origin, const glm::vec3& dir
         if (tNear > tFar) return false;
     }
     if (axis < 0 || tNear < 0 || tNear > maxDistance) return false;
+    // A ray that only touches an edge or a corner passes by; a flat box is met
+    // at a single point, though.
+    if (tNear == tFar && box.half.x > 0 && box.half.y > 0 && box.half.z > 0) return false;
     float sign = d[axis] > 0 ? -1.0f : 1.0f;
     hit.distance = tNear;
     hit.normal = box.axes[axis] * sign;

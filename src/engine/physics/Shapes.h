@@ -46,7 +46,8 @@ Aabb Bounds(const WorldShape& shape);
 
 // Tests a ray from origin along a unit direction up to maxDistance. A ray that
 // starts inside the shape does not hit it (it only could leave it). A start on
-// the surface heading in hits at distance 0.
+// the surface heading in hits at distance 0; a ray that only touches a box's
+// edge or corner misses it.
 bool RayTest(const WorldShape& shape, const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
              ShapeHit& hit);
 
