@@ -1,0 +1,334 @@
+// Rendering of the synthesised recipes: oscillators, noise, plucked strings and sequences.
+#include "engine/audio/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace trio {
+
+namespace {
+
+constexpr double kTau = 2 * std::numbers::pi;
+
+// Small deterministic generator: the same recipe always renders the same samples.
+class NoiseSource {
+  public:
+    explicit NoiseSource(uint32_t seed) : state_(seed == 0 ? 0x9e3779b9u : seed) {}
+    // A value in [-1, 1).
+    float Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<float>(state_ * (1.0 / 4294967296.0) * 2.0 - 1.0);
+    }
+
+  private:
+    uint32_t state_;
+};
+
+size_t FrameCount(double seconds) {
+    return seconds > 0 ? static_cast<size_t>(std::llround(seconds * kSampleRate)) : 0;
+}
+
+// Multiplies the samples of a sound lasting `duration` seconds by the envelope and volume.
+void ApplyEnvelope(std::vector<float>& samples, const Envelope& e, double duration, float volume) {
+    double attack = e.attack, release = e.release;
+    if (attack + release > duration && attack + release > 0) {
+        double scale = duration / (attack + release);
+        attack *= scale;
+        release *= scale;
+    }
+    const size_t n = samples.size();
+    const size_t attackEnd = std::min(n, FrameCount(attack));
+    const size_t releaseStart = n - std::min(n, FrameCount(release));
+    const size_t releaseFrames = n - releaseStart;
+    // The decay falls by 5 time constants over its length: a constant factor per sample.
+    const double fall = e.decay > 0 ? std::exp(-5.0 / (e.decay * kSampleRate)) : 0.0;
+    double above = 1.0;  // how far above the sustain level the decay still is, 1 .. 0
+    float* s = samples.data();
+    for (size_t i = 0; i < n; ++i) {
+        double gain;
+        if (i < attackEnd) {
+            gain = static_cast<double>(i) / static_cast<double>(attackEnd);
+        } else {
+            gain = e.sustain + (1.0 - e.sustain) * above;
+            above *= fall;
+        }
+        if (i >= releaseStart) gain *= static_cast<double>(n - i) / static_cast<double>(releaseFrames);
+        s[i] *= static_cast<float>(gain * volume);
+    }
+}
+
+// The band-limiting correction of a step at phase 0 (polyBLEP), for phase increment dt.
+double PolyBlep(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
+    return 0.0;
+}
+
+template <Waveform W>
+double Oscillator(double phase, double dt) {
+    if constexpr (W == Waveform::Sine) {
+        return std::sin(kTau * phase);
+    } else if constexpr (W == Waveform::Triangle) {
+        return 4.0 * std::abs(phase - 0.5) - 1.0;
+    } else if constexpr (W == Waveform::Square) {
+        double v = phase < 0.5 ? 1.0 : -1.0;
+        double half = phase < 0.5 ? phase + 0.5 : phase - 0.5;
+        return v + PolyBlep(phase, dt) - PolyBlep(half, dt);
+    } else {
+        return 2.0 * phase - 1.0 - PolyBlep(phase, dt);
+    }
+}
+
+// Adds one partial of the waveform, its frequency multiplied by `factor` each sample.
+template <Waveform W>
+void AddPartial(float* out, size_t n, double frequency, double factor, float gain) {
+    double phase = 0;
+    double dt = frequency / kSampleRate;
+    for (size_t i = 0; i < n; ++i) {
+        // Partials above the audible band would only alias.
+        if (dt < 0.5) out[i] += static_cast<float>(gain * Oscillator<W>(phase, dt));
+        phase += dt;
+        if (phase >= 1.0) phase -= std::floor(phase);
+        dt *= factor;
+    }
+}
+
+// Adds steady sine partials. Each turns a unit phasor by a fixed angle per sample;
+// four at a time, so that their chains of multiplies overlap.
+void AddSteadySines(float* out, size_t n, double frequency,
+                    const std::vector<std::pair<double, float>>& partials) {
+    for (size_t first = 0; first < partials.size(); first += 4) {
+        double re[4] = {1, 1, 1, 1}, im[4] = {0, 0, 0, 0}, c[4] = {1, 1, 1, 1}, sn[4] = {0, 0, 0, 0};
+        double gain[4] = {0, 0, 0, 0};
+        for (size_t k = 0; k < 4 && first + k < partials.size(); ++k) {
+            double f = frequency * partials[first + k].first;
+            // Partials above the audible band would only alias.
+            if (f >= kSampleRate / 2.0) continue;
+            c[k] = std::cos(kTau * f / kSampleRate);
+            sn[k] = std::sin(kTau * f / kSampleRate);
+            gain[k] = partials[first + k].second;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                sum += gain[k] * im[k];
+                double nextRe = re[k] * c[k] - im[k] * sn[k];
+                im[k] = re[k] * sn[k] + im[k] * c[k];
+                re[k] = nextRe;
+            }
+            out[i] += static_cast<float>(sum);
+            if ((i & 1023) == 1023)
+                for (int k = 0; k < 4; ++k) {
+                    double norm = 1.0 / std::sqrt(re[k] * re[k] + im[k] * im[k]);
+                    re[k] *= norm;
+                    im[k] *= norm;
+                }
+        }
+    }
+}
+
+std::vector<float> RenderTone(const Recipe& r, double frequency, double duration) {
+    size_t n = FrameCount(duration);
+    std::vector<float> out(n, 0.0f);
+    float* o = out.data();
+    double glideTo = r.glideTo > 0 ? r.glideTo * frequency / r.frequency : frequency;
+    bool glides = glideTo != frequency;
+    // The frequency moves by a constant factor per sample: an exponential glide.
+    double factor = n > 1 ? std::pow(glideTo / frequency, 1.0 / static_cast<double>(n - 1)) : 1.0;
+    if (r.waveform == Waveform::Sine && !glides) {
+        AddSteadySines(o, n, frequency, r.partials);
+        ApplyEnvelope(out, r.envelope, duration, r.volume);
+        return out;
+    }
+    for (const auto& [ratio, gain] : r.partials) {
+        double f = frequency * ratio;
+        switch (r.waveform) {
+            case Waveform::Sine:
+                AddPartial<Waveform::Sine>(o, n, f, factor, gain);
+                break;
+            case Waveform::Triangle:
+                AddPartial<Waveform::Triangle>(o, n, f, factor, gain);
+                break;
+            case Waveform::Square:
+                AddPartial<Waveform::Square>(o, n, f, factor, gain);
+                break;
+            case Waveform::Saw:
+                AddPartial<Waveform::Saw>(o, n, f, factor, gain);
+                break;
+        }
+    }
+    ApplyEnvelope(out, r.envelope, duration, r.volume);
+    return out;
+}
+
+std::vector<float> RenderNoise(const Recipe& r, double duration) {
+    size_t n = FrameCount(duration);
+    std::vector<float> out(n, 0.0f);
+    NoiseSource noise(r.seed);
+    double pink0 = 0, pink1 = 0, pink2 = 0, brown = 0, low = 0, high = 0;
+    double cutoff = r.lowpass;
+    double sweep = (r.lowpass > 0 && r.lowpassTo > 0 && n > 1)
+                       ? std::pow(r.lowpassTo / r.lowpass, 1.0 / static_cast<double>(n - 1))
+                       : 1.0;
+    double highCoeff = r.highpass > 0 ? 1.0 - std::exp(-kTau * r.highpass / kSampleRate) : 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        double white = noise.Next();
+        double x = white;
+        if (r.color == NoiseColor::Pink) {
+            // Three leaky integrators approximate a -3 dB per octave slope.
+            pink0 = 0.99765 * pink0 + white * 0.0990460;
+            pink1 = 0.96300 * pink1 + white * 0.2965164;
+            pink2 = 0.57000 * pink2 + white * 1.0526913;
+            x = (pink0 + pink1 + pink2 + white * 0.1848) * 0.1;
+        } else if (r.color == NoiseColor::Brown) {
+            brown = (brown + 0.02 * white) / 1.02;
+            x = brown * 3.2;
+        }
+        if (cutoff > 0) {
+            double a = 1.0 - std::exp(-kTau * std::min(cutoff, 20000.0) / kSampleRate);
+            low += a * (x - low);
+            x = low;
+            cutoff *= sweep;
+        }
+        if (highCoeff > 0) {
+            high += highCoeff * (x - high);
+            x -= high;
+        }
+        out[i] = static_cast<float>(x);
+    }
+    ApplyEnvelope(out, r.envelope, duration, r.volume);
+    return out;
+}
+
+// Karplus-Strong: a burst of noise circulates through a delay of one period with an
+// averaging filter; the fractional delay keeps high notes in tune.
+std::vector<float> RenderPluck(const Recipe& r, double frequency, double duration) {
+    size_t n = FrameCount(duration);
+    std::vector<float> out(n, 0.0f);
+    double period = kSampleRate / frequency;
+    double delay = std::max(2.0, period - 0.5);
+    double loss = std::pow(10.0, -3.0 / (std::max(0.01, r.ringTime) * frequency));
+    size_t burst = std::min(n, static_cast<size_t>(std::ceil(period)));
+    std::vector<float> excitation(burst);
+    NoiseSource noise(r.seed);
+    double smooth = 0, mean = 0;
+    double a = 0.1 + 0.9 * std::clamp(static_cast<double>(r.brightness), 0.0, 1.0);
+    for (float& e : excitation) {
+        smooth += a * (noise.Next() - smooth);
+        e = static_cast<float>(smooth);
+        mean += smooth;
+    }
+    if (burst > 0) mean /= static_cast<double>(burst);
+    // The delay line is the output itself: read `delay` and `delay + 1` samples back.
+    const size_t whole = static_cast<size_t>(delay);
+    const double frac = delay - static_cast<double>(whole);
+    float* o = out.data();
+    auto at = [&](size_t i, size_t back) -> double { return i >= back ? o[i - back] : 0.0; };
+    for (size_t i = 0; i < n; ++i) {
+        double v = i < burst ? excitation[i] - mean : 0.0;
+        double near = at(i, whole) + (at(i, whole + 1) - at(i, whole)) * frac;
+        double far = at(i, whole + 1) + (at(i, whole + 2) - at(i, whole + 1)) * frac;
+        v += loss * 0.5 * (near + far);
+        o[i] = static_cast<float>(v);
+    }
+    ApplyEnvelope(out, r.envelope, duration, r.volume);
+    return out;
+}
+
+std::vector<float> RenderSequence(const Recipe& r) {
+    double secondsPerBeat = 60.0 / r.bpm;
+    size_t n = FrameCount(r.beats * secondsPerBeat);
+    std::vector<float> out(n, 0.0f);
+    if (n == 0) return out;
+    for (const Track& track : r.tracks) {
+        // Notes of one pitch and length sound alike: render each once.
+        std::map<std::pair<double, double>, Sound> rendered;
+        for (const Note& note : track.notes) {
+            double length =
+                track.instrument->fixedDuration ? track.instrument->duration : note.beats * secondsPerBeat;
+            size_t start = FrameCount(note.beat * secondsPerBeat);
+            std::vector<double> pitches = note.frequencies;
+            if (pitches.empty()) pitches.push_back(0.0);
+            for (double pitch : pitches) {
+                auto key = std::make_pair(pitch, length);
+                auto it = rendered.find(key);
+                if (it == rendered.end())
+                    it = rendered.emplace(key, RenderRecipe(*track.instrument, pitch, length)).first;
+                const std::vector<float>& s = it->second.samples;
+                float gain = note.velocity * track.volume;
+                if (!r.loop && start + s.size() > out.size()) out.resize(start + s.size(), 0.0f);
+                // A looping sequence adds what runs past its end back onto its start.
+                for (size_t done = 0; done < s.size();) {
+                    size_t at = r.loop ? (start + done) % n : start + done;
+                    size_t count = r.loop ? std::min(s.size() - done, n - at) : s.size() - done;
+                    float* o = out.data() + at;
+                    const float* x = s.data() + done;
+                    for (size_t i = 0; i < count; ++i) o[i] += x[i] * gain;
+                    done += count;
+                }
+            }
+        }
+    }
+    for (float& v : out) v *= r.volume;
+    return out;
+}
+
+}  // namespace
+
+Sound RenderRecipe(const Recipe& recipe, double frequency, double duration) {
+    double f = frequency > 0 ? frequency : recipe.frequency;
+    double d = duration > 0 ? duration : recipe.duration;
+    Sound sound;
+    switch (recipe.kind) {
+        case Recipe::Kind::Tone:
+            sound.samples = RenderTone(recipe, f, d);
+            break;
+        case Recipe::Kind::Noise:
+            sound.samples = RenderNoise(recipe, d);
+            break;
+        case Recipe::Kind::Pluck:
+            sound.samples = RenderPluck(recipe, f, d);
+            break;
+        case Recipe::Kind::Sequence:
+            sound.samples = RenderSequence(recipe);
+            break;
+    }
+    return sound;
+}
+
+double NoteFrequency(const std::string& name) {
+    static constexpr int kSemitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return 0;
+    int semitone = kSemitones[name[0] - 'A'];
+    size_t i = 1;
+    if (name[i] == '#') {
+        ++semitone;
+        ++i;
+    } else if (name[i] == 'b') {
+        --semitone;
+        ++i;
+    }
+    bool negative = i < name.size() && name[i] == '-';
+    if (negative) ++i;
+    if (i >= name.size() || i + 2 < name.size()) return 0;
+    int octave = 0;
+    for (; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        octave = octave * 10 + (name[i] - '0');
+    }
+    if (negative) octave = -octave;
+    int midi = 12 * (octave + 1) + semitone;
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+}  // namespace trio
