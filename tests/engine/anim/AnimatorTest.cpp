@@ -235,30 +235,45 @@ TEST_F(AnimatorTest, EventsFireOncePerPassAtTheirTime) {
 }
 
 TEST_F(AnimatorTest, LongFramesNeitherSkipNorRepeatEvents) {
+    enum Start { Rest, Pulling, Jolting };
     struct Case {
-        bool pull;
+        Start start;
         std::vector<float> frames;
-        int ticks, levers, sounds;
+        int ticks, levers, sounds, shakes;
         std::string state;
     };
     const std::vector<Case> cases = {
-        {false, {5.3f}, 5, 0, 0, "Idle"},               // 2.65 passes of the idle loop in one frame
-        {true, {9.0f}, 0, 1, 1, "Pulled"},              // all of Pull and on into Pulled at once
-        {true, {0.3f}, 0, 0, 0, "Pull"},                // not yet at the lever's moment
-        {true, {0.5f, 0.5f, 0.5f}, 0, 1, 1, "Pulled"},  // an event right at a frame's end fires once
+        {Rest, {5.3f}, 5, 0, 0, 0, "Idle"},                   // 2.65 passes of the idle loop in one frame
+        {Pulling, {9.0f}, 0, 1, 1, 0, "Pulled"},              // all of Pull and on into Pulled at once
+        {Pulling, {0.3f}, 0, 0, 0, 0, "Pull"},                // not yet at the lever's moment
+        {Pulling, {0.5f, 0.5f, 0.5f}, 0, 1, 1, 0, "Pulled"},  // an event right at a frame's end fires once
+        {Jolting, {5.0f}, 5, 0, 0, 1, "Idle"},                // through a blend: 4.6 s of idle after it
     };
     for (const Case& c : cases) {
         Animator& a = Lever();
-        if (c.pull) {
-            a.SetBool("Activate", true);
-            a.Advance(0);
-        }
+        if (c.start == Pulling) a.SetBool("Activate", true);
+        if (c.start == Jolting) a.SetTrigger("Jolt");
+        a.Advance(0);
         for (float dt : c.frames) a.Advance(dt);
         EXPECT_EQ(listener->Count("Tick"), c.ticks);
         EXPECT_EQ(listener->Count("TriggerLever"), c.levers);
         EXPECT_EQ(listener->Count("Sound event:/SFX/InGame/Lever"), c.sounds);
+        EXPECT_EQ(listener->Count("Shake 0.3 2"), c.shakes);
         EXPECT_EQ(State(a), c.state);
     }
+}
+
+TEST_F(AnimatorTest, ALoopPlayedBackwardsFiresOncePerPass) {
+    Define("Reel", R"({"parameters": [{"name": "Speed", "type": "float", "default": -1}],
+        "layers": [{"name": "Base", "states": [{"name": "Spin", "loop": true, "speedParameter": "Speed",
+            "events": [{"time": 0.5, "function": "TriggerLever"}]}]}]})");
+    Animator& a = Make("Reel");
+    Listener& l = a.gameObject().AddComponent<Listener>();
+    l.Listen(a);
+    a.Advance(0.4f);  // 0 to -0.4: no half-way point passed
+    EXPECT_EQ(l.Count("TriggerLever"), 0);
+    a.Advance(2.2f);  // -0.4 to -2.6 passes -0.5, -1.5 and -2.5
+    EXPECT_EQ(l.Count("TriggerLever"), 3);
 }
 
 TEST_F(AnimatorTest, PlayAtATimeSkipsTheEventsBeforeIt) {
