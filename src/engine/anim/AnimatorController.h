@@ -1,5 +1,21 @@
 // Animation controllers: the content that drives an Animator (parameters, layers
 // of states with events, transitions with conditions) and its loader.
+//
+// A controller file (content/animation/<Name>.json):
+//   {"parameters": [{"name": "Walk", "type": "bool", "default": false},   // bool, int, float, trigger
+//                   {"name": "Nope", "type": "trigger"}],
+//    "layers": [{"name": "Base", "weight": 1, "defaultState": "Idle",      // default: the first state
+//      "states": [{"name": "Idle", "length": 2, "speed": 1, "loop": true,  // length in seconds
+//                  "speedParameter": "Speed",   // optional float parameter multiplying the speed
+//                  "timeParameter": "time",     // optional float parameter that sets the time instead
+//                  "events": [{"time": 0.5, "function": "PlayFootstep", "string": "", "float": 0, "int": 0}],
+//                  "transitions": [{"to": "Walk", "conditions": [{"parameter": "Walk", "mode": "true"}],
+//                                   "exitTime": 0.9, "duration": 0.1, "offset": 0}]}],
+//      "anyState": [{"to": "Nope", "conditions": [{"parameter": "Nope"}], "canTransitionToSelf": false}]}]}
+// Condition modes: bools "true"/"false"; ints "greater", "less", "equals", "notEqual"
+// with a whole "value"; floats "greater", "less" with a "value"; triggers none.
+// A transition needs conditions or an exit time; exit times of states that do
+// not loop lie within 0..1. Times are normalised (0 a state's start, 1 its end).
 #pragma once
 
 #include <memory>

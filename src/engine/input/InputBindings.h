@@ -1,6 +1,18 @@
 // Input bindings: the content that names the game's actions and axes and says
 // which device elements feed them, grouped in categories that can be switched
 // on and off (content/input/bindings.json), and its loader.
+//
+//   {"actions": [{"name": "UISubmit", "kind": "button"},
+//                {"name": "Scroll", "kind": "axis", "sensitivity": 6}],   // smoothing, units a second
+//    "pointer": {"horizontal": "MouseX", "vertical": "MouseY", "speed": 1.5},
+//    "categories": [{"name": "UI", "enabled": true, "bindings": [
+//        {"action": "UISubmit", "key": "Return"},
+//        {"action": "Scroll", "key": "PageUp", "value": 1},                // a key on an axis
+//        {"action": "Scroll", "gamepadAxis": "RightStickY", "deadZone": 0.2, "scale": 1},
+//        {"action": "MouseSpeedUp", "gamepadAxis": "RightTrigger", "threshold": 0.5, "direction": 1}]}]}
+// Elements: "key", "mouseButton", "mouseMotion" ("X"/"Y", scale per pixel),
+// "mouseWheel" ("X"/"Y", per tick), "gamepadButton", "gamepadAxis",
+// "customButton", "customAxis" (named freely), with the names of InputDevices.h.
 #pragma once
 
 #include <optional>
