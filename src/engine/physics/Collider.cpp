@@ -14,18 +14,6 @@
 
 namespace trio {
 
-namespace {
-
-// Content names the collider types.
-const bool registered = [] {
-    ComponentTypes::Register<BoxCollider>("BoxCollider");
-    ComponentTypes::Register<SphereCollider>("SphereCollider");
-    ComponentTypes::Register<CapsuleCollider>("CapsuleCollider");
-    return true;
-}();
-
-}  // namespace
-
 Collider::~Collider() {
     if (world_) world_->Remove(*this);
     if (Engine::HasCurrent())
@@ -132,6 +120,12 @@ WorldShape PlaceShape(const LocalShape& local, const GameObject& object) {
         }
     }
     return w;
+}
+
+void RegisterPhysicsComponents() {
+    ComponentTypes::Register<BoxCollider>("BoxCollider");
+    ComponentTypes::Register<SphereCollider>("SphereCollider");
+    ComponentTypes::Register<CapsuleCollider>("CapsuleCollider");
 }
 
 }  // namespace trio

@@ -97,4 +97,7 @@ class CapsuleCollider final : public Collider {
 // Places a local shape by an object's world pose.
 WorldShape PlaceShape(const LocalShape& shape, const GameObject& object);
 
+// Names the collider types for content ("BoxCollider", "SphereCollider", "CapsuleCollider").
+void RegisterPhysicsComponents();
+
 }  // namespace trio
