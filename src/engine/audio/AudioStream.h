@@ -27,7 +27,6 @@ class AudioStream {
 
     // Frames written and not yet read.
     int buffered() const;
-    int capacity() const { return static_cast<int>(capacity_); }
     uint64_t droppedFrames() const { return dropped_.load(std::memory_order_relaxed); }
     uint64_t underrunFrames() const { return underrun_.load(std::memory_order_relaxed); }
 

@@ -113,6 +113,10 @@ struct AudioLogEntry {
     std::string ToString() const;
 };
 
+// The engine's sound service (engine.System<AudioSystem>()). The mix is made on the game
+// thread at the end of each frame, one frame's worth of real time, so that one-shots
+// end and released instances are freed at the same moments with a device or without.
+// A device takes the mix from an AudioStream on its own thread; nothing else is shared.
 class AudioSystem : public EngineSystem {
   public:
     static constexpr int kBlockFrames = 256;
@@ -141,7 +145,6 @@ class AudioSystem : public EngineSystem {
     // Where the ears are: positional events are attenuated by distance from here and
     // panned by the listener's right (+x of its rotation).
     void SetListener(const glm::vec3& position, const glm::quat& rotation);
-    glm::vec3 listenerPosition() const { return listenerPosition_; }
 
     // The device's stream; null (the default) is the null device, which discards what
     // is mixed. Time and lifetimes advance the same way either way.
