@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InputModule.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -251,6 +252,7 @@ void RegisterUIComponents() {
     ComponentTypes::Register<Slider>("Slider");
     ComponentTypes::Register<Scrollbar>("Scrollbar");
     ComponentTypes::Register<ScrollRect>("ScrollRect");
+    ComponentTypes::Register<InputModule>("InputModule");
 }
 
 }  // namespace trio
