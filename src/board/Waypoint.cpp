@@ -1,0 +1,89 @@
+#include "board/Waypoint.h"
+
+#include "engine/core/GameObject.h"
+#include "mechanisms/GroundButton.h"
+#include "mechanisms/Moveable.h"
+
+namespace trio {
+
+void Waypoint::Awake() {
+    globals = GetComponent<WaypointGlobals>();
+}
+
+void Waypoint::Describe(Fields& f) {
+    f("tileOption", tileOption);
+    f("offMeshLink", offMeshLink);
+    f("linkedWaypoint", linkedWaypoint);
+    f("linkActive", linkActive);
+    f("activated", activated);
+    f("activatedAnimator", activatedAnimator);
+}
+
+void Waypoint::ActivateTile(bool activate) {
+    activated = activate;
+    if (activatedAnimator) activatedAnimator->SetBool("Activate", activate);
+}
+
+void Waypoint::SetLinkStates(bool state, int /*indexInGlobals*/) {
+    linkActive = state;
+    if (tileOption != TileType::LadderTop || !linkedWaypoint) return;
+    for (Waypoint* option : linkedWaypoint->gameObject().GetComponents<Waypoint>())
+        if (option->tileOption == TileType::LadderBottom) option->linkActive = state;
+}
+
+void Waypoint::EnablePortals(bool enabled) {
+    Waypoint* portal = nullptr;
+    if (tileOption == TileType::Portal) {
+        portal = this;
+    } else if (tileOption == TileType::PortalDoor) {
+        if (GameObject* child = gameObject().GetChild(0))
+            for (Waypoint* option : child->GetComponents<Waypoint>())
+                if (option->tileOption == TileType::Portal) {
+                    portal = option;
+                    break;
+                }
+    }
+    if (!portal) return;
+    portal->linkActive = enabled;
+    if (portal->linkedWaypoint) portal->linkedWaypoint->linkActive = enabled;
+}
+
+glm::vec3 Waypoint::position() const {
+    return gameObject().position();
+}
+
+void WaypointGlobals::Awake() {
+    playerPathUsing = 0;
+    waypointOptions.clear();
+    for (Waypoint* option : gameObject().GetComponents<Waypoint>()) waypointOptions.emplace_back(option);
+}
+
+void WaypointGlobals::Describe(Fields& f) {
+    f("playerSpecificTile", playerSpecificTile);
+    f("animClip", animClip);
+    f("canBoostIn", canBoostIn);
+    f("canBoostOut", canBoostOut);
+    f("groundTarget", groundTarget);
+    f("myButton", myButton);
+    f("myMoveable", myMoveable);
+    f("SurfaceType", SurfaceType);
+    f("walkable", walkable);
+    f("playerPathUsing", playerPathUsing);
+    f("playerUsing", playerUsing);
+    f("triggersAchievement", triggersAchievement);
+    f("achievement", achievement);
+    f("playerRequiredForAchievement", playerRequiredForAchievement);
+    f("collectionDelay", collectionDelay);
+}
+
+void WaypointGlobals::SetPlayerUsing(int value) {
+    playerUsing = value;
+    if (value <= 0 || !triggersAchievement) return;
+    if (playerRequiredForAchievement != 0 && playerRequiredForAchievement != value) return;
+    AchievementManager* achievements = AchievementManager::Instance();
+    if (!achievements) return;
+    int id = static_cast<int>(achievement);
+    if (!achievements->AchievementUnlocked(id)) achievements->UnlockAchievement(id, collectionDelay);
+}
+
+}  // namespace trio

@@ -1,0 +1,450 @@
+// Character movement: a walk's reservations and occupancy, re-planning, move
+// counting, unsafe steps, the end of a walk and its checkpoint test, buttons
+// under the feet, stacks at rest, riding the master tile, sitting down.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "board/WalkTarget.h"
+#include "engine/core/Math.h"
+#include "mechanisms/Checkpoint.h"
+#include "mechanisms/GroundButton.h"
+#include "mechanisms/Moveable.h"
+#include "support/BoardTest.h"
+
+namespace trio::test {
+namespace {
+
+using PS = PlayerStates;
+
+class PlayerTest : public BoardTest {
+  protected:
+    // A line of tiles along +x, a checkpoint registry with the level start and
+    // one checkpoint to play for, and character 1 on the first tile.
+    PlayerTest() {
+        start = &board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
+        next = &board.AddCheckpoint(Checkpoint::CheckpointModes::runes, {});
+    }
+    void Line(int n, float z = 0) {
+        for (int x = 0; x < n; ++x) Tile(static_cast<float>(x), 0, z);
+    }
+    // Steps until pred holds; false when it did not within `seconds`.
+    bool RunUntil(const std::function<bool()>& pred, double seconds = 10) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            if (pred()) return true;
+            Step();
+        }
+        return pred();
+    }
+    static bool Walking(const Player& p) { return !p.moveComplete; }
+    static glm::vec3 Body(const Player& p) { return p.playerMovement->position(); }
+
+    Checkpoint* start = nullptr;
+    Checkpoint* next = nullptr;
+};
+
+TEST_F(PlayerTest, AWalkReservesItsTilesOccupiesEachNextTileAndFreesThemBehind) {
+    Line(4);
+    Player& p = Character(1, At(0, 0, 0));
+    StartLevel(1);
+    Select(p);
+    p.PathRequest(&At(3, 0, 0), true);
+    for (float x = 0; x < 4; ++x) EXPECT_EQ(G(At(x, 0, 0)).playerPathUsing, 1) << x;
+    EXPECT_EQ(p.walkTarget->State, WalkTarget::States::targetLocked);
+    EXPECT_EQ(p.walkTarget->followWaypoint.get(), &At(3, 0, 0));
+
+    Run(0.3);  // not before canMoveTime
+    EXPECT_TRUE(p.moveComplete);
+    EXPECT_EQ(Body(p), glm::vec3(0, 0, 0));
+
+    ASSERT_TRUE(RunUntil([&] { return Walking(p); }));
+    // The step towards the next tile has begun: it is already occupied; the start still is.
+    EXPECT_EQ(G(At(1, 0, 0)).playerUsing, 1);
+    EXPECT_EQ(G(At(0, 0, 0)).playerUsing, 1);
+    EXPECT_EQ(party->playersMoving, 1);
+    EXPECT_TRUE(p.anim->GetBool("Walk"));
+
+    ASSERT_TRUE(RunUntil([&] { return p.currentWaypoint.get() == &At(2, 0, 0); }));
+    EXPECT_EQ(G(At(0, 0, 0)).playerUsing, 0);
+    EXPECT_EQ(G(At(0, 0, 0)).playerPathUsing, 0);
+    EXPECT_EQ(G(At(1, 0, 0)).playerUsing, 0);
+    EXPECT_EQ(G(At(3, 0, 0)).playerUsing, 1);
+
+    ASSERT_TRUE(RunUntil([&] { return !Walking(p); }));
+    EXPECT_EQ(p.currentWaypoint.get(), &At(3, 0, 0));
+    EXPECT_LT(glm::distance(Body(p), glm::vec3(3, 0, 0)), 0.045f) << "arrived within the arrival distance";
+    EXPECT_EQ(p.playerState, PS::Idle);
+    EXPECT_FALSE(p.anim->GetBool("Walk"));
+    EXPECT_EQ(party->playersMoving, 0);
+    EXPECT_EQ(p.walkTarget->State, WalkTarget::States::inactive);
+    for (float x = 0; x < 4; ++x) {
+        EXPECT_EQ(G(At(x, 0, 0)).playerPathUsing, 0) << x;
+        EXPECT_EQ(G(At(x, 0, 0)).playerUsing, x == 3 ? 1 : 0) << x;
+    }
+    // The body faced along the way it walked.
+    EXPECT_GT(glm::dot(p.playerMovement->forward(), glm::vec3(1, 0, 0)), 0.95f);
+    EXPECT_EQ(next->MovesToSolve(), 1);
+}
+
+TEST_F(PlayerTest, ARequestDuringAWalkKeepsTheTileBeingApproached) {
+    Line(5);
+    Line(5, 1);
+    Player& p = Character(1, At(0, 0, 0));
+    StartLevel(1);
+    p.PathRequest(&At(4, 0, 0), true);
+    ASSERT_TRUE(RunUntil([&] { return p.currentWaypoint.get() == &At(1, 0, 0); }));
+    ASSERT_EQ(p.NextWaypoint(), &At(2, 0, 0));
+
+    p.PathRequest(&At(2, 0, 1), true);
+    EXPECT_EQ(p.NextWaypoint(), &At(2, 0, 0));
+    EXPECT_EQ(p.TargetWaypoint(), &At(2, 0, 1));
+    EXPECT_EQ(G(At(2, 0, 0)).playerPathUsing, 1);
+    EXPECT_EQ(G(At(3, 0, 0)).playerPathUsing, 0);
+    EXPECT_EQ(G(At(4, 0, 0)).playerPathUsing, 0);
+    EXPECT_EQ(G(At(2, 0, 1)).playerPathUsing, 1);
+    EXPECT_EQ(next->MovesToSolve(), 2);
+
+    ASSERT_TRUE(RunUntil([&] { return !Walking(p); }));
+    EXPECT_EQ(p.currentWaypoint.get(), &At(2, 0, 1));
+    EXPECT_EQ(party->playersMoving, 0);
+}
+
+TEST_F(PlayerTest, ARePlanWithoutARouteFinishesTheStepUnderWayAndCountsNoMove) {
+    Line(4);
+    Tile(9, 0, 0);
+    Player& p = Character(1, At(0, 0, 0));
+    StartLevel(1);
+    p.PathRequest(&At(3, 0, 0), true);
+    ASSERT_TRUE(RunUntil([&] { return p.currentWaypoint.get() == &At(1, 0, 0); }));
+
+    p.PathRequest(&At(9, 0, 0), true);
+    ASSERT_EQ(p.thePath.size(), 1u);
+    EXPECT_EQ(p.NextWaypoint(), &At(2, 0, 0));
+    EXPECT_EQ(G(At(3, 0, 0)).playerPathUsing, 0);
+    EXPECT_EQ(next->MovesToSolve(), 1);
+    ASSERT_TRUE(RunUntil([&] { return !Walking(p); }));
+    EXPECT_EQ(p.currentWaypoint.get(), &At(2, 0, 0));
+}
+
+TEST_F(PlayerTest, ARequestWithoutARouteGivesTheRefusalAndReservesNothing) {
+    Line(2);
+    Tile(9, 0, 0);
+    Player& p = Character(1, At(0, 0, 0));
+    StartLevel(1);
+    p.walkTarget->SwitchState(WalkTarget::States::searchForTarget);
+    p.PathRequest(&At(9, 0, 0), true);
+    EXPECT_TRUE(p.thePath.empty());
+    EXPECT_TRUE(p.anim->GetBool("Nope"));
+    EXPECT_EQ(p.walkTarget->State, WalkTarget::States::inactive);
+    EXPECT_EQ(G(At(9, 0, 0)).playerPathUsing, 0);
+    EXPECT_EQ(next->MovesToSolve(), 0);
+    Run(0.2);
+    EXPECT_FALSE(p.anim->GetBool("Nope"));
+}
+
+TEST_F(PlayerTest, AStepThatBecameUnsafeStopsTheWalkOnTheTileJustReached) {
+    struct Case {
+        const char* what;
+        std::function<void(Waypoint& nextStep)> spoil;  // after the route was found
+    };
+    const Case cases[] = {
+        {"a wall went up across the next step",
+         [this](Waypoint&) {
+             Wall({1, 0, 0}, {2, 0, 0});
+         }},
+        {"the next tile moved",
+         [](Waypoint& tile) {
+             tile.gameObject().SetPosition({2, 0, 0.5f});
+         }},
+        {"the next tile is on a moveable in mid-move",
+         [](Waypoint& tile) {
+             Moveable& m = GameObject::Create("Slider").AddComponent<Moveable>();
+             m.moveableType = MoveableTypes::Mover;
+             m.useLerp = true;
+             m.lerpPercent = 0.5f;
+             G(tile).myMoveable = &m;
+         }},
+    };
+    for (const Case& c : cases) {
+        Line(4);
+        Player& p = Character(1, At(0, 0, 0));
+        StartLevel(1);
+        p.PathRequest(&At(3, 0, 0), true);
+        Waypoint& nextStep = At(2, 0, 0);
+        c.spoil(nextStep);
+        ASSERT_TRUE(RunUntil([&] { return Walking(p); })) << c.what;
+        ASSERT_TRUE(RunUntil([&] { return !Walking(p); })) << c.what;
+        EXPECT_EQ(p.currentWaypoint.get(), &At(1, 0, 0)) << c.what;
+        EXPECT_EQ(p.playerState, PS::Idle) << c.what;
+        EXPECT_EQ(G(nextStep).playerPathUsing, 0) << c.what;
+        EXPECT_EQ(G(At(3, 0, 0)).playerPathUsing, 0) << c.what;
+        EXPECT_EQ(G(At(1, 0, 0)).playerUsing, 1) << c.what;
+        ClearBoard();
+        start = &board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
+        next = &board.AddCheckpoint(Checkpoint::CheckpointModes::runes, {});
+    }
+}
+
+TEST_F(PlayerTest, TheCheckpointIsTestedWhenTheLastWalkerStopsAfterTheFirstSecondOutsideDoorMode) {
+    struct Case {
+        const char* what;
+        double waitBefore;
+        PlayerManager::InputModes mode;
+        size_t restorePoints;
+    };
+    const Case cases[] = {
+        {"within the first second", 0, PlayerManager::InputModes::normal, 0},
+        {"after the first second", 1.2, PlayerManager::InputModes::normal, 1},
+        {"in door mode", 1.2, PlayerManager::InputModes::door, 0},
+    };
+    for (const Case& c : cases) {
+        engine.clock().LevelLoaded();
+        Line(3);
+        Player& p = Character(1, At(0, 0, 0));
+        Player& q = Character(2, At(2, 0, 0));
+        StartLevel(2);
+        party->inputMode = c.mode;
+        Run(c.waitBefore);
+        p.leversTriggered.push_back(nullptr);
+        p.PathRequest(&At(1, 0, 0), true);
+        ASSERT_TRUE(RunUntil([&] { return Walking(p); })) << c.what;
+        ASSERT_TRUE(RunUntil([&] { return !Walking(p); })) << c.what;
+        EXPECT_EQ(start->restorePoints.size(), c.restorePoints) << c.what;
+        if (c.restorePoints > 0) {
+            const Checkpoint::RestorePoint& point = start->restorePoints.back();
+            ASSERT_EQ(point.playerStores.size(), 2u);
+            EXPECT_EQ(point.playerStores[0].currentWaypoint.get(), &At(1, 0, 0));
+            EXPECT_EQ(point.playerStores[1].player.get(), &q);
+            EXPECT_TRUE(p.leversTriggered.empty());
+        }
+        ClearBoard();
+        start = &board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
+        next = &board.AddCheckpoint(Checkpoint::CheckpointModes::runes, {});
+    }
+}
+
+TEST_F(PlayerTest, OnlyTheLastCharacterToStopTestsTheCheckpoint) {
+    Line(5);
+    Player& p = Character(1, At(0, 0, 0));
+    Player& q = Character(2, At(4, 0, 0));
+    StartLevel(2);
+    Run(1.1);
+    p.PathRequest(&At(2, 0, 0), true);
+    q.PathRequest(&At(3, 0, 0), true);
+    ASSERT_TRUE(RunUntil([&] { return Walking(p) && Walking(q); }));
+    EXPECT_EQ(party->playersMoving, 2);
+    ASSERT_TRUE(RunUntil([&] { return !Walking(q); }));
+    EXPECT_TRUE(Walking(p));
+    EXPECT_TRUE(start->restorePoints.empty());
+    ASSERT_TRUE(RunUntil([&] { return !Walking(p); }));
+    EXPECT_EQ(party->playersMoving, 0);
+    EXPECT_EQ(start->restorePoints.size(), 1u);
+}
+
+TEST_F(PlayerTest, APendingPathWaitsForCanMoveTimeAndForTheCharacterToStandUp) {
+    Line(2);
+    Player& p = Character(1, At(0, 0, 0));
+    StartLevel(1);
+    p.SwitchPlayerState(PS::Sitting, true);
+    p.PathRequest(&At(1, 0, 0), true);
+    Run(1.0);
+    EXPECT_TRUE(p.moveComplete) << "a sitting character does not start";
+
+    Select(p);
+    Run(0.3);
+    EXPECT_EQ(p.playerState, PS::Idle);
+    EXPECT_TRUE(p.moveComplete) << "not before 0.35 s after selection";
+    Run(0.1);
+    EXPECT_FALSE(p.moveComplete);
+}
+
+TEST_F(PlayerTest, TheButtonUnderTheLastTileIsPressedUnlessItIsInactive) {
+    using BS = GroundButton::ButtonStates;
+    struct Case {
+        BS before;
+        int owner;
+        BS after;
+    };
+    const Case cases[] = {
+        {BS::highlighted, 1, BS::active},
+        {BS::highlighted, 0, BS::active},
+        {BS::inactive, 1, BS::inactive},
+        {BS::highlighted, 2, BS::highlighted},
+    };
+    for (const Case& c : cases) {
+        Line(3);
+        GroundButton& pad = board.Button<GroundButton>(G(At(2, 0, 0)), c.owner);
+        GroundButton& passed = board.Button<GroundButton>(G(At(1, 0, 0)), 1);
+        pad.SwitchButtonState(c.before, false);
+        passed.SwitchButtonState(BS::highlighted, false);
+        Player& p = Character(1, At(0, 0, 0));
+        StartLevel(1);
+        p.PathRequest(&At(2, 0, 0), true);
+        ASSERT_TRUE(RunUntil([&] { return Walking(p); }));
+        ASSERT_TRUE(RunUntil([&] { return !Walking(p); }));
+        EXPECT_EQ(pad.currentState, c.after) << static_cast<int>(c.before) << " owner " << c.owner;
+        EXPECT_EQ(pad.active, c.after == BS::active);
+        EXPECT_EQ(passed.currentState, BS::highlighted) << "a button passed on the way is not pressed";
+        ClearBoard();
+        start = &board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
+        next = &board.AddCheckpoint(Checkpoint::CheckpointModes::runes, {});
+    }
+}
+
+TEST_F(PlayerTest, LeavingAPressedButtonLetsItGoAfterItsDelay) {
+    using BS = GroundButton::ButtonStates;
+    Line(3);
+    GroundButton& pad = board.Button<GroundButton>(G(At(1, 0, 0)), 1);
+    pad.releaseDelay = 0.5f;
+    pad.SwitchButtonState(BS::highlighted, false);
+    Player& p = Character(1, At(0, 0, 0));
+    StartLevel(1);
+    p.PathRequest(&At(1, 0, 0), true);
+    ASSERT_TRUE(RunUntil([&] { return pad.currentState == BS::active; }));
+    ASSERT_TRUE(RunUntil([&] { return !Walking(p); }));
+    p.PathRequest(&At(2, 0, 0), true);
+    ASSERT_TRUE(RunUntil([&] { return pad.currentState == BS::activeRelease; }));
+    EXPECT_TRUE(pad.active);
+    ASSERT_TRUE(RunUntil([&] { return pad.currentState == BS::highlighted; }, 0.6));
+    EXPECT_FALSE(pad.active);
+}
+
+TEST_F(PlayerTest, ACharacterOnTopOfAnotherWalksOnToTheNearestFreeTileByItself) {
+    Line(3);
+    Player& lower = Character(2, At(1, 0, 0));
+    Player& upper = Character(1, At(0, 0, 0));
+    StartLevel(2);
+    upper.PathRequest(&At(1, 0, 0), true);
+    EXPECT_EQ(Methods(upper.thePath), std::vector<PS>{PS::HopUp});
+    ASSERT_TRUE(RunUntil([&] { return upper.currentWaypoint.get() == &At(1, 0, 0); }));
+    EXPECT_EQ(G(At(1, 0, 0)).playerUsing, 2) << "the tile keeps the lower character";
+    ASSERT_EQ(upper.myBooster.size(), 1u);
+    EXPECT_EQ(upper.myBooster[0].get(), &lower);
+
+    ASSERT_TRUE(RunUntil([&] { return !Walking(upper); }));
+    EXPECT_EQ(upper.currentWaypoint.get(), &At(2, 0, 0));
+    EXPECT_EQ(G(At(2, 0, 0)).playerUsing, 1);
+    EXPECT_EQ(G(At(1, 0, 0)).playerUsing, 2);
+    EXPECT_EQ(party->playersMoving, 0);
+}
+
+TEST_F(PlayerTest, TheCharacterRidesItsMasterTile) {
+    GameObject& platform = GameObject::Create("Platform");
+    Spec spec;
+    spec.parent = &platform;
+    Waypoint& tile = Tile(0, 0, 0, spec);
+    Player& p = Character(1, tile);
+    StartLevel(1);
+    platform.SetPositionAndRotation({2, 1, 0}, math::Euler({0, 90, 0}));
+    Step();
+    EXPECT_NEAR(glm::distance(p.gameObject().position(), glm::vec3(2, 1, 0)), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(Body(p), glm::vec3(2, 1, 0)), 0, 1e-4f);
+    EXPECT_NEAR(math::Angle(p.gameObject().rotation(), math::Euler({0, 90, 0})), 0, 0.01f);
+}
+
+TEST_F(PlayerTest, ACharacterThatIsNotSelectedSitsDownWhenItsWalkEnds) {
+    struct Case {
+        TileType last;
+        PS state;
+        bool sittingParameter;
+    };
+    for (const Case& c :
+         {Case{TileType::Generic, PS::Sitting, true}, Case{TileType::LaserBridge, PS::LaserIdle, false}}) {
+        Tile(0, 0, 0);
+        Spec spec;
+        spec.options = {c.last};
+        spec.playerSpecificTile = 1;
+        Tile(1, 0, 0, spec);
+        Tile(2, 0, 0);
+        Player& p = Character(1, At(0, 0, 0));
+        Character(2, At(2, 0, 0));
+        party->activePlayer = 0;
+        StartLevel(2);
+        party->activePlayer = 2;
+        p.PathRequest(&At(1, 0, 0), true);
+        ASSERT_FALSE(p.thePath.empty());
+        ASSERT_TRUE(RunUntil([&] { return Walking(p); })) << static_cast<int>(p.playerState);
+        ASSERT_TRUE(RunUntil([&] { return !Walking(p); }));
+        EXPECT_EQ(p.playerState, c.state);
+        EXPECT_FALSE(G(At(1, 0, 0)).walkable) << "closed while sitting down";
+        Run(0.25);
+        EXPECT_TRUE(G(At(1, 0, 0)).walkable) << "open again: its occupant is the sitter";
+        EXPECT_EQ(p.anim->GetBool("Sitting"), c.sittingParameter);
+        ClearBoard();
+        start = &board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
+        next = &board.AddCheckpoint(Checkpoint::CheckpointModes::runes, {});
+    }
+}
+
+TEST_F(PlayerTest, StoppingAMoveKeepsTheTileBeingApproachedUnlessImmediate) {
+    Line(4);
+    Player& p = Character(1, At(0, 0, 0));
+    StartLevel(1);
+    p.PathRequest(&At(3, 0, 0), true);
+    ASSERT_TRUE(RunUntil([&] { return p.currentWaypoint.get() == &At(1, 0, 0); }));
+    p.StopCurrentMove(false, false);
+    ASSERT_EQ(p.thePath.size(), 1u);
+    EXPECT_EQ(p.NextWaypoint(), &At(2, 0, 0));
+    EXPECT_EQ(G(At(2, 0, 0)).playerPathUsing, 1);
+    EXPECT_EQ(G(At(3, 0, 0)).playerPathUsing, 0);
+    EXPECT_EQ(p.walkTarget->State, WalkTarget::States::inactive);
+    p.StopCurrentMove(true, false);
+    EXPECT_TRUE(p.thePath.empty());
+    EXPECT_EQ(G(At(2, 0, 0)).playerPathUsing, 0);
+}
+
+TEST_F(PlayerTest, ResetPutsTheCharacterOnItsTileOfTheCurrentCheckpoint) {
+    struct Case {
+        int reachedCheckpoint;
+        int entryClip;
+        bool walkIn;
+    };
+    for (const Case& c : {Case{0, 2, true}, Case{1, 0, false}}) {
+        game->CurrentCheckpoint = c.reachedCheckpoint;
+        Spec spec;
+        spec.yaw = 90;
+        spec.playerSpecificTile = 3;
+        spec.animClip = 2;
+        Waypoint& own = Tile(4, 0, 0, spec);
+        Waypoint& elsewhere = Tile(0, 0, 0);
+        start->waypoints = {&elsewhere, &own};
+        Player& p = board.Character(3, elsewhere);
+        p.thePath = {&elsewhere};
+        p.ResetPlayer();
+        EXPECT_EQ(p.currentWaypoint.get(), &own);
+        EXPECT_EQ(p.Master(), &own);
+        EXPECT_TRUE(p.thePath.empty());
+        EXPECT_EQ(G(own).playerUsing, 3);
+        EXPECT_EQ(p.playerState, PS::Sitting);
+        EXPECT_NEAR(glm::distance(Body(p), glm::vec3(4, 0, 0)), 0, 1e-4f);
+        EXPECT_NEAR(math::Angle(p.playerMovement->rotation(), math::Euler({0, 0, 0})), 0, 0.01f);
+        EXPECT_EQ(p.anim->GetInteger("EntryClip"), c.entryClip);
+        EXPECT_EQ(p.anim->GetBool("UseWalkIn"), c.walkIn);
+        EXPECT_EQ(p.anim->GetCurrentStateInfo(0).name, "Wait_For_Parameters");
+        ClearBoard();
+        start = &board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
+        next = &board.AddCheckpoint(Checkpoint::CheckpointModes::runes, {});
+    }
+}
+
+TEST_F(PlayerTest, LockBoosterClosesTheTileAndOpensItUnlessAnotherPathHasItAhead) {
+    Line(3);
+    Player& p = Character(1, At(1, 0, 0));
+    Player& q = Character(2, At(2, 0, 0));
+    p.LockBooster(true);
+    EXPECT_FALSE(G(At(1, 0, 0)).walkable);
+
+    q.thePath = {&At(2, 0, 0), &At(1, 0, 0), &At(0, 0, 0)};
+    G(At(1, 0, 0)).playerPathUsing = 2;
+    p.LockBooster(false);
+    EXPECT_FALSE(G(At(1, 0, 0)).walkable) << "ahead on the reserving character's path";
+    EXPECT_EQ(G(At(1, 0, 0)).playerPathUsing, 2);
+
+    q.thePath = {&At(1, 0, 0), &At(0, 0, 0)};
+    p.LockBooster(false);
+    EXPECT_TRUE(G(At(1, 0, 0)).walkable) << "only the first element of that path";
+    EXPECT_EQ(G(At(1, 0, 0)).playerPathUsing, 0);
+}
+
+}  // namespace
+}  // namespace trio::test
