@@ -175,7 +175,7 @@ std::vector<float> RenderNoise(const Recipe& r, double duration) {
     size_t n = FrameCount(duration);
     std::vector<float> out(n, 0.0f);
     NoiseSource noise(r.seed);
-    double pink0 = 0, pink1 = 0, pink2 = 0, brown = 0, low = 0, high = 0;
+    double pink0 = 0, pink1 = 0, pink2 = 0, brown = 0, low = 0, high = 0, lowCoeff = 0;
     double cutoff = r.lowpass;
     double sweep = (r.lowpass > 0 && r.lowpassTo > 0 && n > 1)
                        ? std::pow(r.lowpassTo / r.lowpass, 1.0 / static_cast<double>(n - 1))
@@ -195,8 +195,9 @@ std::vector<float> RenderNoise(const Recipe& r, double duration) {
             x = brown * 3.2;
         }
         if (cutoff > 0) {
-            double a = 1.0 - std::exp(-kTau * std::min(cutoff, 20000.0) / kSampleRate);
-            low += a * (x - low);
+            if (sweep != 1.0 || i == 0)
+                lowCoeff = 1.0 - std::exp(-kTau * std::min(cutoff, 20000.0) / kSampleRate);
+            low += lowCoeff * (x - low);
             x = low;
             cutoff *= sweep;
         }
@@ -239,7 +240,8 @@ std::vector<float> RenderPluck(const Recipe& r, double frequency, double duratio
         double near = at(i, whole) + (at(i, whole + 1) - at(i, whole)) * frac;
         double far = at(i, whole + 1) + (at(i, whole + 2) - at(i, whole + 1)) * frac;
         v += loss * 0.5 * (near + far);
-        o[i] = static_cast<float>(v);
+        // A string left ringing long after it died would sink into slow denormal numbers.
+        o[i] = std::abs(v) < 1e-20 ? 0.0f : static_cast<float>(v);
     }
     ApplyEnvelope(out, r.envelope, duration, r.volume);
     return out;

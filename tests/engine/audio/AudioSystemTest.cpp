@@ -56,6 +56,12 @@ const char* kBank = R"({
     "event:/Cycle": {"bus": "bus:/Master/SFX", "layers": [{"sounds": ["a300", "a500", "a700"], "pick": "sequence"}]},
     "event:/Chord": {"bus": "bus:/Master/SFX", "layers": [{"sounds": ["a300", "a500"], "pick": "all", "volume": 0.5}]},
     "event:/Late": {"bus": "bus:/Master/SFX", "layers": [{"sounds": "short", "delay": 0.25}]},
+    "event:/Blend": {
+      "bus": "bus:/Master/Music", "loop": true, "parameters": {"Layer": {"min": 0, "max": 1}},
+      "layers": [{"sounds": "a300", "when": {"parameter": "Layer", "max": 0.5}, "fade": 0.4},
+                 {"sounds": "a700", "when": {"parameter": "Layer", "min": 0.5}, "fade": 0.4},
+                 {"sounds": "hum", "bus": "bus:/Master/SFX", "volume": 0.5}]
+    },
     "event:/Left": {"bus": "bus:/Master/SFX", "loop": true, "layers": [{"sounds": "hum", "pan": -1}]}
   }
 })";
@@ -275,6 +281,36 @@ TEST_F(AudioSystemTest, ALayerParameterSwitchesWhichLayerSounds) {
     out = Channel(RenderSeconds(audio, 0.2), 0);
     EXPECT_NEAR(Pitch(out, 0.05, 0.2), 300, 1);
     EXPECT_NEAR(Rms(out, 0.05, 0.2), kSine, 0.01);
+}
+
+TEST_F(AudioSystemTest, GatedLayersCrossFadeOverTheirFadeTime) {
+    EventInstance e = audio.CreateInstance("event:/Blend");
+    e.Start();
+    audio.GetBus("bus:/Master/SFX").SetVolume(0);
+    RenderSeconds(audio, 0.1);
+    e.SetParameter("Layer", 1);
+    std::vector<float> out = Channel(RenderSeconds(audio, 0.5), 0);
+    // Halfway through the fade both layers sound at half their level.
+    EXPECT_NEAR(Rms(out, 0.19, 0.21), std::sqrt(0.25 * 0.5 + 0.25 * 0.5), 0.02);
+    EXPECT_NEAR(Rms(out, 0.42, 0.5), kSine, 0.01);
+    EXPECT_NEAR(Pitch(out, 0.42, 0.5), 700, 2);
+}
+
+TEST_F(AudioSystemTest, ALayerOnAnotherBusSoundsWhileTheEventsBusIsPaused) {
+    EventInstance e = Play("event:/Blend");
+    RenderSeconds(audio, 0.1);
+    audio.GetBus("bus:/Master/Music").SetPaused(true);
+    RenderSeconds(audio, 0.01);
+    std::vector<float> out = Channel(RenderSeconds(audio, 0.3), 0);
+    EXPECT_NEAR(Rms(out), 0.5 * kSine, 0.01);
+    EXPECT_NEAR(Pitch(out, 0.05, 0.25), 200, 1);
+    // Stopping while held: the fade waits for the bus to resume.
+    e.Stop(StopMode::AllowFadeOut);
+    RenderSeconds(audio, 1.0);
+    EXPECT_EQ(e.State(), PlaybackState::Stopping);
+    audio.GetBus("bus:/Master/Music").SetPaused(false);
+    RenderSeconds(audio, 0.25);
+    EXPECT_EQ(e.State(), PlaybackState::Stopped);
 }
 
 TEST_F(AudioSystemTest, EndParameterJumpsToTheEndingAndTheEventEnds) {
