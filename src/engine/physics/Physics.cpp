@@ -10,10 +10,6 @@ namespace trio {
 
 namespace {
 
-PhysicsWorld* World() {
-    return Engine::HasCurrent() ? &Engine::Current().System<PhysicsWorld>() : nullptr;
-}
-
 // A unit direction and a usable length, or false when the cast can hit nothing.
 bool Prepare(const glm::vec3& direction, float maxDistance, glm::vec3& unit) {
     if (std::isnan(maxDistance) || maxDistance < 0) return false;
@@ -32,7 +28,7 @@ GameObject& RaycastHit::gameObject() const {
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                       LayerMask mask) {
     glm::vec3 unit;
-    PhysicsWorld* world = World();
+    PhysicsWorld* world = PhysicsWorld::Current();
     return world && Prepare(direction, maxDistance, unit) &&
            world->Raycast(origin, unit, maxDistance, mask, nullptr);
 }
@@ -40,7 +36,7 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
                       LayerMask mask) {
     glm::vec3 unit;
-    PhysicsWorld* world = World();
+    PhysicsWorld* world = PhysicsWorld::Current();
     return world && Prepare(direction, maxDistance, unit) &&
            world->Raycast(origin, unit, maxDistance, mask, &hit);
 }
@@ -53,7 +49,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
                                             float maxDistance, LayerMask mask) {
     std::vector<RaycastHit> hits;
     glm::vec3 unit;
-    PhysicsWorld* world = World();
+    PhysicsWorld* world = PhysicsWorld::Current();
     if (world && Prepare(direction, maxDistance, unit))
         world->RaycastAll(origin, unit, maxDistance, mask, hits);
     return hits;
@@ -64,25 +60,25 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
 }
 
 void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
-    if (PhysicsWorld* world = World()) world->IgnoreCollision(a, b, ignore);
+    if (PhysicsWorld* world = PhysicsWorld::Current()) world->IgnoreCollision(a, b, ignore);
 }
 
 bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) {
-    PhysicsWorld* world = World();
+    PhysicsWorld* world = PhysicsWorld::Current();
     return world && world->IsIgnored(a, b);
 }
 
 bool Physics::queriesHitTriggers() {
-    PhysicsWorld* world = World();
+    PhysicsWorld* world = PhysicsWorld::Current();
     return !world || world->queriesHitTriggers;
 }
 
 void Physics::SetQueriesHitTriggers(bool hit) {
-    if (PhysicsWorld* world = World()) world->queriesHitTriggers = hit;
+    if (PhysicsWorld* world = PhysicsWorld::Current()) world->queriesHitTriggers = hit;
 }
 
 void Physics::SyncTransforms() {
-    if (PhysicsWorld* world = World()) world->SyncTransforms();
+    if (PhysicsWorld* world = PhysicsWorld::Current()) world->SyncTransforms();
 }
 
 }  // namespace trio

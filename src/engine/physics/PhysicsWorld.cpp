@@ -8,9 +8,23 @@
 
 namespace trio {
 
+namespace {
+
+// The world of the running engine, kept at hand: queries are many and short.
+PhysicsWorld* current = nullptr;
+
+}  // namespace
+
 PhysicsWorld::~PhysicsWorld() {
     for (Body& body : bodies_)
         if (body.collider) body.collider->world_ = nullptr;
+    if (current == this) current = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    if (!Engine::HasCurrent()) return nullptr;
+    if (!current) current = &Engine::Current().System<PhysicsWorld>();
+    return current;
 }
 
 void PhysicsWorld::Add(Collider& c) {

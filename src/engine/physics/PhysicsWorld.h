@@ -23,6 +23,9 @@ class PhysicsWorld final : public EngineSystem {
     PhysicsWorld() = default;
     ~PhysicsWorld() override;
 
+    // The running engine's world (made on first use); nullptr without an engine.
+    static PhysicsWorld* Current();
+
     void Step(FramePhase phase) override;
 
     // The nearest hit along a unit direction; false on a miss.

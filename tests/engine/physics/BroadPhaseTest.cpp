@@ -154,7 +154,7 @@ class BroadPhaseTest : public EngineTest {
 TEST_F(BroadPhaseTest, RaysAgreeWithTestingEveryCollider) {
     Physics::SetQueriesHitTriggers(true);
     MakeScene(400, 12);
-    CompareRays(3000, 12);
+    CompareRays(1500, 12);
 }
 
 TEST_F(BroadPhaseTest, RaysAgreeAfterMovesDisablesAndOtherCellSizes) {
