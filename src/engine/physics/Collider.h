@@ -33,6 +33,12 @@ struct LocalShape {
 // objects, OnTriggerEnter and OnTriggerExit when it starts or stops
 // overlapping another collider.
 //
+// It joins the physics world when it becomes enabled and active (while an
+// Engine::Construction is open, when that closes) and leaves it when it stops.
+// A contact ends with exits on both sides when the two separate, when either
+// is switched off or its object deactivated, or when the pair is ignored; a
+// destroyed collider's contacts end without callbacks.
+//
 // Poses and fields are read again before every query that follows a move, and
 // at every physics step; a field changed without any object moving is seen at
 // the next physics step or after Physics::SyncTransforms().
