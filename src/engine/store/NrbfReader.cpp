@@ -51,10 +51,41 @@ struct Slot {
     std::uint32_t nulls = 0;  // Nulls: how many
 };
 
+// Object ids to object indices. Formatters number objects 1, 2, 3, ...: ids below a bound live in a flat
+// table, any others in a map.
+class IdTable {
+  public:
+    explicit IdTable(std::size_t dense) : dense_(dense, kNone) {}
+
+    // Adds id; false when it is there already.
+    bool Add(std::int32_t id, std::uint32_t index) {
+        if (id > 0 && static_cast<std::size_t>(id) < dense_.size()) {
+            if (dense_[id] != kNone) return false;
+            dense_[id] = index;
+            return true;
+        }
+        return sparse_.emplace(id, index).second;
+    }
+    const std::uint32_t* Find(std::int32_t id) const {
+        if (id > 0 && static_cast<std::size_t>(id) < dense_.size())
+            return dense_[id] == kNone ? nullptr : &dense_[id];
+        auto it = sparse_.find(id);
+        return it == sparse_.end() ? nullptr : &it->second;
+    }
+
+  private:
+    static constexpr std::uint32_t kNone = ~0u;
+    std::vector<std::uint32_t> dense_;
+    std::unordered_map<std::int32_t, std::uint32_t> sparse_;
+};
+
 class Reader {
   public:
+    // A record takes at least 5 bytes, so a stream holds at most size / 5 objects.
     explicit Reader(std::span<const std::uint8_t> data)
-        : data_(data), budget_(data.size() * kValuesPerByte) {}
+        : data_(data), budget_(data.size() * kValuesPerByte), ids_(data.size() / 5 + 2) {
+        graph_.objects.reserve(data.size() / 16);
+    }
 
     ReadResult Run() {
         ReadResult result;
@@ -283,7 +314,7 @@ class Reader {
     }
 
     bool DefineObject(std::int32_t id, std::size_t at, Object object, std::uint32_t& index) {
-        if (!ids_.emplace(id, static_cast<std::uint32_t>(graph_.objects.size())).second)
+        if (!ids_.Add(id, static_cast<std::uint32_t>(graph_.objects.size())))
             return Fail(at, "expected a new object id, found id " + std::to_string(id) + " again");
         object.offset = at;
         graph_.objects.push_back(std::move(object));
@@ -420,11 +451,12 @@ class Reader {
             std::size_t metaAt = pos_;
             std::int32_t metadataId = 0;
             if (!Int32(metadataId, "a metadata id")) return false;
-            auto it = metadata_.find(metadataId);
-            if (it == metadata_.end())
+            const std::uint32_t* earlier = ids_.Find(metadataId);
+            const auto* c = earlier ? std::get_if<ClassObject>(&graph_.objects[*earlier].body) : nullptr;
+            if (!c)
                 return Fail(metaAt, "expected the id of a class defined earlier, found " +
                                         std::to_string(metadataId));
-            info = it->second;
+            info = c->info;
         } else {
             auto made = std::make_shared<ClassInfo>();
             std::int32_t count = 0;
@@ -452,7 +484,6 @@ class Reader {
         }
         std::uint32_t index = 0;
         if (!DefineObject(id, at, Object{ClassObject{info, {}}, 0}, index)) return false;
-        metadata_.emplace(id, info);
         if (!Spend(info->memberTypes.size(), at, "member values")) return false;
 
         std::vector<Value> values;
@@ -588,16 +619,16 @@ class Reader {
     }
 
     bool Resolve() {
-        auto root = ids_.find(rootId_);
-        if (root == ids_.end())
+        const std::uint32_t* root = ids_.Find(rootId_);
+        if (!root)
             return Fail(1, "expected the root object id " + std::to_string(rootId_) + " to be defined");
-        graph_.root = root->second;
+        graph_.root = *root;
         for (const Pending& p : pending_) {
-            auto it = ids_.find(p.id);
-            if (it == ids_.end())
+            const std::uint32_t* target = ids_.Find(p.id);
+            if (!target)
                 return Fail(p.offset,
                             "expected a reference to a defined object, found id " + std::to_string(p.id));
-            ValuesOf(p.object)[p.slot] = Value::Object(it->second);
+            ValuesOf(p.object)[p.slot] = Value::Object(*target);
         }
         return true;
     }
@@ -658,9 +689,8 @@ class Reader {
     std::int32_t rootId_ = 0;
     Graph graph_;
     std::optional<Error> error_;
-    std::unordered_map<std::int32_t, std::uint32_t> ids_;
+    IdTable ids_;
     std::unordered_map<std::int32_t, std::string> libraries_;
-    std::unordered_map<std::int32_t, std::shared_ptr<const ClassInfo>> metadata_;
     std::vector<Pending> pending_;
 };
 
