@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/Screen.h"
 
 namespace trio {
 
@@ -25,6 +26,10 @@ float Stronger(float a, float b) {
     return std::fabs(b) > std::fabs(a) ? b : a;
 }
 
+glm::vec2 ScreenSize() {
+    return glm::vec2(Screen::width(), Screen::height());
+}
+
 }  // namespace
 
 // The virtual pointer.
@@ -35,7 +40,7 @@ void VirtualPointer::SetScreenPosition(glm::vec2 position) {
 
 void VirtualPointer::Place(glm::vec2 position) {
     if (!std::isfinite(position.x) || !std::isfinite(position.y)) return;
-    position = glm::clamp(position, glm::vec2(0), screen_);
+    position = glm::clamp(position, glm::vec2(0), ScreenSize());
     if (position == position_) return;
     position_ = position;
     // Copy so that a listener may remove itself.
@@ -56,13 +61,7 @@ void VirtualPointer::RemoveListener(int token) {
 // Setup.
 
 InputSystem::InputSystem() {
-    pointer_.position_ = pointer_.frameStart_ = pointer_.screen_ * 0.5f;
-}
-
-void InputSystem::SetScreenSize(glm::vec2 size) {
-    if (!(size.x > 0 && size.y > 0)) return;
-    pointer_.screen_ = size;
-    pointer_.Place(pointer_.position_);
+    pointer_.position_ = pointer_.frameStart_ = ScreenSize() * 0.5f;
 }
 
 void InputSystem::SetBindings(InputBindings bindings) {
@@ -122,6 +121,7 @@ void InputSystem::BeginFrame() {
     mouseDelta_ = glm::vec2(0);
     wheel_ = glm::vec2(0);
     mouseMoved_ = false;
+    pointer_.Place(pointer_.position_);  // the screen may have turned or shrunk
     pointer_.frameStart_ = pointer_.position_;
 
     std::erase_if(touches_, [](const Touch& t) {
@@ -346,7 +346,7 @@ void InputSystem::UpdatePointer(float dt) {
     } else if (pointer_.enabled_) {
         glm::vec2 v(steer(settings.horizontal), steer(settings.vertical));
         if (v != glm::vec2(0))
-            pointer_.Place(pointer_.position_ + v * pointer_.speed_ * 0.5f * pointer_.screen_.y * dt);
+            pointer_.Place(pointer_.position_ + v * pointer_.speed_ * 0.5f * ScreenSize().y * dt);
     }
     pointer_.delta_ = pointer_.position_ - pointer_.frameStart_;
 }

@@ -21,7 +21,7 @@ namespace trio {
 
 // A screen position that follows the physical mouse, or is steered by the
 // bindings' pointer axes (a gamepad stick) at its pointer speed while enabled.
-// Positions are pixels from the bottom left, kept inside the screen.
+// Positions are pixels from the bottom left, kept inside the screen (Screen).
 class VirtualPointer {
   public:
     using Listener = std::function<void(glm::vec2 screenPosition)>;
@@ -49,7 +49,6 @@ class VirtualPointer {
     glm::vec2 position_{0};
     glm::vec2 frameStart_{0};
     glm::vec2 delta_{0};
-    glm::vec2 screen_{1280, 720};
     float speed_ = 1;
     bool enabled_ = true;
     std::map<int, Listener> listeners_;
@@ -128,10 +127,6 @@ class InputSystem final : public EngineSystem {
     bool GetMouseButton(MouseButton button) const;
     // Whether the application's window has the focus.
     bool hasFocus() const { return focus_; }
-
-    // The screen size in pixels, for the pointer's bounds and speed; the platform sets it.
-    void SetScreenSize(glm::vec2 size);
-    glm::vec2 screenSize() const { return pointer_.screen_; }
 
   private:
     struct Button {

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/render/Screen.h"
 #include "support/EngineTest.h"
 
 namespace trio::test {
@@ -19,9 +20,10 @@ class InputSystemTest : public EngineTest {
   protected:
     InputSystemTest() : input(engine.System<InputSystem>()), script(input) {
         EXPECT_TRUE(input.LoadBindings(TRIO_CONTENT_DIR "/input/bindings.json"));
-        input.SetScreenSize({1000, 600});
+        Screen::SetHeadless(1000, 600, 96);
         Step();  // the first frame has no duration; start from a running clock
     }
+    ~InputSystemTest() override { Screen::ResetHeadless(); }
     // Button state as "down held up" letters, e.g. "dh-".
     std::string Button(const std::string& action) {
         return std::string(input.GetButtonDown(action) ? "d" : "-") + (input.GetButton(action) ? "h" : "-") +
@@ -227,6 +229,12 @@ TEST_F(InputSystemTest, TheVirtualPointerIsSteeredByTheStickAtItsSpeed) {
     EXPECT_EQ(input.pointer().screenPosition(), glm::vec2(20, 30));
     EXPECT_EQ(input.mousePosition(), glm::vec2(20, 30));
     EXPECT_EQ(heard.back(), glm::vec2(20, 30));
+
+    // A screen that shrinks keeps the pointer on it.
+    input.pointer().SetScreenPosition({900, 500});
+    Screen::SetHeadless(400, 300, 96);
+    Step();
+    EXPECT_EQ(input.pointer().screenPosition(), glm::vec2(400, 300));
 }
 
 TEST_F(InputSystemTest, MouseMotionAndWheelFeedTheirAxesForOneFrame) {
