@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -54,7 +55,31 @@ Rect Intersect(const Rect& a, const Rect& b) {
 void Walk(GameObject& object, const UIPlacement& placement, UIElement state, std::vector<UIElement>& out) {
     state.object = &object;
     state.placement = placement;
-    if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->isActiveAndEnabled()) {
+    state.graphic = nullptr;
+    state.selectable = nullptr;
+    const CanvasGroup* group = nullptr;
+    bool masks = false;
+    // One pass over the components finds every part the layout needs.
+    for (const auto& c : object.components()) {
+        Component* part = c.get();
+        if (!state.graphic)
+            if (auto* g = dynamic_cast<Graphic*>(part)) {
+                state.graphic = g;
+                continue;
+            }
+        if (!state.selectable)
+            if (auto* s = dynamic_cast<Selectable*>(part)) {
+                state.selectable = s;
+                continue;
+            }
+        if (!group)
+            if (auto* g = dynamic_cast<CanvasGroup*>(part); g && g->isActiveAndEnabled()) {
+                group = g;
+                continue;
+            }
+        if (auto* m = dynamic_cast<RectMask*>(part); m && m->isActiveAndEnabled()) masks = true;
+    }
+    if (group) {
         if (group->ignoreParentGroups) {
             state.alpha = group->alpha;
             state.blocksRaycasts = group->blocksRaycasts;
@@ -66,7 +91,7 @@ void Walk(GameObject& object, const UIPlacement& placement, UIElement state, std
         }
     }
     out.push_back(state);
-    if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->isActiveAndEnabled()) {
+    if (masks) {
         Rect own = placement.screenRect();
         state.clip = state.clipped ? Intersect(state.clip, own) : own;
         state.clipped = true;
@@ -81,6 +106,7 @@ void Walk(GameObject& object, const UIPlacement& placement, UIElement state, std
 std::vector<UIElement> Canvas::Layout(const glm::vec2& screenSize) const {
     std::vector<UIElement> out;
     if (!gameObject().activeInHierarchy()) return out;
+    out.reserve(64);
     Walk(gameObject(), RootPlacement(screenSize), UIElement{}, out);
     return out;
 }
@@ -88,20 +114,21 @@ std::vector<UIElement> Canvas::Layout(const glm::vec2& screenSize) const {
 std::vector<UIDrawItem> Canvas::DrawList(const glm::vec2& screenSize) const {
     std::vector<UIElement> elements = Layout(screenSize);
     // The tint each control gives its target graphic.
-    std::map<const Graphic*, Color> tints;
+    std::unordered_map<const Graphic*, Color> tints;
     for (const UIElement& e : elements)
-        for (Selectable* s : e.object->GetComponents<Selectable>())
-            if (s->isActiveAndEnabled() && s->targetGraphic) tints[s->targetGraphic.get()] = s->TintColor();
+        if (const Selectable* s = e.selectable; s && s->isActiveAndEnabled() && s->targetGraphic)
+            tints[s->targetGraphic.get()] = s->TintColor();
     std::vector<UIDrawItem> out;
-    for (const UIElement& e : elements)
-        for (const Graphic* g : e.object->GetComponents<Graphic>()) {
-            if (!g->isActiveAndEnabled()) continue;
-            Color c = g->color;
-            if (auto it = tints.find(g); it != tints.end())
-                c = {c.r * it->second.r, c.g * it->second.g, c.b * it->second.b, c.a * it->second.a};
-            c.a *= e.alpha;
-            out.push_back({g, e.placement.screenRect(), c, e.clipped, e.clip});
-        }
+    out.reserve(elements.size());
+    for (const UIElement& e : elements) {
+        const Graphic* g = e.graphic;
+        if (!g || !g->isActiveAndEnabled()) continue;
+        Color c = g->color;
+        if (auto it = tints.find(g); it != tints.end())
+            c = {c.r * it->second.r, c.g * it->second.g, c.b * it->second.b, c.a * it->second.a};
+        c.a *= e.alpha;
+        out.push_back({g, e.placement.screenRect(), c, e.clipped, e.clip});
+    }
     return out;
 }
 
@@ -116,7 +143,7 @@ void Canvas::OnDisable() {
 void Canvas::Describe(Fields& f) {
     f("renderMode", renderMode)("sortingOrder", sortingOrder)("scaleMode", scaleMode);
     f("scaleFactor", scaleFactor)("referenceResolution", referenceResolution);
-    f("matchWidthOrHeight", matchWidthOrHeight)("planeDistance", planeDistance);
+    f("matchWidthOrHeight", matchWidthOrHeight)("planeDistance", planeDistance)("worldCamera", worldCamera);
 }
 
 void CanvasGroup::Describe(Fields& f) {

@@ -11,10 +11,12 @@
 #include "engine/core/Curve.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/RectTransform.h"
 
 namespace trio {
 
+class Camera;
 class Graphic;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
@@ -34,9 +36,13 @@ struct EnumNames<CanvasScaleMode> {
         {CanvasScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}};
 };
 
+class Selectable;
+
 // One object of a canvas as laid out for a screen size.
 struct UIElement {
     GameObject* object = nullptr;
+    Graphic* graphic = nullptr;        // its graphic (an object draws one; the first counts)
+    Selectable* selectable = nullptr;  // its control, if any (the first counts)
     UIPlacement placement;
     float alpha = 1;             // the product of the canvas groups above
     bool blocksRaycasts = true;  // no canvas group above turns pointer hits off
@@ -70,6 +76,7 @@ class Canvas : public Component {
     glm::vec2 referenceResolution{1080, 1920};  // for ScaleWithScreenSize
     float matchWidthOrHeight = 0.5f;            // 0 follows the width, 1 the height
     float planeDistance = 10;                   // before the camera, for ScreenSpaceCamera
+    Ref<Camera> worldCamera;                    // for ScreenSpaceCamera; the main camera when not set
 
     // No canvas above this one.
     bool isRootCanvas() const;

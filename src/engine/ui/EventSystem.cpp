@@ -64,15 +64,11 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const glm::vec2& screenPoint,
         std::vector<UIElement> elements = (*c)->Layout(screenSize);
         for (size_t i = elements.size(); i-- > 0;) {
             const UIElement& e = elements[i];
-            if (!e.blocksRaycasts) continue;
+            Graphic* g = e.graphic;
+            if (!g || !g->raycastTarget || !e.blocksRaycasts || !g->isActiveAndEnabled()) continue;
             if (e.clipped && !e.clip.Contains(screenPoint)) continue;
-            if (!e.placement.screenRect().Contains(screenPoint)) continue;
-            auto graphics = e.object->GetComponents<Graphic>();
-            for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
-                if ((*g)->raycastTarget && (*g)->isActiveAndEnabled()) {
-                    hits.push_back({e.object, *g, *c, static_cast<int>(i)});
-                    break;
-                }
+            if (e.placement.screenRect().Contains(screenPoint))
+                hits.push_back({e.object, g, *c, static_cast<int>(i)});
         }
     }
     return hits;

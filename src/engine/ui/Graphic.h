@@ -15,7 +15,8 @@ class Canvas;
 class RectTransform;
 
 // A drawn widget. It takes pointer hits (RaycastUI) while raycastTarget is on.
-// It needs a rectangle: one is added when it wakes without.
+// It needs a rectangle: one is added when it wakes without. An object shows
+// one graphic: the first on it counts.
 class Graphic : public Component {
   public:
     Color color = Color::White();

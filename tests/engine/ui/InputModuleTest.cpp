@@ -15,10 +15,9 @@ namespace {
 class InputModuleTest : public UITest {
   protected:
     InputModuleTest() {
-        SetScreen(1000, 1000);
+        SetScreen(1000, 700);
         EXPECT_TRUE(input.LoadBindings(std::string(TRIO_CONTENT_DIR) + "/input/bindings.json"));
         input.SetCategoryEnabled("Mouse", false);  // as the game does at start
-        input.SetScreenSize({1000, 1000});
         for (int i = 0; i < 5; ++i) {
             Image& image =
                 Picture("Button" + std::to_string(i), root, {0.5f, 1}, {0, -100.0f - 100 * i}, {300, 60});
@@ -42,7 +41,7 @@ class InputModuleTest : public UITest {
 };
 
 TEST_F(InputModuleTest, MouseClicksTheButtonUnderThePointer) {
-    script.MoveMouse({500, 800});  // over button 1
+    script.MoveMouse({500, 500});  // over button 1
     Step();
     script.PressMouseButton(MouseButton::Left);
     Step();
@@ -78,13 +77,13 @@ TEST_F(InputModuleTest, HeldDirectionRepeatsOnRealTime) {
 }
 
 TEST_F(InputModuleTest, EachFingerIsAPointerOfItsOwn) {
-    script.TouchDown(0, {500, 900});  // button 0
-    script.TouchDown(1, {500, 600});  // button 3
+    script.TouchDown(0, {500, 600});  // button 0
+    script.TouchDown(1, {500, 300});  // button 3
     Step();
-    script.TouchUp(1, {500, 600});
+    script.TouchUp(1, {500, 300});
     Step();
     EXPECT_EQ(clicked, (std::vector<int>{3}));
-    script.TouchUp(0, {500, 300});  // slid off button 0 before lifting
+    script.TouchUp(0, {500, 50});  // slid off button 0 before lifting
     Step();
     Step();
     EXPECT_EQ(clicked, (std::vector<int>{3}));
@@ -93,7 +92,7 @@ TEST_F(InputModuleTest, EachFingerIsAPointerOfItsOwn) {
 }
 
 TEST_F(InputModuleTest, DisablingReleasesItsPointers) {
-    script.MoveMouse({500, 900});
+    script.MoveMouse({500, 600});
     Step();
     EXPECT_TRUE(buttons[0]->isPointerInside());
     engine.Find("EventSystem")->GetComponent<InputModule>()->SetEnabled(false);
