@@ -91,7 +91,6 @@ WaypointGlobals& BoardBuilder::Tile(const glm::vec3& position) {
 Waypoint& BoardBuilder::AddOption(WaypointGlobals& tile, Waypoint::TileType kind) {
     Waypoint& option = tile.gameObject().AddComponent<Waypoint>();
     option.tileOption = kind;
-    tile.waypointOptions.emplace_back(&option);
     return option;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "mechanisms/Moveable.h"
 
 namespace trio {
@@ -39,15 +40,16 @@ bool HopsOver(const Moveable& m) {
     return m.moveableType == MoveableTypes::WeightedPlatform || m.moveableType == MoveableTypes::Sled;
 }
 
-bool Hits(const glm::vec3& origin, const glm::vec3& direction, float length, LayerMask mask) {
-    RaycastHit hit;
-    return Physics::Raycast(origin, direction, hit, length, mask);
-}
-
 }  // namespace
 
 void Pathfinder::Awake() {
-    ClaimSingleton();
+    if (!ClaimSingleton()) return;
+    world_ = &gameObject().engine().System<PhysicsWorld>();
+}
+
+bool Pathfinder::Cast(const glm::vec3& origin, const glm::vec3& direction, float length, LayerMask mask,
+                      RaycastHit* hit) const {
+    return world_ && world_->Raycast(origin, direction, length, mask, hit);
 }
 
 void Pathfinder::Describe(Fields& f) {
@@ -112,6 +114,7 @@ WaypointList Pathfinder::Search(Waypoint* start, Waypoint* target, int pNum, Goa
 
 void Pathfinder::Expand(Waypoint& current, Waypoint& goalRef, int pNum, Goal goal) {
     probesOf_ = &current;
+    frame_ = FrameOf(current);
     for (AxisProbe& probe : probes_) probe.cast = false;
     GetGenericNeighbours(current, pNum);
     for (size_t i = 0; i < Neighbours.size(); ++i)
@@ -214,28 +217,57 @@ void Pathfinder::Visit(Waypoint& current, Waypoint& n, Waypoint& goalRef, int pN
     }
 }
 
+WaypointGlobals* Pathfinder::TileOf(GameObject& object) {
+    const ObjectId id = object.id();
+    if (id.slot >= knownTiles_.size()) knownTiles_.resize(id.slot + 1);
+    KnownTile& known = knownTiles_[id.slot];
+    WaypointGlobals* globals = known.object == id ? known.globals.get() : nullptr;
+    if (globals && &globals->gameObject() == &object) return globals;
+    globals = object.GetComponent<WaypointGlobals>();
+    if (globals) known = {id, globals};
+    return globals;
+}
+
 template <class Admit>
 void Pathfinder::AddOptionsOf(GameObject& tile, Admit admit) {
-    for (const auto& component : tile.components()) {
-        auto* option = dynamic_cast<Waypoint*>(component.get());
-        if (!option) continue;
-        WaypointGlobals* g = option->globals.get();
-        if (g && admit(*option, *g)) Neighbours.push_back(option);
+    WaypointGlobals* g = TileOf(tile);
+    if (!g) return;
+    for (const Ref<Waypoint>& ref : g->waypointOptions) {
+        Waypoint* option = ref.get();
+        if (option && option->globals.get() == g && admit(*option, *g)) Neighbours.push_back(option);
     }
 }
 
-const Pathfinder::AxisProbe& Pathfinder::Probe(const Waypoint& waypoint, Axis axis) {
-    AxisProbe& probe = probesOf_ == &waypoint ? probes_[axis] : scratchProbe_;
-    if (probesOf_ == &waypoint && probe.cast) return probe;
+Pathfinder::Frame Pathfinder::FrameOf(const Waypoint& waypoint) {
     const GameObject& object = waypoint.gameObject();
-    const glm::vec3 o = object.position() + kLift;
-    glm::vec3 d = axis == kRight || axis == kLeft ? object.right() : object.forward();
-    if (axis == kLeft || axis == kBack) d = -d;
+    const glm::quat rotation = object.rotation();
+    Frame frame;
+    frame.origin = object.position() + kLift;
+    frame.up = rotation * math::kUp;
+    frame.axes[kRight] = rotation * math::kRight;
+    frame.axes[kLeft] = -frame.axes[kRight];
+    frame.axes[kForward] = rotation * math::kForward;
+    frame.axes[kBack] = -frame.axes[kForward];
+    return frame;
+}
+
+const Pathfinder::Frame& Pathfinder::FrameFor(const Waypoint& waypoint) {
+    if (probesOf_ == &waypoint) return frame_;
+    scratchFrame_ = FrameOf(waypoint);
+    return scratchFrame_;
+}
+
+const Pathfinder::AxisProbe& Pathfinder::Probe(const Waypoint& waypoint, Axis axis) {
+    const bool kept = probesOf_ == &waypoint;
+    AxisProbe& probe = kept ? probes_[axis] : scratchProbe_;
+    if (kept && probe.cast) return probe;
+    const Frame& frame = FrameFor(waypoint);
+    const glm::vec3& d = frame.axes[axis];
     probe.cast = true;
     probe.sameLevel = nullptr;
-    probe.blocked = Hits(o, d, kStepLength, waypointBlockMask);
+    probe.blocked = Cast(frame.origin, d, kStepLength, waypointBlockMask, nullptr);
     RaycastHit hit;
-    if (!probe.blocked && Physics::Raycast(o + d, -object.up(), hit, kProbeLength, waypointMask))
+    if (!probe.blocked && Cast(frame.origin + d, -frame.up, kProbeLength, waypointMask, &hit))
         probe.sameLevel = &hit.gameObject();
     return probe;
 }
@@ -257,8 +289,9 @@ void Pathfinder::GetGenericNeighbours(Waypoint& waypoint, int pNum) {
 
 void Pathfinder::GetLinkedNeighbours(Waypoint& waypoint, int pNum) {
     Neighbours.clear();
-    for (const auto& component : waypoint.gameObject().components()) {
-        auto* option = dynamic_cast<Waypoint*>(component.get());
+    if (!waypoint.globals) return;
+    for (const Ref<Waypoint>& ref : waypoint.globals->waypointOptions) {
+        Waypoint* option = ref.get();
         if (!option || !option->offMeshLink || !option->linkActive) continue;
         Waypoint* linked = option->linkedWaypoint.get();
         if (!linked) continue;
@@ -269,19 +302,16 @@ void Pathfinder::GetLinkedNeighbours(Waypoint& waypoint, int pNum) {
 
 void Pathfinder::GetBoostUpNeighbours(Waypoint& waypoint, int pNum) {
     Neighbours.clear();
-    const WaypointGlobals& wg = *waypoint.globals;
-    if (!Other(wg, pNum) || !wg.canBoostOut) return;
-    const GameObject& object = waypoint.gameObject();
-    const glm::vec3 o = object.position() + kLift;
-    const glm::vec3 up = object.up();
-    if (Hits(o, up, kStepLength, waypointMask)) return;
-    const glm::vec3 raised = o + glm::vec3(0, 1, 0);
-    const glm::vec3 right = object.right();
-    const glm::vec3 forward = object.forward();
-    for (const glm::vec3& d : {forward, -forward, right, -right}) {
-        if (Hits(raised, d, kStepLength, waypointBlockMask)) continue;
+    const WaypointGlobals* wg = waypoint.globals.get();
+    if (!wg || !Other(*wg, pNum) || !wg->canBoostOut) return;
+    const Frame& frame = FrameFor(waypoint);
+    if (Cast(frame.origin, frame.up, kStepLength, waypointMask, nullptr)) return;
+    const glm::vec3 raised = frame.origin + glm::vec3(0, 1, 0);
+    for (Axis axis : {kForward, kBack, kRight, kLeft}) {
+        const glm::vec3& d = frame.axes[axis];
+        if (Cast(raised, d, kStepLength, waypointBlockMask, nullptr)) continue;
         RaycastHit hit;
-        if (!Physics::Raycast(raised + d, -up, hit, kProbeLength, waypointMask)) continue;
+        if (!Cast(raised + d, -frame.up, kProbeLength, waypointMask, &hit)) continue;
         AddOptionsOf(hit.gameObject(), [pNum](const Waypoint&, const WaypointGlobals& g) {
             return !Reserved(g, pNum) && g.canBoostIn;
         });
@@ -291,16 +321,13 @@ void Pathfinder::GetBoostUpNeighbours(Waypoint& waypoint, int pNum) {
 void Pathfinder::GetBoostDownNeighbours(Waypoint& waypoint, int pNum) {
     Neighbours.clear();
     if (waypoint.tileOption == TileType::Elevator) return;
-    const GameObject& object = waypoint.gameObject();
-    const glm::vec3 o = object.position() + kLift;
-    const glm::vec3 up = object.up();
     for (Axis axis : {kForward, kBack, kRight, kLeft}) {
         const AxisProbe& probe = Probe(waypoint, axis);
         if (probe.blocked || probe.sameLevel) continue;
-        glm::vec3 d = axis == kRight || axis == kLeft ? object.right() : object.forward();
-        if (axis == kLeft || axis == kBack) d = -d;
+        const Frame& frame = FrameFor(waypoint);
         RaycastHit hit;
-        if (!Physics::Raycast(o + d - up, -up, hit, kProbeLength, waypointMask)) continue;
+        if (!Cast(frame.origin + frame.axes[axis] - frame.up, -frame.up, kProbeLength, waypointMask, &hit))
+            continue;
         AddOptionsOf(hit.gameObject(), [pNum](const Waypoint&, const WaypointGlobals& g) {
             return !Reserved(g, pNum) && Other(g, pNum) && g.canBoostIn;
         });

@@ -10,9 +10,13 @@
 #include "engine/core/Singleton.h"
 #include "engine/physics/Layers.h"
 
+#include <glm/glm.hpp>
+
 namespace trio {
 
 class GameObject;
+class PhysicsWorld;
+struct RaycastHit;
 
 // A route: options from start to target, both included.
 using WaypointList = std::vector<Ref<Waypoint>>;
@@ -45,7 +49,8 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
     // stands on; empty when none is reachable.
     WaypointList FindPathToEmptyTile(Waypoint* StartWaypoint, int pNum);
 
-    // The four neighbour queries: each replaces Neighbours.
+    // The four neighbour queries: each replaces Neighbours (left empty for an
+    // option without a tile record).
     void GetGenericNeighbours(Waypoint& waypoint, int pNum);
     void GetLinkedNeighbours(Waypoint& waypoint, int pNum);
     void GetBoostUpNeighbours(Waypoint& waypoint, int pNum);
@@ -78,6 +83,9 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
     // Adds the options of a tile object hit by a probe, as a query allows them.
     template <class Admit>
     void AddOptionsOf(GameObject& tile, Admit admit);
+    // The tile record of an object hit by a probe, or none. Remembered by the
+    // object's id, so each object's components are searched once.
+    WaypointGlobals* TileOf(GameObject& object);
 
     // What the probes in one axis direction of an option found: a blocker on
     // the way, and the tile object at the same level beyond it. The generic
@@ -89,13 +97,32 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
         GameObject* sameLevel = nullptr;
     };
     enum Axis { kRight, kLeft, kForward, kBack };
+    // Where an option's probes start (a quarter unit above it) and its own axes.
+    struct Frame {
+        glm::vec3 origin{0};
+        glm::vec3 up{0, 1, 0};
+        glm::vec3 axes[4];  // by Axis
+    };
+    static Frame FrameOf(const Waypoint& waypoint);
+    const Frame& FrameFor(const Waypoint& waypoint);
     const AxisProbe& Probe(const Waypoint& waypoint, Axis axis);
+    // A ray along a unit direction; hit may be null.
+    bool Cast(const glm::vec3& origin, const glm::vec3& direction, float length, LayerMask mask,
+              RaycastHit* hit) const;
 
     uint32_t search_ = 0;
     uint32_t retrace_ = 0;
     const Waypoint* probesOf_ = nullptr;  // the option being expanded, while its probes are kept
+    Frame frame_;                         // its frame
+    Frame scratchFrame_;
     AxisProbe probes_[4];
     AxisProbe scratchProbe_;
+    PhysicsWorld* world_ = nullptr;
+    struct KnownTile {
+        ObjectId object;
+        Ref<WaypointGlobals> globals;
+    };
+    std::vector<KnownTile> knownTiles_;          // by the object's id slot
     std::vector<WaypointGlobals*> openGlobals_;  // the tile record of each OpenSet entry, same order
 };
 

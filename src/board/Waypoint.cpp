@@ -1,5 +1,7 @@
 #include "board/Waypoint.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Moveable.h"
@@ -8,6 +10,13 @@ namespace trio {
 
 void Waypoint::Awake() {
     globals = GetComponent<WaypointGlobals>();
+    if (!globals) return;
+    auto& options = globals->waypointOptions;
+    if (std::find(options.begin(), options.end(), this) == options.end()) options.emplace_back(this);
+}
+
+void Waypoint::OnDestroy() {
+    if (globals) std::erase(globals->waypointOptions, Ref<Waypoint>(this));
 }
 
 void Waypoint::Describe(Fields& f) {

@@ -57,8 +57,11 @@ class Waypoint : public Component {
     // This option's position minus that of the one before it on the path, at retrace.
     glm::vec3 nextTilePosition{0};
 
-    // Looks up the tile record on the same object (none when content forgot it).
+    // Looks up the tile record on the same object (none when content forgot
+    // it) and joins its list of options when it is not there yet.
     void Awake() override;
+    // Leaves the tile record's list of options.
+    void OnDestroy() override;
     void Describe(Fields& f) override;
 
     // Sets activated and mirrors it on the animator's "Activate" when there is one.
@@ -112,7 +115,8 @@ class WaypointGlobals : public Component {
     int playerRequiredForAchievement = 0;
     float collectionDelay = 0;
 
-    // Clears the reservation and collects the tile's options in component order.
+    // Clears the reservation and collects the tile's options in component
+    // order; options added later join the list themselves.
     void Awake() override;
     void Describe(Fields& f) override;
 
