@@ -7,6 +7,7 @@
 #include "board/PlayerManager.h"
 #include "board/WalkTarget.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -35,6 +36,15 @@ std::string TileName(const glm::vec3& p) {
 }
 
 }  // namespace
+
+void RegisterBoardComponents() {
+    ComponentTypes::Register<Waypoint>("Waypoint");
+    ComponentTypes::Register<WaypointGlobals>("WaypointGlobals");
+    ComponentTypes::Register<Pathfinder>("Pathfinder");
+    ComponentTypes::Register<Player>("Player");
+    ComponentTypes::Register<PlayerManager>("PlayerManager");
+    ComponentTypes::Register<WalkTarget>("WalkTarget");
+}
 
 BoardBuilder::BoardBuilder(int tileLayer, int blockerLayer)
     : tileLayer_(tileLayer), blockerLayer_(blockerLayer) {}

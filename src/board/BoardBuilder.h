@@ -23,6 +23,10 @@ class Pathfinder;
 class Player;
 class PlayerManager;
 
+// Makes the board's components known to content by name: Waypoint,
+// WaypointGlobals, Pathfinder, Player, PlayerManager, WalkTarget.
+void RegisterBoardComponents();
+
 // Tiles are 1 unit apart; a tile's collider is a slab whose top lies at the
 // standing height (the object's position), on the tile layer. Blockers are
 // boxes on the blocker layer. Every object is made inside an engine

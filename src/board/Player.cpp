@@ -11,6 +11,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "flow/GameManager.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
@@ -80,6 +82,11 @@ bool Player::TileActionRunning() const {
 bool Player::UseWalkTargets() const {
     GameManager* game = GameManager::Instance();
     return game ? game->useWalkTargets : GameManager().useWalkTargets;
+}
+
+GameObject* Player::CameraObject() const {
+    PlayerManager* party = PlayerManager::Instance();
+    return party && party->camera ? &party->camera->gameObject() : nullptr;
 }
 
 void Player::SwitchMarkerOff() {
@@ -476,8 +483,7 @@ void Player::FaceRuneOrCamera() {
             return;
         }
     }
-    PlayerManager* party = PlayerManager::Instance();
-    SwitchRotationType(RotationTypes::lookAtCamera, party ? party->camera.get() : nullptr);
+    SwitchRotationType(RotationTypes::lookAtCamera, CameraObject());
 }
 
 // Resting states and the sequences of selection.
@@ -500,8 +506,7 @@ void Player::SwitchPlayerState(PlayerStates targetState, bool instant) {
             SetBool("Sitting", false);
             break;
         case PlayerStates::LaserIdle: {
-            PlayerManager* party = PlayerManager::Instance();
-            SwitchRotationType(RotationTypes::lookAtCamera, party ? party->camera.get() : nullptr);
+            SwitchRotationType(RotationTypes::lookAtCamera, CameraObject());
             if (instant && anim) anim->Play("LaserIdle", 0, 0);
             SetBool("DoorMode", false);
             SetBool("Laser", true);
@@ -512,7 +517,7 @@ void Player::SwitchPlayerState(PlayerStates targetState, bool instant) {
             GroundButton* pad = CurrentButton();
             GroundButtonDoor* door = pad ? pad->buttonDoor.get() : nullptr;
             if (door && door->innerLine)
-                SwitchRotationType(RotationTypes::lookAtTarget, door->innerLine.get());
+                SwitchRotationType(RotationTypes::lookAtTarget, &door->innerLine->gameObject());
             if (instant && anim) anim->Play("DoorUnlockIdle", 0, 1);
             SetBool("DoorMode", true);
             SetBool("Laser", false);

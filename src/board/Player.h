@@ -142,6 +142,7 @@ class Player : public Component {
     GroundButton* CurrentButton() const;
     bool UseWalkTargets() const;
     void SwitchMarkerOff();
+    GameObject* CameraObject() const;
     // A point taken at the body's height.
     glm::vec3 Vector3PlayerY(const glm::vec3& point) const;
     void SetBool(std::string_view name, bool value);

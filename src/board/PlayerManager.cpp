@@ -1,6 +1,7 @@
 #include "board/PlayerManager.h"
 
 #include "board/Player.h"
+#include "engine/render/Camera.h"
 
 namespace trio {
 

@@ -13,6 +13,7 @@
 
 namespace trio {
 
+class Camera;
 class Player;
 
 // The party controller; one instance for the whole game.
@@ -22,7 +23,7 @@ class PlayerManager : public Component, public Singleton<PlayerManager> {
 
     float playerSpeed = 3.5f;
     // The camera the characters turn to while they sit.
-    Ref<GameObject> camera;
+    Ref<Camera> camera;
     // Characters by number; entry 0 is unused.
     std::array<Ref<Player>, 4> player;
     int activePlayer = 0;

@@ -2,6 +2,7 @@
 
 #include "board/Waypoint.h"
 #include "engine/core/Time.h"
+#include "engine/render/LineRenderer.h"
 #include "flow/GameManager.h"
 #include "mechanisms/Checkpoint.h"
 

@@ -13,6 +13,7 @@ namespace trio {
 
 class GroundButtonCheckpoint;
 class GroundButtonDoor;
+class LineRenderer;
 class WaypointGlobals;
 
 // The pressure switch. A character that may press it (player 0 or its own
@@ -63,7 +64,7 @@ class GroundButtonCheckpoint : public GroundButton {
 // pad toward the door, which a character on the pad faces.
 class GroundButtonDoor : public GroundButton {
   public:
-    Ref<GameObject> innerLine;
+    Ref<LineRenderer> innerLine;
     void Describe(Fields& f) override;
 };
 

@@ -7,6 +7,8 @@
 
 #include "board/WalkTarget.h"
 #include "engine/core/Math.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Moveable.h"
@@ -444,6 +446,63 @@ TEST_F(PlayerTest, LockBoosterClosesTheTileAndOpensItUnlessAnotherPathHasItAhead
     p.LockBooster(false);
     EXPECT_TRUE(G(At(1, 0, 0)).walkable) << "only the first element of that path";
     EXPECT_EQ(G(At(1, 0, 0)).playerPathUsing, 0);
+}
+
+TEST_F(PlayerTest, RestingStatesSetTheirAnimationAndFacing) {
+    using RT = Player::RotationTypes;
+    GameObject& cameraObject = GameObject::Create("Main Camera");
+    cameraObject.SetPosition({0, 5, -10});
+    party->camera = &cameraObject.AddComponent<Camera>();
+    Line(2);
+    GroundButtonDoor& pad = board.Button<GroundButtonDoor>(G(At(1, 0, 0)), 0);
+    GameObject& line = GameObject::Create("InnerLine");
+    line.SetPosition({1, 0, 3});
+    pad.innerLine = &line.AddComponent<LineRenderer>();
+
+    struct Case {
+        PS state;
+        bool onDoorButton;
+        bool sitting, laser, doorMode;
+        RT facing;
+        const char* idleState;  // played with instant
+    };
+    const Case cases[] = {
+        {PS::Sitting, false, true, false, false, RT::lookAtCamera, "Sitting_Idle"},
+        {PS::Idle, false, false, false, false, RT::lookAtCamera, "Idle"},
+        {PS::LaserIdle, false, false, true, false, RT::lookAtCamera, "LaserIdle"},
+        {PS::AtDoor_InGame, true, false, false, true, RT::lookAtTarget, "DoorUnlockIdle"},
+    };
+    for (const Case& c : cases) {
+        Player& p = board.Character(1, c.onDoorButton ? At(1, 0, 0) : At(0, 0, 0));
+        p.ResetPlayer();
+        p.hasMoved = true;
+        p.rotationType = c.facing == RT::lookAtCamera ? RT::lookAtTarget : RT::lookAtCamera;
+        p.SwitchPlayerState(c.state, true);
+        EXPECT_EQ(p.playerState, c.state);
+        EXPECT_EQ(p.anim->GetBool("Sitting"), c.sitting) << static_cast<int>(c.state);
+        EXPECT_EQ(p.anim->GetBool("Laser"), c.laser) << static_cast<int>(c.state);
+        EXPECT_EQ(p.anim->GetBool("DoorMode"), c.doorMode) << static_cast<int>(c.state);
+        EXPECT_EQ(p.anim->GetCurrentStateInfo(0).name, c.idleState);
+        EXPECT_EQ(p.rotationType, c.facing) << static_cast<int>(c.state);
+        EXPECT_EQ(p.lookTarget.get(), c.onDoorButton ? &line : &cameraObject) << static_cast<int>(c.state);
+        if (c.facing == RT::lookAtCamera) {
+            // Towards the camera, give or take 50 degrees about the vertical.
+            glm::vec3 toCamera = cameraObject.position() - Body(p);
+            toCamera.y = 0;
+            float angle = math::Angle(p.targetRotation, math::LookRotation(toCamera));
+            EXPECT_LE(angle, 50.5f);
+        }
+        engine.DestroyImmediate(p.gameObject());
+    }
+}
+
+TEST_F(PlayerTest, FacingIsLeftAloneUntilTheCharacterHasMoved) {
+    Line(2);
+    Player& p = Character(1, At(0, 0, 0));
+    const Player::RotationTypes before = p.rotationType;
+    p.SwitchPlayerState(PS::LaserIdle, false);
+    EXPECT_EQ(p.rotationType, before);
+    EXPECT_FALSE(p.lookTarget);
 }
 
 }  // namespace

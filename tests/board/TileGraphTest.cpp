@@ -2,6 +2,8 @@
 // with tile achievements, options sharing one record.
 #include <gtest/gtest.h>
 
+#include "engine/core/ComponentTypes.h"
+#include "engine/core/Fields.h"
 #include "engine/scene/Template.h"
 #include "services/AchievementManager.h"
 #include "support/BoardTest.h"
@@ -158,6 +160,29 @@ TEST_F(TileGraphTest, ATemplateCopyOfATileKeepsItsDesignerFields) {
     EXPECT_EQ(globals->SurfaceType, WaypointGlobals::SurfaceTypes::Snow);
     ASSERT_EQ(globals->waypointOptions.size(), 1u);
     EXPECT_EQ(globals->waypointOptions[0].get(), option);
+}
+
+TEST_F(TileGraphTest, ContentMakesTilesByNameAndReportsBadFields) {
+    RegisterBoardComponents();
+    GameObject& object = GameObject::Create("Tile");
+    PathResolver refs(engine);
+    std::vector<std::string> errors;
+    auto globals = ComponentTypes::Create("WaypointGlobals");
+    ASSERT_TRUE(globals);
+    EXPECT_TRUE(LoadFields(*globals, Json{{"SurfaceType", "Wood"}, {"canBoostIn", false}}, refs, errors));
+    auto option = ComponentTypes::Create("Waypoint");
+    ASSERT_TRUE(option);
+    EXPECT_FALSE(LoadFields(*option, Json{{"tileOption", "Lava"}}, refs, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("tileOption"), std::string::npos) << errors[0];
+    EXPECT_TRUE(LoadFields(*option, Json{{"tileOption", "LadderTop"}}, refs, errors));
+    auto& tile = static_cast<WaypointGlobals&>(object.AddComponent(std::move(globals)));
+    auto& ladder = static_cast<Waypoint&>(object.AddComponent(std::move(option)));
+    EXPECT_EQ(tile.SurfaceType, WaypointGlobals::SurfaceTypes::Wood);
+    EXPECT_FALSE(tile.canBoostIn);
+    EXPECT_EQ(ladder.tileOption, TileType::LadderTop);
+    EXPECT_EQ(ladder.globals.get(), &tile);
+    ASSERT_EQ(tile.waypointOptions.size(), 1u);
 }
 
 }  // namespace
