@@ -160,6 +160,7 @@ bool DataFolder::Exists(std::string_view name) const {
 }
 
 FileRead DataFolder::Read(std::string_view name) const {
+    if (root_.empty()) return {};
     if (FileStatus status = Check(name); !status) {
         FileRead result;
         result.state = FileRead::State::Failed;

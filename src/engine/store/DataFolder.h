@@ -62,7 +62,7 @@ class DataFolder {
 
     // Whether the named file exists; false for a refused name.
     bool Exists(std::string_view name) const;
-    // Reads the named file whole.
+    // Reads the named file whole (Missing when there is no folder at all).
     FileRead Read(std::string_view name) const;
     // Writes the named file atomically, creating the folder when needed.
     FileStatus Write(std::string_view name, std::span<const std::uint8_t> bytes) const;

@@ -38,6 +38,43 @@ std::size_t MinSize(PrimitiveType type) {
     }
 }
 
+// A primitive of the type, for messages.
+std::string_view Expected(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Boolean:
+            return "a Boolean";
+        case PrimitiveType::Byte:
+            return "a Byte";
+        case PrimitiveType::Char:
+            return "a Char";
+        case PrimitiveType::Decimal:
+            return "a Decimal";
+        case PrimitiveType::Double:
+            return "a Double";
+        case PrimitiveType::Int16:
+            return "an Int16";
+        case PrimitiveType::Int32:
+            return "an Int32";
+        case PrimitiveType::Int64:
+            return "an Int64";
+        case PrimitiveType::SByte:
+            return "an SByte";
+        case PrimitiveType::Single:
+            return "a Single";
+        case PrimitiveType::TimeSpan:
+            return "a TimeSpan";
+        case PrimitiveType::DateTime:
+            return "a DateTime";
+        case PrimitiveType::UInt16:
+            return "a UInt16";
+        case PrimitiveType::UInt32:
+            return "a UInt32";
+        case PrimitiveType::UInt64:
+            return "a UInt64";
+    }
+    return "a primitive";
+}
+
 // Where a record is read: at the top of the stream, as a class member's value, or as an array item.
 enum class Place { Top, Member, Item };
 
@@ -204,7 +241,7 @@ class Reader {
     }
 
     bool Primitive(PrimitiveType type, Value& out) {
-        std::string_view what = PrimitiveName(type);
+        std::string_view what = Expected(type);
         switch (type) {
             case PrimitiveType::Boolean: {
                 std::uint8_t b = 0;

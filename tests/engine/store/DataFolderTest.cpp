@@ -99,9 +99,10 @@ TEST(DataFolder, ExistsCreateOpenDeleteInside) {
     EXPECT_EQ(folder.PathOf("b.dat"), temp.path() / "nested" / "data" / "b.dat");
 }
 
-TEST(DataFolder, WithoutARootEveryOperationFails) {
+TEST(DataFolder, WithoutARootNothingExistsAndWritesFail) {
     DataFolder none;
     EXPECT_FALSE(none.Exists("a"));
+    EXPECT_EQ(none.Read("a").state, FileRead::State::Missing);
     FileStatus written = none.Write("a", std::vector<std::uint8_t>{1});
     EXPECT_FALSE(written);
     EXPECT_EQ(written.error, "no data folder");
