@@ -196,8 +196,12 @@ void Player::StartWalk() {
 void Player::FollowMaster() {
     Waypoint* tile = master.get();
     if (!tile) return;
-    gameObject().SetPositionAndRotation(tile->position(),
-                                        tile->gameObject().rotation() * glm::inverse(offsetRot));
+    // Only a master that moved moves the root, so a character at rest changes no pose.
+    const glm::vec3 position = tile->position();
+    const glm::quat rotation = tile->gameObject().rotation() * glm::inverse(offsetRot);
+    GameObject& root = gameObject();
+    if (root.position() != position || root.rotation() != rotation)
+        root.SetPositionAndRotation(position, rotation);
 }
 
 void Player::SetMaster(Waypoint* tile) {
