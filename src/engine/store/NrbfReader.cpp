@@ -1,6 +1,7 @@
 // The MS-NRBF reader: records in, typed tree out, every length checked against the bytes left.
 #include "engine/store/NrbfReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -120,12 +121,20 @@ class Reader {
   public:
     // A record takes at least 5 bytes, so a stream holds at most size / 5 objects.
     explicit Reader(std::span<const std::uint8_t> data)
-        : data_(data), budget_(data.size() * kValuesPerByte), ids_(data.size() / 5 + 2) {
-        graph_.objects.reserve(data.size() / 16);
+        : data_(data),
+          budget_(std::min(data.size() * kValuesPerByte, kMaxValues)),
+          ids_(std::min(data.size(), kMaxStreamBytes) / 5 + 2) {
+        graph_.objects.reserve(std::min<std::size_t>(data.size() / 16, 1024));
     }
 
     ReadResult Run() {
         ReadResult result;
+        if (data_.size() > kMaxStreamBytes) {
+            Fail(0, "expected a stream of at most " + std::to_string(kMaxStreamBytes) + " bytes, found " +
+                        std::to_string(data_.size()));
+            result.error = error_;
+            return result;
+        }
         if (!Header() || !Records() || !Resolve() || !CheckNesting()) {
             result.error = error_;
             return result;

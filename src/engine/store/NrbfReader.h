@@ -14,9 +14,12 @@ namespace trio::nrbf {
 
 // Objects nested from the root (by reference or inline) beyond this are refused.
 inline constexpr int kMaxDepth = 64;
-// Member values and array items a stream may declare per byte of its length (null runs make many items
-// from few bytes; this bounds what reading may allocate).
+// Streams longer than this are refused (a save file takes a few kilobytes).
+inline constexpr std::size_t kMaxStreamBytes = 4u << 20;
+// Member values and array items a stream may declare per byte of its length, and in all (null runs make
+// many items from few bytes; this bounds what reading may allocate).
 inline constexpr std::size_t kValuesPerByte = 16;
+inline constexpr std::size_t kMaxValues = 1u << 20;
 
 struct ReadResult {
     Graph graph;
@@ -26,7 +29,8 @@ struct ReadResult {
 };
 
 // Reads one graph: the header, its records and MessageEnd; bytes after MessageEnd are ignored. Accepts
-// any library name. On a fault returns the error (offset and what was expected) and an empty graph.
+// any library name. On a fault (also a stream beyond the limits above) returns the error, with its offset
+// and what was expected, and an empty graph.
 ReadResult Read(std::span<const std::uint8_t> bytes);
 
 }  // namespace trio::nrbf

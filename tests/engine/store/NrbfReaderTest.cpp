@@ -213,6 +213,23 @@ TEST(NrbfReader, RefusesDamagedStreamsWithOffsetAndExpectation) {
     }
 }
 
+TEST(NrbfReader, RefusesStreamsBeyondItsLimits) {
+    std::vector<std::uint8_t> huge(kMaxStreamBytes + 1, 0);
+    ReadResult read = Read(huge);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error->what.find("expected a stream of at most"), std::string::npos)
+        << read.error->Message();
+
+    // Null runs may not declare more items in all than the reader holds, however long the stream.
+    Bytes b;
+    b.Header().U8(16).I32(1).I32(static_cast<std::int32_t>(kMaxValues) + 1).U8(14).I32(static_cast<std::int32_t>(kMaxValues) + 1);
+    b.Append(std::vector<std::uint8_t>(kMaxValues, 0)).End();
+    read = Read(b.data());
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error->what.find("array items that the data can hold"), std::string::npos)
+        << read.error->Message();
+}
+
 TEST(NrbfReader, DepthUpToTheLimitIsRead) {
     EXPECT_TRUE(Read(ReferenceChain(kMaxDepth, false).data()));
     EXPECT_TRUE(Read(ReferenceChain(kMaxDepth, true).data()));
