@@ -145,36 +145,43 @@ class GraphMapper {
 
     SavedDataResult Run() {
         SavedDataResult result;
-        Value root = Value::Object(graph_.root);
-        const ClassObject* saved = Named(root, "SavedData", "the root", root);
-        std::vector<Value> worlds;
-        if (!saved || !Int(*saved, root, "SavedData", "LastLevelOpened", result.data.LastLevelOpened) ||
-            !Int(*saved, root, "SavedData", "LastWorldOpened", result.data.LastWorldOpened) ||
-            !Single(*saved, root, "SavedData", "TimePlayed", result.data.TimePlayed) ||
-            !List(*saved, root, "SavedData", "WorldList", "SavedWorldData", worlds)) {
+        if (!Map(result.data)) {
+            result.data = {};
             result.error = error_;
-            return result;
-        }
-        result.data.WorldList.resize(worlds.size());
-        for (std::size_t w = 0; w < worlds.size(); ++w) {
-            std::string where = "SavedData.WorldList[" + std::to_string(w) + "]";
-            std::vector<Value> levels;
-            if (!List(*graph_.Class(worlds[w]), worlds[w], where, "LevelList", "SavedLevelData", levels)) {
-                result.error = error_;
-                return result;
-            }
-            std::vector<SavedLevelData>& out = result.data.WorldList[w].LevelList;
-            out.resize(levels.size());
-            for (std::size_t l = 0; l < levels.size(); ++l)
-                if (!Level(levels[l], where + ".LevelList[" + std::to_string(l) + "]", out[l])) {
-                    result.error = error_;
-                    return result;
-                }
         }
         return result;
     }
 
   private:
+    bool Map(SavedData& out) {
+        Value root = Value::Object(graph_.root);
+        const ClassObject* saved = Named(root, "SavedData", "the root", root);
+        std::vector<Value> worlds;
+        if (!saved || !Int(*saved, root, "SavedData", "LastLevelOpened", out.LastLevelOpened) ||
+            !Int(*saved, root, "SavedData", "LastWorldOpened", out.LastWorldOpened) ||
+            !Single(*saved, root, "SavedData", "TimePlayed", out.TimePlayed) ||
+            !List(*saved, root, "SavedData", "WorldList", "SavedWorldData", worlds))
+            return false;
+        out.WorldList.resize(worlds.size());
+        for (std::size_t w = 0; w < worlds.size(); ++w) {
+            std::string where = "SavedData.WorldList[" + std::to_string(w) + "]";
+            std::vector<Value> levels;
+            if (!List(*graph_.Class(worlds[w]), worlds[w], where, "LevelList", "SavedLevelData", levels))
+                return false;
+            std::vector<SavedLevelData>& list = out.WorldList[w].LevelList;
+            list.resize(levels.size());
+            for (std::size_t l = 0; l < levels.size(); ++l)
+                if (!Level(levels[l], where + ".LevelList[" + std::to_string(l) + "]", list[l])) return false;
+        }
+        return true;
+    }
+
+    // The class object value refers to, when it has its layout.
+    const ClassObject* Class(const Value& value) const {
+        const ClassObject* c = graph_.Class(value);
+        return c && c->info ? c : nullptr;
+    }
+
     bool Fail(const Value& at, std::string what) {
         std::size_t offset =
             at.IsObject() && at.object() < graph_.objects.size() ? graph_.objects[at.object()].offset : 0;
@@ -186,7 +193,7 @@ class GraphMapper {
     // object value refers to, or at the object holding it (at) for a null or a primitive.
     const ClassObject* Named(const Value& value, std::string_view name, const std::string& where,
                              const Value& at) {
-        const ClassObject* c = graph_.Class(value);
+        const ClassObject* c = Class(value);
         if (c && c->info->name == name) return c;
         Fail(value.IsObject() ? value : at,
              where + ": expected " + nrbf::WithArticle(name) + ", found " + Describe(value));
@@ -197,7 +204,7 @@ class GraphMapper {
         if (value.IsNull()) return "null";
         if (value.kind() == Value::Kind::Primitive)
             return nrbf::WithArticle(nrbf::PrimitiveName(value.primitive()));
-        if (const ClassObject* c = graph_.Class(value)) return nrbf::WithArticle(c->info->name);
+        if (const ClassObject* c = Class(value)) return nrbf::WithArticle(c->info->name);
         if (graph_.Array(value)) return "an array";
         return "a string";
     }
@@ -247,7 +254,7 @@ class GraphMapper {
         const Value* v = Member(owner, at, cls, member);
         if (!v) return false;
         const std::string where = cls + "." + std::string(member);
-        const ClassObject* list = graph_.Class(*v);
+        const ClassObject* list = Class(*v);
         if (!list || !list->info->name.starts_with(kListPrefix))
             return Fail(v->IsObject() ? *v : at, where + ": expected a generic list, found " + Describe(*v));
         const Value* items = list->Member("_items");

@@ -275,6 +275,7 @@ TEST(SavedData, GraphsOfTheWrongShapeAreRefused) {
         EXPECT_NE(parsed.error->what.find(c.expected), std::string::npos)
             << c.name << ": " << parsed.error->Message();
         EXPECT_GT(parsed.error->offset, 0u) << c.name;
+        EXPECT_EQ(parsed.data, SavedData{}) << c.name;
     }
 }
 
