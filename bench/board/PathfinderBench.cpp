@@ -33,17 +33,23 @@ struct Board {
         Layers::SetName(kBlockerLayer, "Blockers");
         BoardBuilder builder(kTileLayer, kBlockerLayer);
         builder.CreatePathfinder();
-        for (int x = 0; x < side; ++x)
-            for (int z = 0; z < side; ++z) {
-                float y = levels ? Height(x, side) : 0.0f;
-                tiles.push_back(&builder.Tile({static_cast<float>(x), y, static_cast<float>(z)}));
-            }
+        tiles.resize(static_cast<size_t>(side * side));
+        auto position = [&](int x, int z) {
+            return glm::vec3(static_cast<float>(x), levels ? Height(x, side) : 0.0f, static_cast<float>(z));
+        };
         if (levels)
             for (int x = 0; x + 1 < side; ++x) {
                 if (Height(x, side) == Height(x + 1, side)) continue;
-                for (int z : {side / 6, side / 2, side - 1 - side / 6})
-                    ladders.push_back(builder.Ladder(*At(x, z), *At(x + 1, z)));
+                for (int z : {side / 6, side / 2, side - 1 - side / 6}) {
+                    auto ladder = builder.Ladder(position(x, z), position(x + 1, z));
+                    ladders.push_back(ladder);
+                    tiles[static_cast<size_t>(x * side + z)] = ladder.first->globals.get();
+                    tiles[static_cast<size_t>((x + 1) * side + z)] = ladder.second->globals.get();
+                }
             }
+        for (int x = 0; x < side; ++x)
+            for (int z = 0; z < side; ++z)
+                if (!At(x, z)) tiles[static_cast<size_t>(x * side + z)] = &builder.Tile(position(x, z));
         for (int i = 1; i < side / 3; ++i) {
             int x = (i * 7) % (side - 1), z = (i * 11) % side;
             if (levels && Height(x, side) != Height(x + 1, side)) continue;

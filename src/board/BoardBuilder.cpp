@@ -120,6 +120,17 @@ void BoardBuilder::Link(Waypoint& a, Waypoint& b, bool active) {
     b.linkedWaypoint = &a;
 }
 
+std::pair<Waypoint*, Waypoint*> BoardBuilder::Ladder(const glm::vec3& foot, const glm::vec3& top,
+                                                     bool active) {
+    TileSpec spec;
+    spec.options = {Waypoint::TileType::LadderBottom, Waypoint::TileType::Generic};
+    Waypoint& bottom = *Tile(foot, spec).waypointOptions.front();
+    spec.options = {Waypoint::TileType::LadderTop, Waypoint::TileType::Generic};
+    Waypoint& upper = *Tile(top, spec).waypointOptions.front();
+    Link(bottom, upper, active);
+    return {&bottom, &upper};
+}
+
 std::pair<Waypoint*, Waypoint*> BoardBuilder::Ladder(WaypointGlobals& foot, WaypointGlobals& top,
                                                      bool active) {
     Waypoint& bottom = AddOption(foot, Waypoint::TileType::LadderBottom);

@@ -75,8 +75,13 @@ class BoardBuilder {
 
     // Links two options both ways.
     static void Link(Waypoint& a, Waypoint& b, bool active = true);
-    // A ladder from foot to top: a LadderBottom option on the foot and a
-    // LadderTop option on the top, linked. Returns {bottom, top}.
+    // A ladder between two new tiles: the foot's first option is a
+    // LadderBottom, the top's a LadderTop, linked, each followed by a floor
+    // option. The ladder options come first so that the search, which takes
+    // a tile's options in order, climbs by them: a link followed from the
+    // floor option leaves the far end's move method unwritten. Returns {bottom, top}.
+    std::pair<Waypoint*, Waypoint*> Ladder(const glm::vec3& foot, const glm::vec3& top, bool active = true);
+    // A ladder between two existing tiles, its options after theirs.
     std::pair<Waypoint*, Waypoint*> Ladder(WaypointGlobals& foot, WaypointGlobals& top, bool active = true);
     // A portal pair between two doorway tiles: each gets a PortalDoor option
     // linked to a Portal option on its first child object, and the two Portal

@@ -283,10 +283,14 @@ void Player::WaypointAction() {
 }
 
 // A walking step sets the body walking towards the next tile. Steps that are
-// not plain walks are walked the same way, in the state of their move method.
+// not plain walks are walked the same way, in the state of their move method;
+// a value that names no move method (one an earlier search left on an option
+// entered by a link of a kind without a rule) is walked as a plain step.
 void Player::TakeStep(int moveMethod) {
     SwitchMovementType(MovementTypes::normalMovement);
-    playerState = static_cast<PlayerStates>(moveMethod);
+    const bool isMoveMethod = moveMethod >= MoveMethod(PlayerStates::Walking) &&
+                              moveMethod <= MoveMethod(PlayerStates::BoostUp_IntoBoosted);
+    playerState = isMoveMethod ? static_cast<PlayerStates>(moveMethod) : PlayerStates::Walking;
     if (PlayerManager* party = PlayerManager::Instance()) speed = party->playerSpeed;
     SetBool("Walk", true);
 }

@@ -263,6 +263,13 @@ TEST_F(PathfinderTest, MoveMethodOfEveryStep) {
              return Ends{foot, top};
          },
          {PS::LadderUp1}},
+        {"onto a ladder foot that is also a floor, and up",
+         [&] {
+             Tile(-1, 0, 0);
+             auto [foot, top] = board.Ladder(glm::vec3(0, 0, 0), glm::vec3(0, 1, 1));
+             return Ends{&At(-1, 0, 0), top};
+         },
+         {PS::Walking, PS::LadderUp1}},
         {"two levels up a ladder",
          [&] {
              auto [foot, top] = ladder({0, 0, 0}, {0, 2, 1});

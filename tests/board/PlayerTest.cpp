@@ -505,5 +505,22 @@ TEST_F(PlayerTest, FacingIsLeftAloneUntilTheCharacterHasMoved) {
     EXPECT_FALSE(p.lookTarget);
 }
 
+TEST_F(PlayerTest, AStepWhoseMoveMethodTheSearchLeftUnwrittenIsStillTaken) {
+    // The foot's floor option comes before its ladder option, so the ladder's
+    // far end is reached by a link of a kind without a rule.
+    Tile(-1, 0, 0);
+    WaypointGlobals& foot = board.Tile({0, 0, 0});
+    WaypointGlobals& top = board.Tile({0, 1, 1});
+    board.Ladder(foot, top);
+    Player& p = Character(1, At(-1, 0, 0));
+    StartLevel(1);
+    p.PathRequest(top.waypointOptions.back().get(), true);
+    ASSERT_EQ(p.thePath.size(), 3u);
+    ASSERT_EQ(p.thePath[2]->moveMethod, 0);
+    ASSERT_TRUE(RunUntil([&] { return Walking(p); }));
+    ASSERT_TRUE(RunUntil([&] { return !Walking(p); }, 3));
+    EXPECT_EQ(p.currentWaypoint->globals.get(), &top);
+}
+
 }  // namespace
 }  // namespace trio::test
