@@ -6,12 +6,14 @@
 #include <functional>
 
 #include "board/WalkTarget.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Moveable.h"
+#include "services/AudioManager.h"
 #include "support/BoardTest.h"
 
 namespace trio::test {
@@ -520,6 +522,33 @@ TEST_F(PlayerTest, AStepWhoseMoveMethodTheSearchLeftUnwrittenIsStillTaken) {
     ASSERT_TRUE(RunUntil([&] { return Walking(p); }));
     ASSERT_TRUE(RunUntil([&] { return !Walking(p); }, 3));
     EXPECT_EQ(p.currentWaypoint->globals.get(), &top);
+}
+
+TEST_F(PlayerTest, RequestsSoundTheTapOrTheRefusal) {
+    AudioSystem& audio = engine.System<AudioSystem>();
+    ASSERT_TRUE(audio.LoadBank(TRIO_CONTENT_DIR "/audio/bank.json"));
+    {
+        Engine::Construction construction(engine);
+        GameObject::Create("Audio").AddComponent<AudioManager>();
+    }
+    auto started = [&] {
+        std::vector<std::string> paths;
+        for (const AudioLogEntry& entry : audio.eventLog())
+            if (entry.kind == AudioLogEntry::Kind::Start) paths.push_back(entry.path);
+        audio.ClearEventLog();
+        return paths;
+    };
+    Line(2);
+    Tile(9, 0, 0);
+    Player& p = Character(1, At(0, 0, 0));
+    StartLevel(1);
+    started();
+    p.PathRequest(&At(9, 0, 0), true);
+    EXPECT_EQ(started(), std::vector<std::string>{"event:/SFX/InGame/Path Fail"});
+    p.PathRequest(&At(1, 0, 0), true);
+    EXPECT_EQ(started(), std::vector<std::string>{"event:/SFX/InGame/Tap"});
+    p.Reselect();
+    EXPECT_EQ(started(), std::vector<std::string>{"event:/SFX/InGame/Character Selected"});
 }
 
 }  // namespace
