@@ -300,6 +300,20 @@ void Player::SwitchMovementType(MovementTypes target) {
     desiredOffset = glm::vec3(0);
 }
 
+void Player::SwitchMovementType(MovementTypes target, const glm::vec3& offset) {
+    movementType = target;
+    desiredOffset = offset;
+}
+
+void Player::SwitchMovementType(MovementTypes target, GameObject* targetTransform) {
+    movementType = target;
+    desiredTransform = targetTransform;
+}
+
+glm::vec3 Player::Vector3Round(const glm::vec3& v) {
+    return glm::vec3(math::RoundHalfToEven(v));
+}
+
 void Player::MoveCharacter() {
     GameObject* body = playerMovement.get();
     if (button && shadowJoint)

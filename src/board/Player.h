@@ -50,6 +50,8 @@ class Player : public Component {
     Ref<WalkTarget> walkTarget;
     glm::vec3 desiredOffset{0};
     glm::quat offsetRot{1, 0, 0, 0};
+    // Stored by one form of SwitchMovementType; nothing reads it.
+    Ref<GameObject> desiredTransform;
     bool hasMoved = false;
     glm::quat targetRotation{1, 0, 0, 0};
     Ref<GameObject> lookTarget;
@@ -119,6 +121,14 @@ class Player : public Component {
     Waypoint* TargetWaypoint() const { return thePath.empty() ? nullptr : thePath.back().get(); }
     bool TileActionRunning() const;
 
+    // How the body moves each frame: the type alone (no offset), with an
+    // offset added to the aim point, or with a transform that is only stored.
+    void SwitchMovementType(MovementTypes target);
+    void SwitchMovementType(MovementTypes target, const glm::vec3& offset);
+    void SwitchMovementType(MovementTypes target, GameObject* targetTransform);
+    // Each component rounded to the nearest whole number, halves to even.
+    static glm::vec3 Vector3Round(const glm::vec3& v);
+
   private:
     void StartWalk();
     void WaypointAction();
@@ -133,7 +143,6 @@ class Player : public Component {
     void GetNeededRotation();
     void Turn();
     void SwitchRotationType(RotationTypes targetType, GameObject* target);
-    void SwitchMovementType(MovementTypes target);
     // Faces the rune of its own pressed checkpoint pad, else the camera.
     void FaceRuneOrCamera();
     void StopTileAction();

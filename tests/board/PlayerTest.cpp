@@ -551,5 +551,27 @@ TEST_F(PlayerTest, RequestsSoundTheTapOrTheRefusal) {
     EXPECT_EQ(started(), std::vector<std::string>{"event:/SFX/InGame/Character Selected"});
 }
 
+TEST_F(PlayerTest, TheBodyHoldsAtItsAimPointPlusTheOffset) {
+    using MT = Player::MovementTypes;
+    Line(3);
+    Player& p = Character(1, At(0, 0, 0));
+    StartLevel(1);
+    p.PathRequest(&At(2, 0, 0), true);
+    ASSERT_TRUE(RunUntil([&] { return p.currentWaypoint.get() == &At(1, 0, 0); }));
+    p.SwitchMovementType(MT::stopAtCurrentTile, glm::vec3(0, 0, 0.5f));
+    Run(1);
+    EXPECT_NEAR(glm::distance(Body(p), glm::vec3(1, 0, 0.5f)), 0, 1e-4f);
+    p.SwitchMovementType(MT::stopAtNextTile, glm::vec3(0, 0.5f, 0));
+    Run(1);
+    EXPECT_NEAR(glm::distance(Body(p), glm::vec3(2, 0.5f, 0)), 0, 1e-4f);
+    EXPECT_EQ(p.Master(), &At(2, 0, 0)) << "within half a unit of the next tile it becomes the master";
+    EXPECT_EQ(p.currentWaypoint.get(), &At(1, 0, 0)) << "no arrival while holding";
+    p.SwitchMovementType(MT::noMovement);
+    const glm::vec3 held = Body(p);
+    Run(0.5);
+    EXPECT_EQ(Body(p), held);
+    EXPECT_EQ(Player::Vector3Round({0.5f, 1.5f, -2.5f}), glm::vec3(0, 2, -2));
+}
+
 }  // namespace
 }  // namespace trio::test
