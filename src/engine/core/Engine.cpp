@@ -9,9 +9,11 @@ namespace trio {
 
 namespace {
 Engine* current = nullptr;
+uint64_t engineSerial = 0;
 }  // namespace
 
-Engine::Engine() : sequences_(clock_), scenes_(std::make_unique<SceneManager>(*this)) {
+Engine::Engine()
+    : serial_(++engineSerial), sequences_(clock_), scenes_(std::make_unique<SceneManager>(*this)) {
     assert(!current && "only one Engine may exist at a time");
     current = this;
 }

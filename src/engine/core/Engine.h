@@ -2,6 +2,7 @@
 // time; the desktop loop and the headless runner both call Step.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,16 +64,19 @@ class Engine {
     // The engine service of type T, made on first use.
     template <class T>
     T& System() {
+        if (T* cached = CachedSystem<T>()) return *cached;
         auto it = systemsByType_.find(typeid(T));
         if (it != systemsByType_.end()) return static_cast<T&>(*it->second);
         auto made = std::make_unique<T>();
         T& ref = *made;
         systemsByType_.emplace(typeid(T), made.get());
         systems_.push_back(std::move(made));
+        CacheSystem<T>(&ref);
         return ref;
     }
     template <class T>
     T* FindSystem() const {
+        if (T* cached = CachedSystem<T>()) return cached;
         auto it = systemsByType_.find(typeid(T));
         return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
     }
@@ -127,6 +131,24 @@ class Engine {
     bool constructing() const { return constructionDepth_ > 0; }
 
   private:
+    // One slot per system type remembers the system of the engine that made it,
+    // so the hot lookups (a ray cast per probe) skip the hash map. The serial
+    // tells a new engine at a reused address from the old one.
+    template <class T>
+    struct SystemSlot {
+        static inline uint64_t serial = 0;
+        static inline T* system = nullptr;
+    };
+    template <class T>
+    T* CachedSystem() const {
+        return SystemSlot<T>::serial == serial_ ? SystemSlot<T>::system : nullptr;
+    }
+    template <class T>
+    void CacheSystem(T* system) const {
+        SystemSlot<T>::serial = serial_;
+        SystemSlot<T>::system = system;
+    }
+
     friend class GameObject;
     friend class Component;
     friend class SceneManager;
@@ -151,6 +173,7 @@ class Engine {
     void EndConstruction();
     void StepSystems(FramePhase phase);
 
+    uint64_t serial_;
     Clock clock_;
     SequenceRunner sequences_;
     std::unique_ptr<SceneManager> scenes_;

@@ -226,3 +226,33 @@ TEST_F(LifecycleTest, SingletonFirstOneWinsAndDuplicatesDestroyThemselves) {
 
 }  // namespace
 }  // namespace trio::test
+
+namespace trio::test {
+namespace {
+
+struct Counter : EngineSystem {
+    int steps = 0;
+    void Step(FramePhase phase) override {
+        if (phase == FramePhase::Physics) ++steps;
+    }
+};
+
+TEST(EngineSystems, MadeOncePerEngineAndSteppedInTheFrame) {
+    Counter* first = nullptr;
+    {
+        Engine engine;
+        EXPECT_EQ(engine.FindSystem<Counter>(), nullptr);
+        first = &engine.System<Counter>();
+        EXPECT_EQ(&engine.System<Counter>(), first);
+        EXPECT_EQ(engine.FindSystem<Counter>(), first);
+        engine.Step(0.1);
+        EXPECT_EQ(first->steps, 1);
+    }
+    Engine next;
+    // A new engine never sees the old engine's system, even at the same address.
+    EXPECT_EQ(next.FindSystem<Counter>(), nullptr);
+    EXPECT_EQ(next.System<Counter>().steps, 0);
+}
+
+}  // namespace
+}  // namespace trio::test
