@@ -3,7 +3,9 @@
 
 #include <iostream>
 
+#include "app/Runner.h"
 #include "app/SaveTool.h"
+#include "app/Validate.h"
 #include "engine/store/DataFolder.h"
 
 int main(int argc, char** argv) {
@@ -18,10 +20,23 @@ int main(int argc, char** argv) {
         trio::DataFolder::Choose(trio::DataFolder(trio::DataFolder::Locate(dataDir, error)));
         if (!error.empty()) std::cerr << "trio: " << error << "\n";
     });
+    std::string contentDir;
+    app.add_option("--content", contentDir,
+                   "Folder of the game's content (else $TRIO_CONTENT_DIR, the source tree's, "
+                   "../share/trio/content beside the binary)");
     int status = 0;
     trio::AddSaveCommands(app, status);
-    CLI11_PARSE(app, argc, argv);
-    if (app.got_subcommand("save")) return status;
+    trio::AddValidateCommand(app, status, contentDir);
+    trio::RunnerOptions run;
+    trio::AddRunnerOptions(app, run);
+    // CLI11 reports bad usage by exception; this is the boundary. Bad usage exits with 2.
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : trio::kRunBadUsage;
+    }
+    if (app.got_subcommand("save") || app.got_subcommand("validate")) return status;
+    if (run.headless) return trio::RunHeadless(run, contentDir);
     std::cout << "trio: no window yet; run 'trio --help' for the commands that exist.\n";
     return 0;
 }

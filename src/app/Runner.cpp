@@ -1,0 +1,553 @@
+#include "app/Runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <span>
+
+#include "app/StateDump.h"
+#include "board/Player.h"
+#include "board/PlayerManager.h"
+#include "board/Waypoint.h"
+#include "content/GameContent.h"
+#include "content/LevelBuilder.h"
+#include "content/LevelRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/DataFolder.h"
+#include "flow/GameManager.h"
+
+namespace trio {
+
+namespace {
+
+using Json = nlohmann::json;
+using Kind = ScriptCommand::Kind;
+
+// The screen a headless run pretends to have, so cameras and screen points work.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 720;
+constexpr float kScreenDpi = 96;
+constexpr double kIdleLimit = 30;
+
+// The line without its comment: '#' outside a quoted string.
+std::string_view StripComment(std::string_view line) {
+    bool quoted = false;
+    bool escaped = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '#') {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
+std::string_view Trim(std::string_view text) {
+    const char* space = " \t\r\n";
+    size_t first = text.find_first_not_of(space);
+    if (first == std::string_view::npos) return {};
+    size_t last = text.find_last_not_of(space);
+    return text.substr(first, last - first + 1);
+}
+
+// Splits off the first word; `rest` keeps what follows, trimmed.
+std::string_view NextWord(std::string_view& rest) {
+    rest = Trim(rest);
+    size_t end = rest.find_first_of(" \t");
+    std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : Trim(rest.substr(end));
+    return word;
+}
+
+bool ReadNumber(std::string_view text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && stop == end && std::isfinite(out);
+}
+
+bool ReadWhole(std::string_view text, int64_t& out) {
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && stop == end;
+}
+
+// A tile id as written: bare, or in double quotes.
+std::string TileArgument(std::string_view word) {
+    if (word.size() >= 2 && word.front() == '"' && word.back() == '"') word = word.substr(1, word.size() - 2);
+    return std::string(word);
+}
+
+// RFC 6901: "" or "/"-separated tokens, with "~0" for '~' and "~1" for '/'.
+bool ValidPointer(std::string_view pointer) {
+    if (!pointer.empty() && pointer.front() != '/') return false;
+    for (size_t i = 0; i < pointer.size(); ++i)
+        if (pointer[i] == '~' &&
+            (i + 1 == pointer.size() || (pointer[i + 1] != '0' && pointer[i + 1] != '1')))
+            return false;
+    return true;
+}
+
+// The value a pointer names in the dump; nullptr when it names none.
+const Json* Resolve(const Json& document, std::string_view pointer) {
+    const Json* at = &document;
+    size_t pos = 0;
+    while (pos < pointer.size()) {
+        size_t next = pointer.find('/', pos + 1);
+        std::string_view raw =
+            pointer.substr(pos + 1, next == std::string_view::npos ? std::string_view::npos : next - pos - 1);
+        std::string token;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '~' && i + 1 < raw.size()) {
+                token += raw[i + 1] == '0' ? '~' : '/';
+                ++i;
+            } else {
+                token += raw[i];
+            }
+        }
+        if (at->is_object()) {
+            auto it = at->find(token);
+            if (it == at->end()) return nullptr;
+            at = &*it;
+        } else if (at->is_array()) {
+            int64_t index = 0;
+            if (token.empty() || (token.size() > 1 && token[0] == '0') || !ReadWhole(token, index) ||
+                index < 0 || static_cast<size_t>(index) >= at->size())
+                return nullptr;
+            at = &(*at)[static_cast<size_t>(index)];
+        } else {
+            return nullptr;
+        }
+        pos = next == std::string_view::npos ? pointer.size() : next;
+    }
+    return at;
+}
+
+// Whether `actual OP expected` holds; why not in `why` when it cannot be compared.
+bool Compare(const Json& actual, const std::string& op, const Json& expected, std::string& why) {
+    if (op == "==") return actual == expected;
+    if (op == "!=") return actual != expected;
+    int order = 0;
+    if (actual.is_number() && expected.is_number()) {
+        const double a = actual.get<double>();
+        const double b = expected.get<double>();
+        order = a < b ? -1 : (a > b ? 1 : 0);
+    } else if (actual.is_string() && expected.is_string()) {
+        const std::string& a = actual.get_ref<const std::string&>();
+        const std::string& b = expected.get_ref<const std::string&>();
+        order = a < b ? -1 : (a > b ? 1 : 0);
+    } else {
+        why = "cannot order " + fields::TypeName(actual) + " against " + fields::TypeName(expected);
+        return false;
+    }
+    if (op == "<") return order < 0;
+    if (op == "<=") return order <= 0;
+    if (op == ">") return order > 0;
+    return order >= 0;
+}
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", seconds);
+    return text;
+}
+
+bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& error) {
+    std::string_view rest = line;
+    const std::string verb(NextWord(rest));
+    auto wordCount = [&](size_t wanted, const char* usage) {
+        std::string_view probe = rest;
+        size_t count = 0;
+        while (!NextWord(probe).empty()) ++count;
+        if (count == wanted) return true;
+        error = verb + ": expected " + usage;
+        return false;
+    };
+    auto player = [&](std::string_view word) {
+        int64_t n = 0;
+        if (ReadWhole(word, n) && n >= 1 && n <= 3) {
+            command.player = static_cast<int>(n);
+            return true;
+        }
+        error = verb + ": " + std::string(word) + " is not a character (1, 2 or 3)";
+        return false;
+    };
+
+    if (verb == "wait") {
+        command.kind = Kind::Wait;
+        if (!wordCount(1, "wait SECONDS")) return false;
+        if (ReadNumber(rest, command.seconds) && command.seconds >= 0) return true;
+        error = "wait: " + std::string(rest) + " is not a number of seconds";
+        return false;
+    }
+    if (verb == "frames") {
+        command.kind = Kind::Frames;
+        if (!wordCount(1, "frames N")) return false;
+        if (ReadWhole(rest, command.frames) && command.frames >= 0) return true;
+        error = "frames: " + std::string(rest) + " is not a whole number of frames";
+        return false;
+    }
+    if (verb == "walk") {
+        command.kind = Kind::Walk;
+        if (!wordCount(2, "walk N TILE")) return false;
+        if (!player(NextWord(rest))) return false;
+        command.name = TileArgument(NextWord(rest));
+        return true;
+    }
+    if (verb == "tap" || verb == "select") {
+        command.kind = verb == "tap" ? Kind::Tap : Kind::Select;
+        error =
+            verb + ": taps reach the game through its input dispatcher, which this build does not have yet";
+        return false;
+    }
+    if (verb == "action") {
+        command.kind = Kind::Action;
+        if (!wordCount(1, "action NAME")) return false;
+        command.name = std::string(rest);
+        return true;
+    }
+    if (verb == "idle") {
+        command.kind = Kind::Idle;
+        command.seconds = kIdleLimit;
+        if (rest.empty()) return true;
+        if (!wordCount(1, "idle [SECONDS]")) return false;
+        if (ReadNumber(rest, command.seconds) && command.seconds > 0) return true;
+        error = "idle: " + std::string(rest) + " is not a number of seconds above 0";
+        return false;
+    }
+    if (verb == "expect") {
+        command.kind = Kind::Expect;
+        command.name = std::string(NextWord(rest));
+        command.op = std::string(NextWord(rest));
+        if (command.name.empty() || command.op.empty() || rest.empty()) {
+            error = "expect: expected expect POINTER OP VALUE";
+            return false;
+        }
+        if (!ValidPointer(command.name)) {
+            error = "expect: " + command.name + " is not a JSON pointer (\"/players/2/tile\")";
+            return false;
+        }
+        static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
+        if (std::find(std::begin(ops), std::end(ops), command.op) == std::end(ops)) {
+            error = "expect: " + command.op + " is not one of == != < <= > >=";
+            return false;
+        }
+        command.value = Json::parse(rest, nullptr, false);
+        if (command.value.is_discarded()) {
+            error = "expect: " + std::string(rest) + " is not a JSON value (strings take quotes: \"Idle\")";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "dump") {
+        command.kind = Kind::Dump;
+        if (!wordCount(1, "dump FILE")) return false;
+        command.name = std::string(rest);
+        return true;
+    }
+    error = "unknown command \"" + verb +
+            "\" (the commands: wait, frames, walk, tap, select, action, idle, "
+            "expect, dump)";
+    return false;
+}
+
+// Plays the commands of a script on a loaded level.
+class ScriptRun {
+  public:
+    ScriptRun(Engine& engine, const RunnerOptions& options, const std::vector<std::string>& log,
+              std::string scriptName)
+        : engine_(engine),
+          options_(options),
+          input_(engine.System<InputSystem>()),
+          scriptName_(std::move(scriptName)) {
+        AddGameSections(dump_, engine, log);
+    }
+
+    int Execute(const std::vector<ScriptCommand>& commands) {
+        for (const ScriptCommand& command : commands) {
+            if (!Run(command)) return kRunBadUsage;
+        }
+        return failures_ == 0 ? kRunSucceeded : kRunFailed;
+    }
+
+    // Writes the state dump to a file; false after a message when it cannot.
+    bool WriteDump(const std::string& file) {
+        const std::string text = StateDump::Text(dump_.Take());
+        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+        if (FileStatus written = WriteFileAtomically(file, std::span<const uint8_t>(bytes, text.size()));
+            !written) {
+            std::cerr << "trio: the state dump cannot be written to " << file << ": " << written.error
+                      << "\n";
+            return false;
+        }
+        return true;
+    }
+
+    int failures() const { return failures_; }
+
+  private:
+    void Step() { engine_.Step(options_.dt); }
+    double Now() const { return engine_.clock().time(); }
+
+    void Say(const ScriptCommand& command, const std::string& what) {
+        std::cout << "line " << command.line << " (" << Seconds(Now()) << "): " << command.text << ": "
+                  << what << "\n";
+    }
+    void Fail(const ScriptCommand& command, const std::string& what) {
+        ++failures_;
+        std::cout.flush();
+        std::cerr << scriptName_ << ":" << command.line << ": " << command.text << ": " << what << "\n";
+    }
+    // A command that cannot run as written (an unknown tile, character or action): the script stops.
+    bool Refuse(const ScriptCommand& command, const std::string& what) {
+        std::cout.flush();
+        std::cerr << scriptName_ << ":" << command.line << ": " << command.text << ": " << what << "\n";
+        return false;
+    }
+
+    // Runs frames until `seconds` of game time have passed, or until `done`
+    // holds when one is given; false when the game clock stands still.
+    template <class Done>
+    bool Advance(double seconds, Done done) {
+        const double target = Now() + seconds;
+        while (!done() && Now() + options_.dt * 0.5 < target) {
+            if (engine_.clock().timeScale() <= 0) return false;
+            Step();
+        }
+        return true;
+    }
+
+    static bool Still() {
+        PlayerManager* party = PlayerManager::Instance();
+        if (!party) return true;
+        if (party->playersMoving > 0) return false;
+        for (const Ref<Player>& slot : party->player)
+            if (Player* player = slot.get(); player && (!player->thePath.empty() || !player->moveComplete))
+                return false;
+        return true;
+    }
+
+    Waypoint* TileNamed(const std::string& id) const {
+        for (WaypointGlobals* tile : engine_.FindObjectsOfType<WaypointGlobals>(true))
+            if (tile->gameObject().name() == id)
+                if (Waypoint* option = tile->gameObject().GetComponent<Waypoint>()) return option;
+        return nullptr;
+    }
+
+    bool Run(const ScriptCommand& command) {
+        switch (command.kind) {
+            case Kind::Wait:
+                if (!Advance(command.seconds, [] { return false; }))
+                    Fail(command, "game time stands still (time scale 0)");
+                else
+                    Say(command, "done");
+                return true;
+            case Kind::Frames:
+                for (int64_t i = 0; i < command.frames; ++i) Step();
+                Say(command, "done");
+                return true;
+            case Kind::Walk:
+                return Walk(command);
+            case Kind::Action:
+                if (!input_.TapAction(command.name))
+                    return Refuse(command, "no such action, or no key or button for it");
+                Step();
+                Say(command, "pressed");
+                return true;
+            case Kind::Idle: {
+                const double start = Now();
+                if (!Advance(command.seconds, Still) || !Still())
+                    Fail(command, "characters still moving after " + Seconds(Now() - start));
+                else
+                    Say(command, "all still after " + Seconds(Now() - start));
+                return true;
+            }
+            case Kind::Expect:
+                Expect(command);
+                return true;
+            case Kind::Dump:
+                if (!WriteDump(command.name)) return false;
+                Say(command, "written");
+                return true;
+            case Kind::Tap:
+            case Kind::Select:
+                return Refuse(command, "not available");
+        }
+        return false;
+    }
+
+    bool Walk(const ScriptCommand& command) {
+        PlayerManager* party = PlayerManager::Instance();
+        Player* player = party ? party->player[static_cast<size_t>(command.player)].get() : nullptr;
+        if (!player) return Refuse(command, "the level has no character " + std::to_string(command.player));
+        Waypoint* target = TileNamed(command.name);
+        if (!target) return Refuse(command, "no tile \"" + command.name + "\"");
+        player->PathRequest(target, true);
+        if (player->thePath.empty())
+            Say(command, "no path");
+        else if (player->TargetWaypoint() != target)
+            Say(command, "no path; it stops on \"" + TileIdOf(player->TargetWaypoint()) + "\"");
+        else
+            Say(command, "a path of " + std::to_string(player->thePath.size() - 1) + " steps");
+        return true;
+    }
+
+    void Expect(const ScriptCommand& command) {
+        const Json dump = dump_.Take();
+        const Json* actual = Resolve(dump, command.name);
+        if (!actual) {
+            Fail(command, command.name + " is not in the state dump");
+            return;
+        }
+        std::string why;
+        if (Compare(*actual, command.op, command.value, why))
+            Say(command, "ok");
+        else
+            Fail(command, why.empty() ? "found " + actual->dump() : why);
+    }
+
+    Engine& engine_;
+    const RunnerOptions& options_;
+    ScriptedInput input_;
+    StateDump dump_;
+    std::string scriptName_;
+    int failures_ = 0;
+};
+
+int BadUsage(const std::string& message) {
+    std::cerr << "trio: " << message << "\n";
+    return kRunBadUsage;
+}
+
+}  // namespace
+
+std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string& file,
+                                       std::vector<std::string>& errors) {
+    std::vector<ScriptCommand> commands;
+    int number = 0;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++number;
+        std::string_view body = Trim(StripComment(line));
+        if (body.empty()) continue;
+        ScriptCommand command;
+        command.line = number;
+        command.text = std::string(body);
+        std::string error;
+        if (ParseCommand(body, command, error))
+            commands.push_back(std::move(command));
+        else
+            errors.push_back(file + ":" + std::to_string(number) + ": " + error);
+    }
+    return commands;
+}
+
+void AddRunnerOptions(CLI::App& app, RunnerOptions& options) {
+    app.add_flag("--headless", options.headless, "Play without a window, driven by --script");
+    app.add_option("--level", options.level, "The level to play: a name (Level1_2) or a level file");
+    app.add_option("--checkpoint", options.checkpoint,
+                   "Enter the level at this checkpoint (0 from the start)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--script", options.script, "Headless: the script of commands to run");
+    app.add_option("--seed", options.seed, "Headless: the random seed (default 1)");
+    app.add_option("--dt", options.dt, "Headless: seconds per frame (default 1/60)")
+        ->check(CLI::Range(1e-4, 1.0));
+    app.add_option("--dump", options.dump, "Headless: write the final state dump to this file");
+}
+
+int RunHeadless(const RunnerOptions& options, const std::string& contentOption) {
+    if (options.level.empty()) return BadUsage("--headless needs --level NAME or --level FILE");
+
+    std::vector<ScriptCommand> commands;
+    std::string scriptName = options.script;
+    if (!options.script.empty()) {
+        FileRead script = ReadWholeFile(options.script);
+        if (script.state != FileRead::State::Read)
+            return BadUsage("--script " + options.script + ": " +
+                            (script.state == FileRead::State::Missing ? "no such file" : script.error));
+        std::vector<std::string> errors;
+        commands = ParseScript(
+            std::string_view(reinterpret_cast<const char*>(script.bytes.data()), script.bytes.size()),
+            options.script, errors);
+        for (const std::string& error : errors) std::cerr << error << "\n";
+        if (!errors.empty()) return kRunBadUsage;
+    }
+
+    std::string error;
+    const std::filesystem::path content = LocateContentFolder(contentOption, error);
+    if (content.empty()) return BadUsage(error);
+
+    Engine engine;
+    LogCapture log;
+    Log::SetEcho(false);
+    const int sink = Log::AddSink([](const std::string& line) { std::cout << "log: " << line << "\n"; });
+    struct Restore {
+        int sink;
+        ~Restore() {
+            Log::RemoveSink(sink);
+            Log::SetEcho(true);
+        }
+    } restore{sink};
+
+    Random::SetSeed(options.seed);
+    Screen::SetHeadless(kScreenWidth, kScreenHeight, kScreenDpi);
+    if (!LoadGameContent(content, error)) return BadUsage(error);
+
+    LevelRegistry& levels = engine.System<LevelRegistry>();
+    std::string name = options.level;
+    const bool isFile = name.find('/') != std::string::npos || name.ends_with(".json");
+    if (isFile) {
+        std::error_code missing;
+        if (!std::filesystem::is_regular_file(name, missing))
+            return BadUsage("--level " + name + ": no such file");
+        name = levels.AddFile(name);
+    } else if (!levels.Has(name)) {
+        std::string known;
+        for (const std::string& level : levels.Names()) known += (known.empty() ? "" : ", ") + level;
+        return BadUsage("--level " + name +
+                        ": no such level (the levels: " + (known.empty() ? "none" : known) + ")");
+    }
+    LevelLoad load = levels.Load(name);
+    for (const LevelProblem& problem : load.problems) std::cerr << problem.Text() << "\n";
+    if (!load.ok()) return kRunBadUsage;
+    const int checkpoints = static_cast<int>(load.level.checkpoints.size());
+    if (options.checkpoint > checkpoints)
+        return BadUsage("--checkpoint " + std::to_string(options.checkpoint) + ": " + name + " has " +
+                        std::to_string(checkpoints) + " checkpoints");
+
+    GameManager& game = CreateGlobalServices();
+    game.gameMode = GameModes::Normal;
+    game.CurrentCheckpoint = options.checkpoint < 0 ? 0 : options.checkpoint;
+    if (!engine.scenes().LoadNow(name)) return BadUsage(engine.scenes().lastError());
+    // The level starts in its first frame; the script begins after it.
+    engine.Step(options.dt);
+    std::cout << "trio: " << name << " loaded (" << load.level.tiles.size() << " tiles, " << checkpoints
+              << " checkpoints)\n";
+
+    ScriptRun run(engine, options, log.lines(), scriptName);
+    int status = run.Execute(commands);
+    if (status != kRunBadUsage && !options.dump.empty() && !run.WriteDump(options.dump))
+        status = kRunBadUsage;
+    std::cout << "trio: " << commands.size() << " commands, " << run.failures() << " failed, at frame "
+              << engine.clock().frameCount() << " (" << Seconds(engine.clock().time()) << ")\n";
+    return status;
+}
+
+}  // namespace trio

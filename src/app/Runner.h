@@ -1,0 +1,59 @@
+// The headless runner: plays a level without a window, at a fixed step and a
+// fixed seed, driven by a script of waits, walks and input, and checks the
+// game's state on the way (expect) through the state dump.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+namespace trio {
+
+struct RunnerOptions {
+    bool headless = false;
+    std::string level;    // a level's name, or a level file
+    int checkpoint = -1;  // the checkpoint the level is entered at; -1: a fresh entry (0)
+    std::string script;   // the script file; none: the level starts and the run ends
+    uint32_t seed = 1;
+    double dt = 1.0 / 60.0;  // seconds per frame
+    std::string dump;        // where the final state dump goes; none: nowhere
+};
+
+// One command of a script, with the line it stands on.
+struct ScriptCommand {
+    enum class Kind { Wait, Frames, Walk, Tap, Select, Action, Idle, Expect, Dump };
+
+    Kind kind = Kind::Frames;
+    int line = 0;
+    std::string text;      // the command as written, without its comment
+    double seconds = 0;    // wait; idle's limit
+    int64_t frames = 0;    // frames
+    int player = 0;        // walk, select
+    std::string name;      // the tile (walk, tap), the action, the dump's file, or expect's pointer
+    std::string op;        // expect: == != < <= > >=
+    nlohmann::json value;  // expect
+};
+
+// Reads a script: one command a line; '#' outside a quoted string starts a
+// comment. Each problem is appended to errors as "FILE:LINE: what".
+std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string& file,
+                                       std::vector<std::string>& errors);
+
+// Adds --headless and the options of a headless run: --level, --checkpoint,
+// --script, --seed, --dt, --dump.
+void AddRunnerOptions(CLI::App& app, RunnerOptions& options);
+
+// Exit statuses of a run.
+inline constexpr int kRunSucceeded = 0;  // the script ran and every expect held
+inline constexpr int kRunFailed = 1;     // an expect or an idle failed
+inline constexpr int kRunBadUsage = 2;   // bad options, script or content
+
+// Runs a level headless as the options say, printing what happens; returns an
+// exit status above. `contentOption` is --content, if given.
+int RunHeadless(const RunnerOptions& options, const std::string& contentOption);
+
+}  // namespace trio

@@ -1,0 +1,135 @@
+#include "app/StateDump.h"
+
+#include <cmath>
+
+#include "board/Player.h"
+#include "board/PlayerManager.h"
+#include "board/Waypoint.h"
+#include "content/LevelBuilder.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/scene/SceneManager.h"
+#include "mechanisms/Checkpoint.h"
+
+namespace trio {
+
+namespace {
+
+using Json = nlohmann::json;
+
+void Round(Json& value) {
+    if (value.is_number_float()) {
+        double rounded = std::round(value.get<double>() * 1e4) / 1e4;
+        value = rounded == 0 ? 0.0 : rounded;
+    } else if (value.is_structured()) {
+        for (Json& item : value) Round(item);
+    }
+}
+
+Json Vector(const glm::vec3& v) {
+    return Json::array({v.x, v.y, v.z});
+}
+
+template <NamedEnum E>
+Json Name(E value) {
+    return std::string(EnumName(value));
+}
+
+Json Players() {
+    Json out = Json::object();
+    PlayerManager* party = PlayerManager::Instance();
+    if (!party) return out;
+    for (const Ref<Player>& slot : party->player) {
+        Player* player = slot.get();
+        if (!player) continue;
+        Json path = Json::array();
+        for (const Ref<Waypoint>& step : player->thePath) path.push_back(TileIdOf(step.get()));
+        const GameObject* body = player->playerMovement.get();
+        Waypoint* tile = player->currentWaypoint.get();
+        out[std::to_string(player->playerNumber)] = {
+            {"number", player->playerNumber},
+            {"tile", tile ? Json(TileIdOf(tile)) : Json(nullptr)},
+            {"state", Name(player->playerState)},
+            {"boostedMode", player->boostedMode},
+            {"position", Vector(body ? body->position() : player->gameObject().position())},
+            {"path", path},
+            {"canControl", player->canControl},
+        };
+    }
+    return out;
+}
+
+Json Tiles(Engine& engine) {
+    Json out = Json::object();
+    for (WaypointGlobals* tile : engine.FindObjectsOfType<WaypointGlobals>(true)) {
+        bool activated = false;
+        for (Waypoint* option : tile->gameObject().GetComponents<Waypoint>())
+            activated = activated || option->activated;
+        out[tile->gameObject().name()] = {
+            {"playerUsing", tile->playerUsing},
+            {"playerPathUsing", tile->playerPathUsing},
+            {"walkable", tile->walkable},
+            {"activated", activated},
+        };
+    }
+    return out;
+}
+
+Json Checkpoints() {
+    Json out = Json::array();
+    CheckpointManager* manager = CheckpointManager::Instance();
+    if (!manager) return out;
+    for (const Ref<Checkpoint>& slot : manager->checkpoints) {
+        Checkpoint* checkpoint = slot.get();
+        if (!checkpoint) continue;
+        out.push_back({
+            {"index", checkpoint->checkpointIndex},
+            {"checkpointMode", Name(checkpoint->checkpointMode)},
+            {"checkpointState", Name(checkpoint->checkpointState)},
+            {"restorePoints", checkpoint->restorePoints.size()},
+        });
+    }
+    return out;
+}
+
+}  // namespace
+
+void StateDump::Add(const std::string& key, Section section) {
+    sections_[key] = std::move(section);
+}
+
+StateDump::Json StateDump::Take() const {
+    Json dump = Json::object();
+    for (const auto& [key, section] : sections_) dump[key] = section();
+    Round(dump);
+    return dump;
+}
+
+std::string StateDump::Text(const Json& dump) {
+    // Replacing bytes that are not UTF-8 (a log line can hold anything) rather than throwing.
+    return dump.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::string>& log) {
+    dump.Add("scene", [&engine] { return Json(engine.scenes().activeScene()); });
+    dump.Add("frame", [&engine] { return Json(engine.clock().frameCount()); });
+    dump.Add("time", [&engine] { return Json(engine.clock().time()); });
+    dump.Add("activePlayer", [] {
+        PlayerManager* party = PlayerManager::Instance();
+        return party ? Json(party->activePlayer) : Json(nullptr);
+    });
+    dump.Add("playersMoving", [] {
+        PlayerManager* party = PlayerManager::Instance();
+        return party ? Json(party->playersMoving) : Json(nullptr);
+    });
+    dump.Add("inputMode", [] {
+        PlayerManager* party = PlayerManager::Instance();
+        return party ? Name(party->inputMode) : Json(nullptr);
+    });
+    dump.Add("players", [] { return Players(); });
+    dump.Add("tiles", [&engine] { return Tiles(engine); });
+    dump.Add("checkpoints", [] { return Checkpoints(); });
+    dump.Add("log", [&log] { return Json(log); });
+}
+
+}  // namespace trio

@@ -1,0 +1,42 @@
+// StateDump: the headless runner's picture of the game as JSON — sections by
+// key, keys sorted, numbers rounded to 4 decimals — so that the same run gives
+// the same bytes.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace trio {
+
+class Engine;
+
+// The sections of the dump, each written by its own function when the dump is
+// taken. A mechanism shows its state by adding a section under its own key.
+class StateDump {
+  public:
+    using Json = nlohmann::json;
+    using Section = std::function<Json()>;
+
+    // Adds the section written under key, in place of one of that key.
+    void Add(const std::string& key, Section section);
+    // Every section now, numbers rounded to 4 decimals (-0 written as 0).
+    Json Take() const;
+    // A dump as text: two-space indent, one trailing newline.
+    static std::string Text(const Json& dump);
+
+  private:
+    std::map<std::string, Section> sections_;
+};
+
+// The game's sections: scene, frame, time, activePlayer, playersMoving,
+// inputMode; players (by number: number, tile, state, boostedMode, position,
+// path, canControl); tiles (by id: playerUsing, playerPathUsing, walkable,
+// activated); checkpoints (index, checkpointMode, checkpointState,
+// restorePoints); log (the lines in `log`, which must outlive the dump).
+void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::string>& log);
+
+}  // namespace trio

@@ -1,0 +1,33 @@
+// GameContent: finding the content folder, loading what every scene relies on
+// into the running engine, and the game-wide services made before the first
+// scene. The desktop game, the headless runner and the tools share it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace trio {
+
+class GameManager;
+
+// The content folder: `option` (--content) when given, else $TRIO_CONTENT_DIR,
+// else the source tree's content folder this build was made from, else
+// ../share/trio/content beside the binary. A folder named by the option or the
+// variable must exist; the others are tried in turn. Empty, with a message,
+// when none is found.
+std::filesystem::path LocateContentFolder(const std::string& option, std::string& error);
+
+// Loads, into the running engine: the names of the components content builds,
+// the physics layers (physics/layers.json), the folder of the animation
+// controllers (animation/), the input bindings (input/bindings.json), the sound
+// bank (audio/bank.json) and every level of levels/. False, with a message,
+// when the layers cannot be read (nothing can be built without them); problems
+// with the others are written to the log and the rest goes on.
+bool LoadGameContent(const std::filesystem::path& folder, std::string& error);
+
+// The game-wide services the first scenes make (game manager, sound,
+// achievements, path search, party), made now and kept across scene loads.
+// Returns the game manager, for the caller to set the mode and entry checkpoint.
+GameManager& CreateGlobalServices();
+
+}  // namespace trio

@@ -1,0 +1,124 @@
+// LevelBlueprint: a level as its designer writes it — tiles (one by one or as a
+// height map), ladders, portals, blockers, checkpoints, camera positions — and
+// the loader that reads a level file and reports everything wrong with it.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "board/Waypoint.h"
+#include "mechanisms/Checkpoint.h"
+#include "services/AchievementManager.h"
+
+namespace trio {
+
+class Fields;
+
+// One problem in a level file: the file, where in it (a JSON pointer such as
+// "/tiles/4/kind", or a line and column for text that is not JSON) and what.
+struct LevelProblem {
+    std::string file;
+    std::string pointer;
+    int line = 0;  // 1-based; 0 when the problem has a pointer instead
+    int column = 0;
+    std::string message;
+
+    // "Level1_2.json /tiles/4/kind: unknown "lava"", "Level1_2.json:3:14: malformed JSON: ...",
+    // or "Level1_2.json: cannot be read: ..." for the file as a whole.
+    std::string Text() const;
+};
+
+// A tile: where a character stands, its kind and the designer's fields of its
+// tile record. Ladders and portals add their own options to their tiles.
+struct TileBlueprint {
+    std::string id;
+    glm::vec3 at{0};
+    Waypoint::TileType kind = Waypoint::TileType::Generic;
+    float yaw = 0;  // degrees about the vertical axis
+    int playerSpecificTile = 0;
+    int animClip = 0;
+    bool canBoostIn = true;
+    bool canBoostOut = true;
+    bool walkable = true;
+    WaypointGlobals::SurfaceTypes surface = WaypointGlobals::SurfaceTypes::Stone;
+    bool triggersAchievement = false;
+    AchievementTypes achievement = AchievementTypes::BoostUp;
+    int playerRequiredForAchievement = 0;
+    float collectionDelay = 0;
+    std::string note;  // for the designer; the game ignores it
+
+    void Describe(Fields& f);
+};
+
+// Two tiles joined both ways: a ladder (its lower end is the foot) or a portal
+// pair (each tile is a doorway).
+struct LinkBlueprint {
+    std::string first;
+    std::string second;
+    bool active = true;
+};
+
+// A wall or other geometry that separates tiles: a box on the blocker layer.
+struct BlockerBlueprint {
+    glm::vec3 center{0};
+    glm::vec3 size{1};
+};
+
+// A checkpoint: three tiles, the first character 1's, the second character 2's,
+// the third character 3's. The first checkpoint of a level holds the start tiles.
+struct CheckpointBlueprint {
+    Checkpoint::CheckpointModes mode = Checkpoint::CheckpointModes::runes;
+    std::array<std::string, 3> tiles;
+};
+
+// A camera position: the point it frames and the view of it, for landscape
+// screens at `distance` and for portrait screens at `portraitDistance`.
+struct CameraBlueprint {
+    glm::vec3 at{0};
+    float yaw = 45;    // degrees about the vertical axis
+    float pitch = 35;  // degrees down from the horizon
+    float distance = 20;
+    float portraitDistance = 28;
+    float timeToNext = 4.5f;  // seconds of the move that leaves this position
+    float FOV = 26;           // horizontal field of view, degrees
+    std::string note;
+
+    void Describe(Fields& f);
+};
+
+// A whole level, checked: every id it names exists and every value is in range.
+struct LevelBlueprint {
+    std::string scene;  // the file's name without ".json"
+    std::string title;
+    float playerSpeed = 3.5f;
+    std::vector<TileBlueprint> tiles;  // the floor's first, row by row, then the tiles list's
+    std::vector<LinkBlueprint> ladders;
+    std::vector<LinkBlueprint> portals;
+    std::vector<BlockerBlueprint> blockers;
+    std::vector<CheckpointBlueprint> checkpoints;
+    std::vector<CameraBlueprint> cameras;
+
+    // The tile with this id; nullptr when there is none.
+    const TileBlueprint* FindTile(std::string_view id) const;
+};
+
+struct LevelLoad {
+    LevelBlueprint level;
+    std::vector<LevelProblem> problems;
+
+    bool ok() const { return problems.empty(); }
+};
+
+// Reads and checks a level from its text. `file` names it in problems, and its
+// name without ".json" names the scene. Reports every problem it finds; on any
+// problem the level is not fit to build.
+LevelLoad ParseLevel(std::string_view text, const std::string& file);
+// The same from a file; a file that cannot be read is one problem.
+LevelLoad LoadLevelFile(const std::filesystem::path& path);
+
+}  // namespace trio

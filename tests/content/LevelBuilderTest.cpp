@@ -1,0 +1,203 @@
+// Building levels: the objects a blueprint becomes, the start of play, and the
+// scene registry that loads levels by name and survives a broken one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "board/Pathfinder.h"
+#include "board/Player.h"
+#include "board/PlayerManager.h"
+#include "board/Waypoint.h"
+#include "content/GameContent.h"
+#include "content/LevelRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "flow/GameManager.h"
+#include "mechanisms/Checkpoint.h"
+#include "mechanisms/GroundButton.h"
+#include "support/EngineTest.h"
+
+namespace trio::test {
+namespace {
+
+using TileType = Waypoint::TileType;
+
+// A small level: a floor with a one-level ladder up to a ledge, a portal pair,
+// a wall, and two checkpoints.
+constexpr const char* kLevel = R"({
+    "floor": {"rows": ["1111", "0000", "0000"]},
+    "ladders": [["0,1", "0,2"]],
+    "portals": [["3,0", "3,2"]],
+    "blockers": [{"between": ["1,0", "2,0"]}],
+    "checkpoints": [
+        {"tiles": ["0,0", "1,0", "2,0"]},
+        {"mode": "basic", "tiles": ["1,2", "2,2", "2,1"]}
+    ]
+})";
+
+class LevelBuilderTest : public EngineTest {
+  protected:
+    LevelBuilderTest() {
+        std::string error;
+        EXPECT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
+        game = &CreateGlobalServices();
+        game->gameState = GameStates::InGame;
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder);
+    }
+    ~LevelBuilderTest() override { Layers::Reset(); }
+
+    // Writes a level file and registers it; returns its scene name.
+    std::string AddLevel(const std::string& name, const std::string& text) {
+        std::ofstream(folder / (name + ".json")) << text;
+        return engine.System<LevelRegistry>().AddFile(folder / (name + ".json"));
+    }
+
+    WaypointGlobals& TileAt(const std::string& id) {
+        for (WaypointGlobals* tile : engine.FindObjectsOfType<WaypointGlobals>(true))
+            if (tile->gameObject().name() == id) return *tile;
+        ADD_FAILURE() << "no tile " << id;
+        return *engine.FindObjectOfType<WaypointGlobals>(true);
+    }
+    static std::vector<Waypoint*> Options(WaypointGlobals& tile) {
+        return tile.gameObject().GetComponents<Waypoint>();
+    }
+
+    GameManager* game = nullptr;
+    std::filesystem::path folder;
+};
+
+TEST_F(LevelBuilderTest, TheBlueprintBecomesTilesLinksBlockersAndCheckpoints) {
+    ASSERT_TRUE(engine.scenes().LoadNow(AddLevel("Small", kLevel))) << engine.scenes().lastError();
+
+    WaypointGlobals& ledge = TileAt("1,2");
+    EXPECT_EQ(ledge.gameObject().position(), glm::vec3(1, 1, 2));
+    EXPECT_EQ(ledge.gameObject().layer(), Layers::NameToLayer("Tiles"));
+    EXPECT_NE(ledge.gameObject().GetComponent<BoxCollider>(), nullptr);
+
+    // A ladder's options come first on its tiles, linked both ways; the tile's own kind follows.
+    std::vector<Waypoint*> foot = Options(TileAt("0,1"));
+    std::vector<Waypoint*> top = Options(TileAt("0,2"));
+    ASSERT_EQ(foot.size(), 2u);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(foot[0]->tileOption, TileType::LadderBottom);
+    EXPECT_EQ(top[0]->tileOption, TileType::LadderTop);
+    EXPECT_EQ(foot[1]->tileOption, TileType::Generic);
+    EXPECT_EQ(foot[0]->linkedWaypoint.get(), top[0]);
+    EXPECT_EQ(top[0]->linkedWaypoint.get(), foot[0]);
+    EXPECT_TRUE(foot[0]->offMeshLink && foot[0]->linkActive);
+
+    // A portal's own option sits on the doorway's first child, named after the doorway.
+    WaypointGlobals& doorway = TileAt("3,0");
+    ASSERT_GE(doorway.gameObject().childCount(), 1);
+    GameObject& portal = *doorway.gameObject().GetChild(0);
+    EXPECT_EQ(portal.name(), "3,0.portal");
+    Waypoint* portalOption = portal.GetComponent<Waypoint>();
+    ASSERT_NE(portalOption, nullptr);
+    EXPECT_EQ(portalOption->tileOption, TileType::Portal);
+    ASSERT_TRUE(portalOption->linkedWaypoint);
+    EXPECT_EQ(portalOption->linkedWaypoint->gameObject().name(), "3,2.portal");
+    EXPECT_EQ(Options(doorway).back()->tileOption, TileType::PortalDoor);
+
+    GameObject* blockers = engine.Find("Blockers");
+    ASSERT_NE(blockers, nullptr);
+    ASSERT_EQ(blockers->childCount(), 1);
+    EXPECT_EQ(blockers->GetChild(0)->layer(), Layers::NameToLayer("Blockers"));
+    EXPECT_EQ(blockers->GetChild(0)->position(), glm::vec3(1.5f, 0.5f, 0));
+
+    // Each checkpoint tile carries its character's pad.
+    CheckpointManager* checkpoints = CheckpointManager::Instance();
+    ASSERT_NE(checkpoints, nullptr);
+    ASSERT_EQ(checkpoints->checkpoints.size(), 2u);
+    EXPECT_EQ(checkpoints->checkpoints[1]->checkpointMode, Checkpoint::CheckpointModes::basic);
+    EXPECT_EQ(checkpoints->checkpoints[1]->checkpointIndex, 1);
+    const char* ids[] = {"1,2", "2,2", "2,1"};
+    for (int n = 0; n < 3; ++n) {
+        WaypointGlobals& tile = TileAt(ids[n]);
+        EXPECT_EQ(tile.playerSpecificTile, n + 1) << ids[n];
+        auto* pad = dynamic_cast<GroundButtonCheckpoint*>(tile.myButton.get());
+        ASSERT_NE(pad, nullptr) << ids[n];
+        EXPECT_EQ(pad->player, n + 1);
+        EXPECT_EQ(checkpoints->checkpoints[1]->waypoints[static_cast<size_t>(n)]->globals.get(), &tile);
+    }
+
+    // The search climbs the ladder by its options.
+    WaypointList path = Pathfinder::Instance()->FindPath(foot[0], top[0], 2);
+    ASSERT_EQ(path.size(), 2u);
+    EXPECT_EQ(path[1]->gameObject().name(), "0,2");
+    EXPECT_EQ(path[1]->moveMethod, MoveMethod(PlayerStates::LadderUp1));
+}
+
+TEST_F(LevelBuilderTest, TheLevelStartsWithThePartyOnTheCurrentCheckpoint) {
+    struct Case {
+        int entry;  // GameManager.CurrentCheckpoint when the level loads
+        const char* tiles[3];
+    };
+    const Case cases[] = {{0, {"0,0", "1,0", "2,0"}}, {1, {"0,0", "1,0", "2,0"}}, {2, {"1,2", "2,2", "2,1"}}};
+    const std::string name = AddLevel("Small", kLevel);
+    for (const Case& c : cases) {
+        game->CurrentCheckpoint = c.entry;
+        ASSERT_TRUE(engine.scenes().LoadNow(name)) << engine.scenes().lastError();
+        Step();
+        PlayerManager* party = PlayerManager::Instance();
+        ASSERT_NE(party, nullptr);
+        EXPECT_EQ(party->activePlayer, 2) << "entry " << c.entry;
+        EXPECT_EQ(party->playersMoving, 0) << "entry " << c.entry;
+        for (int n = 1; n <= 3; ++n) {
+            Player* player = party->player[static_cast<size_t>(n)].get();
+            ASSERT_NE(player, nullptr);
+            EXPECT_EQ(player->currentWaypoint->gameObject().name(), c.tiles[n - 1]) << "entry " << c.entry;
+            EXPECT_EQ(player->currentWaypoint->globals->playerUsing, n) << "entry " << c.entry;
+            Collider* body = player->playerMovement->GetComponent<Collider>();
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(body->gameObject().layer(), Layers::NameToLayer("Characters"));
+        }
+        Checkpoint* current = CheckpointManager::Instance()->CurrentCheckpoint();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->restorePoints.size(), 1u) << "entry " << c.entry;
+        ASSERT_NE(Camera::main(), nullptr);
+        EXPECT_EQ(party->camera.get(), Camera::main());
+    }
+}
+
+TEST_F(LevelBuilderTest, TheTileWithEntryClip2NamesTheFirstSelection) {
+    std::string text = kLevel;
+    text.replace(text.find("\"ladders\""), 0, R"("tiles": [{"id": "2,0", "animClip": 2}], )");
+    ASSERT_TRUE(engine.scenes().LoadNow(AddLevel("Clip", text))) << engine.scenes().lastError();
+    Step();
+    EXPECT_EQ(PlayerManager::Instance()->activePlayer, 3);
+}
+
+TEST_F(LevelBuilderTest, ABrokenLevelReturnsToTheSceneBeforeWithItsProblem) {
+    const std::string good = AddLevel("Good", kLevel);
+    const std::string bad =
+        AddLevel("Bad", R"({"floor": {"rows": ["000"]}, "tiles": [{"id": "x", "kind": "lava"}]})");
+    ASSERT_TRUE(engine.scenes().LoadNow(good));
+    LogCapture log;
+    ASSERT_TRUE(engine.scenes().LoadScene(bad));
+    Step();
+    EXPECT_NE(engine.scenes().lastError().find("Bad.json /tiles/0/kind: unknown \"lava\""), std::string::npos)
+        << engine.scenes().lastError();
+    EXPECT_TRUE(log.Contains("Bad.json /checkpoints: a level needs at least one checkpoint"));
+    Step();
+    EXPECT_EQ(engine.scenes().activeScene(), good);
+    EXPECT_NE(engine.Find("Tiles"), nullptr);
+}
+
+TEST_F(LevelBuilderTest, LevelsAreListedInPlayOrder) {
+    LevelRegistry registry;
+    for (const char* name : {"Level1_10", "Level2_1", "Playground", "Level1_2", "Level1_1", "Attic"})
+        registry.AddFile(folder / (std::string(name) + ".json"));
+    EXPECT_EQ(registry.Names(), (std::vector<std::string>{"Level1_1", "Level1_2", "Level1_10", "Level2_1",
+                                                          "Attic", "Playground"}));
+    EXPECT_TRUE(engine.scenes().Has("Level1_10"));
+}
+
+}  // namespace
+}  // namespace trio::test
