@@ -391,6 +391,13 @@ class ScriptRun {
         return false;
     }
 
+    // The tiles a character is about to walk, after the one it stands on.
+    static std::string Route(const Player& player) {
+        std::string route;
+        for (size_t i = 1; i < player.thePath.size(); ++i) route += " " + TileIdOf(player.thePath[i].get());
+        return route;
+    }
+
     bool Walk(const ScriptCommand& command) {
         PlayerManager* party = PlayerManager::Instance();
         Player* player = party ? party->player[static_cast<size_t>(command.player)].get() : nullptr;
@@ -403,7 +410,8 @@ class ScriptRun {
         else if (player->TargetWaypoint() != target)
             Say(command, "no path; it stops on \"" + TileIdOf(player->TargetWaypoint()) + "\"");
         else
-            Say(command, "a path of " + std::to_string(player->thePath.size() - 1) + " steps");
+            Say(command,
+                "a path of " + std::to_string(player->thePath.size() - 1) + " steps:" + Route(*player));
         return true;
     }
 

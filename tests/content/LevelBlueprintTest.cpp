@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,25 @@ TEST(LevelValidation, EveryShippedLevelIsSound) {
         EXPECT_EQ(Problems(LoadLevelFile(entry.path())), std::vector<std::string>{}) << entry.path();
     }
     EXPECT_GT(levels, 0u);
+}
+
+// Every JSON block of the level guide is a complete level, and a sound one.
+TEST(LevelValidation, TheGuidesExamplesAreSound) {
+    std::ifstream in(std::filesystem::path(TRIO_CONTENT_DIR) / ".." / "docs" / "levels.md");
+    std::stringstream guide;
+    guide << in.rdbuf();
+    const std::string text = guide.str();
+    size_t examples = 0;
+    for (size_t at = text.find("```json\n"); at != std::string::npos; at = text.find("```json\n", at)) {
+        at += 8;
+        const size_t end = text.find("```", at);
+        ASSERT_NE(end, std::string::npos);
+        LevelLoad load = ParseLevel(std::string_view(text).substr(at, end - at), "levels.md");
+        EXPECT_EQ(Problems(load), std::vector<std::string>{}) << "the example at byte " << at;
+        ++examples;
+        at = end + 3;
+    }
+    EXPECT_GT(examples, 0u);
 }
 
 TEST(LevelBlueprint, TheHeightMapNamesTilesByXAndZWithTheFirstRowFarthest) {
