@@ -210,7 +210,6 @@ bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& er
         return true;
     }
     if (verb == "tap" || verb == "select") {
-        command.kind = verb == "tap" ? Kind::Tap : Kind::Select;
         error =
             verb + ": taps reach the game through its input dispatcher, which this build does not have yet";
         return false;
@@ -384,9 +383,6 @@ class ScriptRun {
                 if (!WriteDump(command.name)) return false;
                 Say(command, "written");
                 return true;
-            case Kind::Tap:
-            case Kind::Select:
-                return Refuse(command, "not available");
         }
         return false;
     }

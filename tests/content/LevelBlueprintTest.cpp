@@ -129,6 +129,25 @@ TEST(LevelValidation, TheGuidesExamplesAreSound) {
     EXPECT_GT(examples, 0u);
 }
 
+// Damaged text never stops the loader: every cut of a real level and the level
+// with one byte changed (every third place, a few ways) give a level or problems, never a crash.
+TEST(LevelValidation, DamagedFilesGiveProblemsNotCrashes) {
+    std::ifstream in(std::filesystem::path(TRIO_CONTENT_DIR) / "levels" / "Playground.json");
+    std::stringstream file;
+    file << in.rdbuf();
+    const std::string text = file.str();
+    const size_t closing = text.rfind('}');
+    for (size_t n = 0; n < closing; ++n) EXPECT_FALSE(ParseLevel(text.substr(0, n), "Cut.json").ok()) << n;
+    size_t sound = 0;
+    for (size_t at = 0; at < text.size(); at += 3)
+        for (char replacement : {'"', '}', ',', '9', 'x'}) {
+            std::string damaged = text;
+            damaged[at] = replacement;
+            if (ParseLevel(damaged, "Damaged.json").ok()) ++sound;
+        }
+    EXPECT_GT(sound, 0u);
+}
+
 TEST(LevelBlueprint, TheHeightMapNamesTilesByXAndZWithTheFirstRowFarthest) {
     LevelLoad load = ParseLevel(R"({
         "floor": {"origin": [-1, 2, 5], "rows": ["1.", "02"], "surface": "Snow"},

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "board/Pathfinder.h"
@@ -188,6 +189,26 @@ TEST_F(LevelBuilderTest, ABrokenLevelReturnsToTheSceneBeforeWithItsProblem) {
     Step();
     EXPECT_EQ(engine.scenes().activeScene(), good);
     EXPECT_NE(engine.Find("Tiles"), nullptr);
+}
+
+// A damaged level that still validates builds and plays: the loader lets
+// nothing through that the builder cannot take.
+TEST_F(LevelBuilderTest, DamagedLevelsThatValidateBuildAndRun) {
+    std::ifstream in(std::filesystem::path(TRIO_CONTENT_DIR) / "levels" / "Playground.json");
+    std::stringstream file;
+    file << in.rdbuf();
+    const std::string text = file.str();
+    size_t built = 0;
+    for (size_t at = 0; at < text.size(); at += 5)
+        for (char replacement : {'0', '9', '-', '.'}) {
+            std::string damaged = text;
+            damaged[at] = replacement;
+            if (damaged == text || !ParseLevel(damaged, "Damaged.json").ok()) continue;
+            ASSERT_TRUE(engine.scenes().LoadNow(AddLevel("Damaged", damaged))) << engine.scenes().lastError();
+            Step(3);
+            ++built;
+        }
+    EXPECT_GT(built, 10u);
 }
 
 TEST_F(LevelBuilderTest, LevelsAreListedInPlayOrder) {
