@@ -13,7 +13,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
+#include "mechanisms/CollapseBridge.h"
 #include "mechanisms/GroundButton.h"
+#include "mechanisms/LaserPlatform.h"
+#include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
 
 namespace trio {
@@ -33,6 +36,14 @@ std::string TileName(const glm::vec3& p) {
     char text[64];
     std::snprintf(text, sizeof text, "Tile %g,%g,%g", p.x, p.y, p.z);
     return text;
+}
+
+// An option of the given kind on a tile's object; a lever option is a Lever.
+Waypoint& NewOption(GameObject& object, Waypoint::TileType kind) {
+    Waypoint& option =
+        kind == Waypoint::TileType::Lever ? object.AddComponent<Lever>() : object.AddComponent<Waypoint>();
+    option.tileOption = kind;
+    return option;
 }
 
 }  // namespace
@@ -90,7 +101,7 @@ WaypointGlobals& BoardBuilder::Tile(const glm::vec3& position, const TileSpec& s
     globals.walkable = spec.walkable;
     globals.SurfaceType = spec.surface;
     globals.myMoveable = spec.moveable;
-    for (Waypoint::TileType kind : spec.options) object.AddComponent<Waypoint>().tileOption = kind;
+    for (Waypoint::TileType kind : spec.options) NewOption(object, kind);
     return globals;
 }
 
@@ -99,9 +110,49 @@ WaypointGlobals& BoardBuilder::Tile(const glm::vec3& position) {
 }
 
 Waypoint& BoardBuilder::AddOption(WaypointGlobals& tile, Waypoint::TileType kind) {
-    Waypoint& option = tile.gameObject().AddComponent<Waypoint>();
-    option.tileOption = kind;
-    return option;
+    Engine::Construction construction(Engine::Current());
+    return NewOption(tile.gameObject(), kind);
+}
+
+LaserPlatform& BoardBuilder::LaserPlatformTile(const glm::vec3& position, int player, Checkpoint& checkpoint,
+                                               const std::string& controller) {
+    TileSpec spec;
+    spec.options = {};
+    spec.playerSpecificTile = player;
+    spec.surface = WaypointGlobals::SurfaceTypes::Laser;
+    WaypointGlobals& tile = Tile(position, spec);
+    Engine::Construction construction(Engine::Current());
+    LaserPlatform& platform = tile.gameObject().AddComponent<LaserPlatform>();
+    platform.tileOption = Waypoint::TileType::LaserBridge;
+    platform.myCheckpoint = &checkpoint;
+    Animator& animator = tile.gameObject().AddComponent<Animator>();
+    animator.controller = controller;
+    platform.activatedAnimator = &animator;
+    return platform;
+}
+
+CollapseBridge& BoardBuilder::Bridge(const glm::vec3& position, Waypoint& start, Waypoint& end,
+                                     const std::string& controller) {
+    GameObject* holder = nullptr;
+    CollapseBridge* bridge = nullptr;
+    {
+        Engine::Construction construction(Engine::Current());
+        holder = &GameObject::Create("Bridge " + TileName(position));
+        holder->SetPosition(position);
+        bridge = &holder->AddComponent<CollapseBridge>();
+        bridge->waypointStart = &start;
+        bridge->waypointEnd = &end;
+        bridge->stopTarget = &end;
+    }
+    TileSpec spec;
+    spec.options = {Waypoint::TileType::CollapseBridge};
+    spec.parent = holder;
+    WaypointGlobals& tile = Tile(position, spec);
+    Engine::Construction construction(Engine::Current());
+    Animator& animator = tile.gameObject().AddComponent<Animator>();
+    animator.controller = controller;
+    tile.waypointOptions.front()->activatedAnimator = &animator;
+    return *bridge;
 }
 
 GameObject& BoardBuilder::Blocker(const glm::vec3& center, const glm::vec3& size) {

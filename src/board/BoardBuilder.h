@@ -16,8 +16,10 @@
 
 namespace trio {
 
+class CollapseBridge;
 class GameObject;
 class GroundButton;
+class LaserPlatform;
 class Moveable;
 class Pathfinder;
 class Player;
@@ -65,7 +67,8 @@ class BoardBuilder {
     // The party controller (its existing instance when there is one).
     PlayerManager& CreatePlayerManager(float playerSpeed = 3.5f);
 
-    // A tile at a standing position; its options in the order given.
+    // A tile at a standing position; its options in the order given (a Lever
+    // option is a Lever).
     WaypointGlobals& Tile(const glm::vec3& position, const TileSpec& spec);
     WaypointGlobals& Tile(const glm::vec3& position);
     // One more option on a tile, after those it has.
@@ -88,6 +91,17 @@ class BoardBuilder {
     // options link to each other. Returns the two Portal options.
     std::pair<Waypoint*, Waypoint*> Portals(WaypointGlobals& doorwayA, WaypointGlobals& doorwayB,
                                             bool active = true);
+
+    // A laser platform of character `player`: a tile whose LaserBridge option
+    // is the platform, joining `checkpoint`'s list when it starts. Its
+    // animator runs the named controller.
+    LaserPlatform& LaserPlatformTile(const glm::vec3& position, int player, Checkpoint& checkpoint,
+                                     const std::string& controller = "LaserPlatform");
+    // A collapsing bridge tile between the tiles of `start` and `end`: the
+    // tile's parent object holds the CollapseBridge, whose stop target starts
+    // at `end`. The tile's animator runs the named controller.
+    CollapseBridge& Bridge(const glm::vec3& position, Waypoint& start, Waypoint& end,
+                           const std::string& controller = "CollapseBridge");
 
     // A ground button of kind T on the tile, for character `player` (0: anyone).
     template <class T>

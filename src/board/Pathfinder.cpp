@@ -136,6 +136,9 @@ void Pathfinder::Visit(Waypoint& current, Waypoint& n, Waypoint& goalRef, int pN
     WaypointGlobals& cg = *current.globals;
     if (!ng.walkable || InClosed(n)) return;
     if (group == kGeneric && Other(ng, pNum) && !(cg.canBoostOut && ng.canBoostIn)) return;
+    // A link (a ladder, a portal's doorway) onto another character needs the
+    // tile's canBoostIn as well: no move stacks characters where it is false.
+    if (group == kLinked && Other(ng, pNum) && !ng.canBoostIn) return;
     int cost = cg.gCost + GetDistance(current, n);
     if (cost >= ng.gCost && InOpen(n)) return;
 

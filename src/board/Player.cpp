@@ -15,6 +15,7 @@
 #include "engine/render/LineRenderer.h"
 #include "flow/GameManager.h"
 #include "mechanisms/Checkpoint.h"
+#include "mechanisms/CollapseBridge.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
@@ -163,7 +164,11 @@ void Player::Update() {
         MoveCharacter();
     } else if (!TileActionRunning()) {
         WaypointGlobals* tile = CurrentTile();
-        if (currentWaypoint->Is(TileType::Portal) || (tile && tile->playerUsing != playerNumber)) {
+        if (trio::CollapseBridge* bridge = BridgeOf(currentWaypoint.get())) {
+            // Standing on a collapsing bridge: it gives way, and the character walks off it.
+            CollapseBridge();
+            PathRequest(bridge->stopTarget.get(), true);
+        } else if (currentWaypoint->Is(TileType::Portal) || (tile && tile->playerUsing != playerNumber)) {
             // Standing on a portal or on another character: walk on to the nearest free tile.
             Pathfinder* pathfinder = Pathfinder::Instance();
             thePath = pathfinder ? pathfinder->FindPathToEmptyTile(currentWaypoint.get(), playerNumber)
@@ -223,8 +228,21 @@ void Player::SetMaster(Waypoint* tile) {
     if (body) body->SetLocalScale(tile->gameObject().localScale());
 }
 
-// One step: the character has reached thePath[0], or starts a walk from it.
 void Player::WaypointAction() {
+    if (inWaypointAction_) {
+        waypointActionPending_ = true;
+        return;
+    }
+    inWaypointAction_ = true;
+    do {
+        waypointActionPending_ = false;
+        TakeWaypointAction();
+    } while (waypointActionPending_);
+    inWaypointAction_ = false;
+}
+
+// One step: the character has reached thePath[0], or starts a walk from it.
+void Player::TakeWaypointAction() {
     if (thePath.empty() || !thePath.front() || !thePath.front()->globals) {
         StopCurrentMove(true, false);
         return;
@@ -253,7 +271,10 @@ void Player::WaypointAction() {
     SetMaster(currentWaypoint.get());
     GetNeededRotation();
 
-    if (!thePath.empty() && nextWaypoint) TakeStep(nextWaypoint->moveMethod);
+    if (!thePath.empty() && nextWaypoint) {
+        if (currentWaypoint->Is(TileType::CollapseBridge)) CollapseBridge();
+        TakeStep(nextWaypoint->moveMethod);
+    }
 
     WaypointGlobals* currentTile = CurrentTile();
     Moveable* from = previousTile ? previousTile->myMoveable.get() : nullptr;
@@ -282,15 +303,18 @@ void Player::WaypointAction() {
     }
 }
 
-// A walking step sets the body walking towards the next tile. Steps that are
-// not plain walks are walked the same way, in the state of their move method;
-// a value that names no move method (one an earlier search left on an option
-// entered by a link of a kind without a rule) is walked as a plain step.
+// A walking step sets the body walking towards the next tile; every other
+// move method is carried out by a tile action. A value that names no move
+// method (one an earlier search left on an option entered by a link of a kind
+// without a rule) is walked as a plain step.
 void Player::TakeStep(int moveMethod) {
+    if (moveMethod >= MoveMethod(PlayerStates::Teleport) &&
+        moveMethod <= MoveMethod(PlayerStates::BoostUp_IntoBoosted)) {
+        StartTileAction(moveMethod);
+        return;
+    }
     SwitchMovementType(MovementTypes::normalMovement);
-    const bool isMoveMethod = moveMethod >= MoveMethod(PlayerStates::Walking) &&
-                              moveMethod <= MoveMethod(PlayerStates::BoostUp_IntoBoosted);
-    playerState = isMoveMethod ? static_cast<PlayerStates>(moveMethod) : PlayerStates::Walking;
+    playerState = PlayerStates::Walking;
     if (PlayerManager* party = PlayerManager::Instance()) speed = party->playerSpeed;
     SetBool("Walk", true);
 }
@@ -399,9 +423,10 @@ void Player::EndOfWalk() {
                 SwitchRotationType(RotationTypes::lookAtTarget, rune->runeTarget.get());
         }
     }
-    if (party && party->activePlayer != 0 && party->activePlayer != playerNumber &&
-        playerState != PlayerStates::AtDoor_InGame)
-        StartSequence(Sitting_Into());
+    if (party && party->activePlayer != 0 && party->activePlayer != playerNumber) {
+        StartSequence(OpenLaserPlatforms(false));
+        if (playerState != PlayerStates::AtDoor_InGame) StartSequence(Sitting_Into());
+    }
 
     moveComplete = true;
     SetBool("Walk", false);

@@ -19,6 +19,7 @@
 
 namespace trio {
 
+class CollapseBridge;
 class GroundButton;
 class Lever;
 class MoveableSled;
@@ -112,6 +113,24 @@ class Player : public Component {
     // Frees the current tile (locked false: unless another path still has it
     // ahead) or closes it to others (locked true).
     void LockBooster(bool locked);
+    // The current booster (myBooster[0]) starts carrying this character (use)
+    // or is let go and taken off the list. Nothing when there is no booster.
+    void UseBooster(bool use);
+
+    // Carries out a step that is not a plain walk; option is the step's move
+    // method. A value outside 5 to 20 ends the action without a step.
+    Sequence TileAction(int option);
+    // Waits one frame, then until the body's current state on layer 0 has
+    // reached percentComplete; without an animation it waits the one frame.
+    Sequence WaitForAnimation(float percentComplete);
+    // Collapses the bridge tile under the character; a tile without its bridge
+    // logs a line and stays as it is.
+    void CollapseBridge();
+    // Opens (or closes) this character's laser platforms of the checkpoint
+    // being played for, one by one; nothing without that checkpoint.
+    Sequence OpenLaserPlatforms(bool open);
+    // Taps may not send this character for theTime seconds.
+    Sequence PauseCanControl(float theTime);
 
     Waypoint* Master() const { return master.get(); }
     // Makes tile the master: the root moves onto it while the body, the ground
@@ -146,6 +165,16 @@ class Player : public Component {
     // Faces the rune of its own pressed checkpoint pad, else the camera.
     void FaceRuneOrCamera();
     void StopTileAction();
+    void StartTileAction(int moveMethod);
+    // The end of a tile action: the next step starts from the tile reached.
+    void FinishTileAction();
+    Sequence LeverTail(Ref<Waypoint> next);
+    Sequence Climb(bool ladder, int height);
+    // Faces target from now on, once the character has moved.
+    void LookAt(GameObject* target);
+    // The character standing on a tile, when it is another one.
+    Player* OtherOccupant(const Waypoint* tile) const;
+    trio::CollapseBridge* BridgeOf(const Waypoint* tile) const;
 
     WaypointGlobals* CurrentTile() const;
     GroundButton* CurrentButton() const;
@@ -156,6 +185,12 @@ class Player : public Component {
     glm::vec3 Vector3PlayerY(const glm::vec3& point) const;
     void SetBool(std::string_view name, bool value);
     void SetInteger(std::string_view name, int value);
+
+    // A tile action that ends at once (a teleport) starts the next step while
+    // the step that started it is still being taken: that one runs afterwards.
+    bool inWaypointAction_ = false;
+    bool waypointActionPending_ = false;
+    void TakeWaypointAction();
 };
 
 template <>

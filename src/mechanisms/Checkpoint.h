@@ -13,6 +13,7 @@
 
 namespace trio {
 
+class LaserPlatform;
 class Lever;
 class MoveableSled;
 class Player;
@@ -43,6 +44,8 @@ class Checkpoint : public Component {
     int checkpointIndex = 0;
     std::vector<Ref<Waypoint>> waypoints;
     int movesToSolve = 0;
+    // The section's laser platforms, in the order they joined (each joins at its start).
+    std::vector<Ref<LaserPlatform>> laserPlatforms;
 
     // Finds its index in the checkpoint registry (0 when it is not listed).
     void Awake() override;

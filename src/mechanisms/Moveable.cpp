@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
+
 namespace trio {
 
 void Moveable::Describe(Fields& f) {
@@ -17,6 +19,11 @@ void Moveable::AddPlayer(int player, bool /*reset*/) {
 
 void Moveable::RemovePlayer(int player, bool /*reset*/) {
     std::erase(playersOnPlatform, player);
+}
+
+void MoveableSled::Describe(Fields& f) {
+    Moveable::Describe(f);
+    f("lookTarget", lookTarget);
 }
 
 bool Moveable::SafeToMove() const {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Ref.h"
 
 namespace trio {
 
@@ -45,6 +46,12 @@ class Moveable : public Component {
 };
 
 // A sled that carries a character down its track once.
-class MoveableSled : public Moveable {};
+class MoveableSled : public Moveable {
+  public:
+    // What a character boarding the sled turns to face.
+    Ref<GameObject> lookTarget;
+
+    void Describe(Fields& f) override;
+};
 
 }  // namespace trio

@@ -21,4 +21,13 @@ void AudioManager::PlaySoundEffect(std::string_view path) {
     sound.Release();
 }
 
+void AudioManager::PlaySoundEffect(std::string_view path, std::string_view parameter, float parameterValue) {
+    if (!allowSoundCalls || path.empty()) return;
+    EventInstance sound = gameObject().engine().System<AudioSystem>().CreateInstance(path);
+    sound.SetPosition(gameObject().position());
+    sound.SetParameter(parameter, parameterValue);
+    sound.Start();
+    sound.Release();
+}
+
 }  // namespace trio

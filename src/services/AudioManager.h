@@ -21,6 +21,9 @@ class AudioManager : public Component, public Singleton<AudioManager> {
 
     // Plays a one-shot event at the service's position; an unknown path plays nothing.
     void PlaySoundEffect(std::string_view path);
+    // The same with one named parameter set before it starts; an unknown
+    // parameter is logged by the middleware and the event plays unchanged.
+    void PlaySoundEffect(std::string_view path, std::string_view parameter, float parameterValue);
 };
 
 }  // namespace trio

@@ -80,6 +80,7 @@ class SearchOrderTest : public BoardTest {
                     if (!ng.walkable || in(closed, n)) continue;
                     const bool other = ng.playerUsing != 0 && ng.playerUsing != pNum;
                     if (group == 0 && other && !(cg.canBoostOut && ng.canBoostIn)) continue;
+                    if (group == 1 && other && !ng.canBoostIn) continue;
                     int cost = cg.gCost + Pathfinder::GetDistance(*current, *n);
                     if (cost >= ng.gCost && in(open, n)) continue;
                     ng.gCost = cost;
