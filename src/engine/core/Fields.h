@@ -278,7 +278,16 @@ void Fields::Read(const Json& v, T& out, const std::string& path) {
             return;
         }
         T result(v.size());
-        for (size_t i = 0; i < v.size(); ++i) Read(v[i], result[i], path + "/" + std::to_string(i));
+        for (size_t i = 0; i < v.size(); ++i) {
+            if constexpr (std::is_same_v<typename T::value_type, bool>) {
+                // std::vector<bool> hands out proxies, not references: read into a plain bool.
+                bool item = result[i];
+                Read(v[i], item, path + "/" + std::to_string(i));
+                result[i] = item;
+            } else {
+                Read(v[i], result[i], path + "/" + std::to_string(i));
+            }
+        }
         out = std::move(result);
     } else if constexpr (IsArray<T>::value) {
         if (!v.is_array() || v.size() != out.size()) {

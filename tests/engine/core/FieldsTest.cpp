@@ -156,6 +156,21 @@ TEST_F(FieldsTest, SecondComponentOfATypeIsReferencedByIndex) {
     EXPECT_EQ(sample.partner.get(), &third);
 }
 
+// std::vector<bool> hands out proxies rather than references to its elements.
+TEST_F(FieldsTest, ListsOfFlagsLoadAndDump) {
+    struct Flags : Component {
+        std::vector<bool> found;
+        void Describe(Fields& f) override { f("found", found); }
+    };
+    Flags& flags = level.AddComponent<Flags>();
+    std::vector<std::string> errors;
+    ASSERT_TRUE(LoadFields(flags, Json::parse(R"({"found": [true, false, true]})"), paths, errors));
+    EXPECT_EQ(flags.found, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(DumpFields(flags, paths)["found"], Json::parse("[true, false, true]"));
+    EXPECT_FALSE(LoadFields(flags, Json::parse(R"({"found": [true, 3]})"), paths, errors));
+    EXPECT_EQ(errors.back(), "/found/1: expected true or false, found a number");
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace trio
