@@ -17,6 +17,7 @@
 #include "engine/physics/Layers.h"
 #include "flow/GameManager.h"
 #include "support/EngineTest.h"
+#include "support/TempDataFolder.h"
 
 namespace trio::test {
 
@@ -116,6 +117,8 @@ class BoardTest : public EngineTest {
         return BoardBuilder();
     }
 
+    // Settings written by the managers go to a folder of the test's own.
+    TempDataFolder data;
     BoardBuilder board;
     GameManager* game = nullptr;
     Pathfinder* pathfinder = nullptr;
