@@ -4,6 +4,8 @@
 
 #include "board/Pathfinder.h"
 #include "board/Player.h"
+#include "board/PlayerAnimationEvents.h"
+#include "board/PlayerAppearance.h"
 #include "board/PlayerManager.h"
 #include "board/WalkTarget.h"
 #include "engine/anim/Animator.h"
@@ -55,6 +57,10 @@ void RegisterBoardComponents() {
     ComponentTypes::Register<Player>("Player");
     ComponentTypes::Register<PlayerManager>("PlayerManager");
     ComponentTypes::Register<WalkTarget>("WalkTarget");
+    ComponentTypes::Register<PlayerAnimationEvents>("PlayerAnimationEvents");
+    ComponentTypes::Register<Footsteps>("Footsteps");
+    ComponentTypes::Register<PlayerAppearance>("PlayerAppearance");
+    ComponentTypes::Register<PlayerColors>("PlayerColors");
 }
 
 BoardBuilder::BoardBuilder(int tileLayer, int blockerLayer)

@@ -26,7 +26,8 @@ class Player;
 class PlayerManager;
 
 // Makes the board's components known to content by name: Waypoint,
-// WaypointGlobals, Pathfinder, Player, PlayerManager, WalkTarget.
+// WaypointGlobals, Pathfinder, Player, PlayerManager, WalkTarget,
+// PlayerAnimationEvents, Footsteps, PlayerAppearance, PlayerColors.
 void RegisterBoardComponents();
 
 // Tiles are 1 unit apart; a tile's collider is a slab whose top lies at the

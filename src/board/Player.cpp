@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/PlayerAppearance.h"
 #include "board/PlayerManager.h"
 #include "board/WalkTarget.h"
 #include "board/Waypoint.h"
@@ -59,6 +60,7 @@ void Player::Describe(Fields& f) {
     f("button", button);
     f("anim", anim);
     f("walkTarget", walkTarget);
+    f("playerAppearance", playerAppearance);
     f("canControl", canControl);
     f("LaserOpenSound", LaserOpenSound);
     f("LaserCloseSound", LaserCloseSound);
@@ -710,6 +712,7 @@ void Player::ResetPlayer() {
     StopTileAction();
     SwitchMovementType(MovementTypes::normalMovement);
     if (PlayerManager* party = PlayerManager::Instance()) speed = party->playerSpeed;
+    if (playerAppearance) playerAppearance->ResetPlayerAppearance();
 }
 
 void Player::StopLevel() {

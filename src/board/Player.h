@@ -23,6 +23,7 @@ class CollapseBridge;
 class GroundButton;
 class Lever;
 class MoveableSled;
+class PlayerAppearance;
 class WalkTarget;
 class Waypoint;
 class WaypointGlobals;
@@ -49,6 +50,7 @@ class Player : public Component {
     Ref<GameObject> button;
     Ref<Animator> anim;
     Ref<WalkTarget> walkTarget;
+    Ref<PlayerAppearance> playerAppearance;
     glm::vec3 desiredOffset{0};
     glm::quat offsetRot{1, 0, 0, 0};
     // Stored by one form of SwitchMovementType; nothing reads it.

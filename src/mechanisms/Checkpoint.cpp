@@ -90,6 +90,12 @@ int ReachedCount() {
 }
 }  // namespace
 
+Checkpoint* CheckpointManager::PreviousCheckpoint() const {
+    if (checkpoints.empty()) return nullptr;
+    int c = ReachedCount();
+    return checkpoints[c < 2 ? 0 : std::min<size_t>(static_cast<size_t>(c - 2), checkpoints.size() - 1)].get();
+}
+
 Checkpoint* CheckpointManager::CurrentCheckpoint() const {
     if (checkpoints.empty()) return nullptr;
     int c = ReachedCount();

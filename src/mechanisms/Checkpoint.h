@@ -72,6 +72,8 @@ class CheckpointManager : public Component, public Singleton<CheckpointManager> 
     void Awake() override;
     void Describe(Fields& f) override;
 
+    // The checkpoint reached before the current one (the level start early on); none without checkpoints.
+    Checkpoint* PreviousCheckpoint() const;
     // The checkpoint reached last (owner of the restore points); none without checkpoints.
     Checkpoint* CurrentCheckpoint() const;
     // The checkpoint being played for; none once the door is reached.

@@ -49,6 +49,9 @@ TEST(InputBindingsTest, TheGameBindingsHaveEveryNameWithKeysAndPads) {
         {"PanZoomX", A, false, true},
         {"PanZoomY", A, false, true},
         {"Scroll", A, true, true},
+        {"MoveTargetHorizontal", A, true, true},
+        {"MoveTargetVertical", A, true, true},
+        {"ConfirmTarget", B, true, true},
     };
     EXPECT_EQ(bindings->actions().size(), table.size()) << "an action the game does not use";
     for (const Expect& e : table) {

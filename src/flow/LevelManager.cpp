@@ -1,0 +1,181 @@
+#include "flow/LevelManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/DataFolder.h"
+#include "engine/store/SaveFile.h"
+#include "engine/store/SavedData.h"
+#include "flow/GameManager.h"
+
+namespace trio {
+
+namespace {
+
+constexpr int kMainMenuBuildIndex = 1;
+
+// Entry by entry, for the indices both have.
+template <class To, class From>
+void CopyShared(std::vector<To>& to, const std::vector<From>& from) {
+    const size_t n = std::min(to.size(), from.size());
+    for (size_t i = 0; i < n; ++i) to[i] = static_cast<To>(from[i]);
+}
+
+}  // namespace
+
+void LevelManager::Level::SetCheckpointReached(int value) {
+    if (value == -1)
+        checkpointReached = 0;
+    else if (value > checkpointReached)
+        checkpointReached = value;
+}
+
+void LevelManager::Level::Describe(Fields& f) {
+    f("complete", complete);
+    f("checkpointReached", checkpointReached);
+    f("totalCheckpoints", totalCheckpoints);
+    f("collectablesFound", collectablesFound);
+    f("requiresCoins", requiresCoins);
+    f("alwaysUnlocked", alwaysUnlocked);
+    f("coinsRequired", coinsRequired);
+    f("music", music);
+    f("bestTime", bestTime);
+    f("bestMoveCount", bestMoveCount);
+    f("undoCount", undoCount);
+}
+
+int LevelManager::World::MaxLevel() const {
+    return includeAllLevels ? static_cast<int>(LevelList.size()) : maxLevel;
+}
+
+bool LevelManager::World::Complete() const {
+    const int playable = MaxLevel();
+    if (playable <= 0) return true;
+    for (int i = 0; i < playable; ++i)
+        if (i >= static_cast<int>(LevelList.size()) || !LevelList[static_cast<size_t>(i)].complete)
+            return false;
+    return true;
+}
+
+void LevelManager::World::Describe(Fields& f) {
+    f("worldName", worldName);
+    f("includeAllLevels", includeAllLevels);
+    f("maxLevel", maxLevel);
+    f("LevelList", LevelList);
+}
+
+void LevelManager::Awake() {
+    if (!ClaimSingleton()) return;
+    GameManager* game = GameManager::Instance();
+    if (!game || game->gameMode != GameModes::Exhibitor) {
+        LoadData();
+        SaveData();
+    }
+    collectablesFound = 0;
+    collectablesInGame = 0;
+    for (const World& world : WorldList)
+        for (const Level& level : world.LevelList) {
+            collectablesInGame += static_cast<int>(level.collectablesFound.size());
+            collectablesFound += static_cast<int>(
+                std::count(level.collectablesFound.begin(), level.collectablesFound.end(), true));
+        }
+}
+
+void LevelManager::Update() {
+    TimeSinceLastSave += Time::deltaTime();
+}
+
+void LevelManager::Describe(Fields& f) {
+    f("WorldList", WorldList);
+    f("lastLevelOpened", lastLevelOpened);
+    f("lastWorldOpened", lastWorldOpened);
+}
+
+LevelManager::World* LevelManager::GetWorld(int number) {
+    if (number < 1 || number > static_cast<int>(WorldList.size())) return nullptr;
+    return &WorldList[static_cast<size_t>(number - 1)];
+}
+
+LevelManager::Level* LevelManager::GetLevel(int world, int level) {
+    World* w = GetWorld(world);
+    if (!w || level < 1 || level > static_cast<int>(w->LevelList.size())) return nullptr;
+    return &w->LevelList[static_cast<size_t>(level - 1)];
+}
+
+LevelManager::Level* LevelManager::CurrentLevel() {
+    GameManager* game = GameManager::Instance();
+    return game ? GetLevel(game->loadedWorld, game->loadedLevel) : nullptr;
+}
+
+SavedData LevelManager::ToSavedData() const {
+    SavedData data;
+    for (const World& world : WorldList) {
+        SavedWorldData& saved = data.WorldList.emplace_back();
+        for (const Level& level : world.LevelList) {
+            SavedLevelData& record = saved.LevelList.emplace_back();
+            record.complete = level.complete;
+            record.checkpointReached = level.checkpointReached;
+            record.collectablesFound = level.collectablesFound;
+            record.bestTime = level.bestTime;
+            record.bestMoveCount = level.bestMoveCount;
+            record.undoCount = level.undoCount;
+        }
+    }
+    data.LastLevelOpened = lastLevelOpened;
+    data.LastWorldOpened = lastWorldOpened;
+    data.TimePlayed = TimeAtLastSave;
+    return data;
+}
+
+void LevelManager::ApplySavedData(const SavedData& data) {
+    for (size_t w = 0; w < data.WorldList.size() && w < WorldList.size(); ++w) {
+        const std::vector<SavedLevelData>& savedLevels = data.WorldList[w].LevelList;
+        std::vector<Level>& levels = WorldList[w].LevelList;
+        for (size_t l = 0; l < savedLevels.size() && l < levels.size(); ++l) {
+            const SavedLevelData& saved = savedLevels[l];
+            Level& level = levels[l];
+            level.complete = saved.complete;
+            level.SetCheckpointReached(saved.checkpointReached);
+            if (saved.collectablesFound) CopyShared(level.collectablesFound, *saved.collectablesFound);
+            if (saved.bestMoveCount) {
+                CopyShared(level.bestMoveCount, *saved.bestMoveCount);
+                if (saved.bestTime) CopyShared(level.bestTime, *saved.bestTime);
+                if (saved.undoCount) CopyShared(level.undoCount, *saved.undoCount);
+            }
+        }
+    }
+    lastLevelOpened = data.LastLevelOpened;
+    lastWorldOpened = data.LastWorldOpened;
+    TimeAtLastSave = data.TimePlayed;
+}
+
+void LevelManager::SaveData() {
+    TimeAtLastSave += TimeSinceLastSave;
+    TimeSinceLastSave = 0;
+    SaveFile::Save(DataFolder::Current(), ToSavedData());
+}
+
+void LevelManager::LoadData() {
+    SaveFile::LoadResult loaded = SaveFile::Load(DataFolder::Current());
+    if (loaded.state == SaveFile::State::Loaded) ApplySavedData(loaded.data);
+}
+
+void LevelManager::ResetProgress() {
+    for (World& world : WorldList)
+        for (Level& level : world.LevelList) {
+            level.complete = false;
+            level.checkpointReached = 0;
+            std::fill(level.collectablesFound.begin(), level.collectablesFound.end(), false);
+        }
+    lastLevelOpened = 1;
+    lastWorldOpened = 1;
+    SaveData();
+    if (!gameObject().engine().scenes().LoadScene(kMainMenuBuildIndex))
+        Log::Line("No main-menu scene at build index 1 to load");
+}
+
+}  // namespace trio

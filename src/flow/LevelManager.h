@@ -1,0 +1,93 @@
+// LevelManager: the progress store — the catalogue of worlds and levels with
+// the player's progress in each, and the save file it survives in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Singleton.h"
+
+namespace trio {
+
+struct SavedData;
+
+// One global object, created after the game manager (it reads the mode). World
+// and level numbers are 1-based outside it; level n of world w is
+// WorldList[w - 1].LevelList[n - 1].
+class LevelManager : public Component, public Singleton<LevelManager> {
+  public:
+    struct Level {
+        bool complete = false;
+        // Highest checkpoint reached, 0 none; written through SetCheckpointReached.
+        int checkpointReached = 0;
+        int totalCheckpoints = 4;
+        std::vector<bool> collectablesFound;
+        bool requiresCoins = false;
+        bool alwaysUnlocked = false;
+        int coinsRequired = 0;
+        std::string music = "event:/Music/World1_4";
+        // Per checkpoint stage: a time or move count of 0 or less and an undo count below 0 mean none yet.
+        std::vector<float> bestTime;
+        std::vector<int> bestMoveCount;
+        std::vector<int> undoCount;
+
+        int CheckpointReached() const { return checkpointReached; }
+        // -1 clears it to 0, a greater value raises it, a smaller one changes nothing.
+        void SetCheckpointReached(int value);
+        void Describe(Fields& f);
+    };
+
+    struct World {
+        std::string worldName;
+        bool includeAllLevels = true;
+        int maxLevel = 1;
+        std::vector<Level> LevelList;
+
+        // The playable levels: all of LevelList, or the first maxLevel.
+        int MaxLevel() const;
+        // Every playable level is complete (also with none).
+        bool Complete() const;
+        void Describe(Fields& f);
+    };
+
+    int collectablesFound = 0;
+    int collectablesInGame = 0;
+    float TimeAtLastSave = 0;
+    float TimeSinceLastSave = 0;
+    std::vector<World> WorldList;
+    int lastLevelOpened = 1;
+    int lastWorldOpened = 1;
+
+    // Becomes the instance (a duplicate destroys its object); outside Exhibitor
+    // mode loads the save file and writes it back; counts the collectables.
+    void Awake() override;
+    // Counts play time (game time, so paused time does not count).
+    void Update() override;
+    void Describe(Fields& f) override;
+
+    // World `number` (1-based); none outside the catalogue.
+    World* GetWorld(int number);
+    // Level `level` of world `world` (1-based); none outside the catalogue.
+    Level* GetLevel(int world, int level);
+    // The level the game manager has loaded; none without a game manager or outside the catalogue.
+    Level* CurrentLevel();
+
+    // Writes the progress to the save file. A write that fails is logged and the file keeps its old contents.
+    void SaveData();
+    // Reads the save file into the catalogue: "No files to be found" when there
+    // is none; a damaged file is kept aside (logged) and the authored values stand.
+    void LoadData();
+    // Back to a new game: no level complete, no checkpoint reached, no
+    // collectable found, level 1 of world 1 last opened; saves and loads the
+    // main menu. The statistics stay.
+    void ResetProgress();
+
+    // The save record of the catalogue and the store's last opened level and world.
+    SavedData ToSavedData() const;
+    // Takes the saved progress into the catalogue; saved entries beyond it are ignored.
+    void ApplySavedData(const SavedData& data);
+};
+
+}  // namespace trio

@@ -1,0 +1,331 @@
+// Party control: the level start by game state, selection with its refusals,
+// timing and feedback, the input-mode windows, the rune checkpoint sequence
+// and the selection highlight.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/PlayerAppearance.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/Material.h"
+#include "mechanisms/Checkpoint.h"
+#include "services/AudioManager.h"
+#include "support/BoardTest.h"
+
+namespace trio::test {
+namespace {
+
+using Mode = PlayerManager::InputModes;
+using CM = Checkpoint::CheckpointModes;
+
+constexpr const char* kSelected = "event:/SFX/InGame/Character Selected";
+constexpr const char* kPathFail = "event:/SFX/InGame/Path Fail";
+
+// A 6 x 3 floor; the level start holds the characters' tiles (0,0,0), (1,0,0)
+// and (2,0,0), followed by a rune checkpoint and the door's checkpoint.
+class PartyTest : public BoardTest {
+  protected:
+    PartyTest() : audio(engine.System<AudioSystem>()) {
+        audio.LoadBank(TRIO_CONTENT_DIR "/audio/bank.json");
+        {
+            Engine::Construction construction(engine);
+            GameObject::Create("Audio").AddComponent<AudioManager>();
+        }
+        Floor(6, 3);
+        for (int n = 1; n <= 3; ++n) G(Home(n)).playerSpecificTile = n;
+        start = &board.AddCheckpoint(CM::basic, {&Home(1), &Home(2), &Home(3)});
+        runes = &board.AddCheckpoint(CM::runes, {});
+        door = &board.AddCheckpoint(CM::exitDoor, {});
+        for (int n = 1; n <= 3; ++n) Character(n, Home(n));
+        game->CurrentCheckpoint = 0;
+    }
+
+    Waypoint& Home(int n) { return At(static_cast<float>(n - 1), 0, 0); }
+    Player& P(int n) { return *party->GetPlayer(n); }
+    // The sound events started since the last call.
+    std::vector<std::string> Started() {
+        std::vector<std::string> paths;
+        for (const AudioLogEntry& entry : audio.eventLog())
+            if (entry.kind == AudioLogEntry::Kind::Start) paths.push_back(entry.path);
+        audio.ClearEventLog();
+        return paths;
+    }
+    // A level start well past the first half second, so selections sound.
+    void StartPlaying() {
+        party->ResetSettings();
+        Run(0.6);
+        Started();
+    }
+    bool RunUntil(const std::function<bool()>& pred, double seconds = 10) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            if (pred()) return true;
+            Step();
+        }
+        return pred();
+    }
+
+    AudioSystem& audio;
+    Checkpoint* start = nullptr;
+    Checkpoint* runes = nullptr;
+    Checkpoint* door = nullptr;
+};
+
+TEST_F(PartyTest, ALevelStartSelectsTheEntryCharacterSeatsTheOthersAndSavesTheFirstRestorePoint) {
+    G(Home(3)).animClip = 2;
+    party->popup_canMovePlayers = false;
+    party->checkpoint_canMovePlayers = false;
+    party->ResetSettings();
+    EXPECT_EQ(party->activePlayer, 3);
+    EXPECT_TRUE(party->CanMovePlayers());
+    EXPECT_EQ(party->popup_canSwitchPlayers, Players::All);
+    EXPECT_EQ(party->playersMoving, 3);
+    ASSERT_EQ(start->restorePoints.size(), 1u);
+    EXPECT_EQ(start->restorePoints[0].playerStores.size(), 3u);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(P(n).currentWaypoint.get(), &Home(n)) << n;
+
+    Run(0.5);
+    EXPECT_EQ(party->playersMoving, 0) << "each character's first frame ended a walk of its own";
+    EXPECT_EQ(P(3).playerState, PlayerStates::Idle);
+    EXPECT_EQ(P(1).playerState, PlayerStates::Sitting);
+    EXPECT_EQ(P(2).playerState, PlayerStates::Sitting);
+}
+
+TEST_F(PartyTest, WithoutAnEntryTileTheBlueCharacterIsSelectedFirst) {
+    party->ResetSettings();
+    EXPECT_EQ(party->activePlayer, 2);
+}
+
+TEST_F(PartyTest, TapsOnlyBreakPotsForFiveSecondsAtTheStartHalfASecondWhenResumingAndTheDoorWaits) {
+    struct Case {
+        int checkpoint;  // GameManager.CurrentCheckpoint at the scene's start
+        float window;
+        Mode after;
+    };
+    const Case cases[] = {
+        {0, 5.0f, Mode::normal}, {1, 0.5f, Mode::normal}, {2, 0.5f, Mode::normal}, {3, 0.5f, Mode::door}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.checkpoint);
+        game->CurrentCheckpoint = c.checkpoint;
+        party->inputMode = Mode::normal;
+        party->ResetSettings();
+        EXPECT_EQ(party->inputMode, Mode::justBreakables);
+        Run(c.window - 0.05);
+        EXPECT_EQ(party->inputMode, Mode::justBreakables);
+        Run(0.1);
+        EXPECT_EQ(party->inputMode, c.after);
+    }
+}
+
+TEST_F(PartyTest, ResumingAtACheckpointSelectsFromTheEntryTilesOfThePreviousCheckpoint) {
+    G(Home(1)).animClip = 2;
+    game->CurrentCheckpoint = 2;
+    party->ResetSettings();
+    EXPECT_EQ(party->activePlayer, 1);
+}
+
+TEST_F(PartyTest, CharactersSwitchedOffAtTheStartAreHiddenAndNobodyIsSelected) {
+    game->TurnPlayersOffInstantly = true;
+    party->ResetSettings();
+    EXPECT_EQ(party->activePlayer, 0);
+    for (int n = 1; n <= 3; ++n) EXPECT_FALSE(P(n).playerMovement->activeSelf()) << n;
+}
+
+TEST_F(PartyTest, CreditsAndOutroSeatThePartyWithTapsOff) {
+    for (GameStates state : {GameStates::Credits, GameStates::Outro}) {
+        game->gameState = state;
+        game->CurrentCheckpoint = 3;
+        party->inputMode = Mode::normal;
+        party->ResetSettings();
+        EXPECT_EQ(party->inputMode, Mode::noInput);
+        EXPECT_EQ(game->CurrentCheckpoint, 0);
+        EXPECT_EQ(party->activePlayer, 0);
+    }
+    game->gameState = GameStates::MainMenu;
+    party->ResetSettings();
+    EXPECT_EQ(party->inputMode, Mode::noInput) << "other scenes change nothing";
+}
+
+TEST_F(PartyTest, ASecondSelectionWithinTheIntervalIsRefusedUnlessForced) {
+    StartPlaying();
+    party->SwitchPlayer(1, false, false);
+    EXPECT_EQ(party->activePlayer, 1);
+    party->SwitchPlayer(3, false, false);
+    EXPECT_EQ(party->activePlayer, 1) << "refused within 0.2 s";
+    party->SwitchPlayer(3, false, true);
+    EXPECT_EQ(party->activePlayer, 3) << "forced";
+    Run(0.25);
+    party->SwitchPlayer(2, false, false);
+    EXPECT_EQ(party->activePlayer, 2);
+    party->SwitchPlayer(0, false, true);
+    party->SwitchPlayer(4, false, true);
+    EXPECT_EQ(party->activePlayer, 2) << "no character has those numbers";
+}
+
+TEST_F(PartyTest, ANewSelectionSoundsStandsTheCharacterUpAndSeatsTheOthers) {
+    StartPlaying();
+    party->SwitchPlayer(1, false, false);
+    EXPECT_EQ(Started(), std::vector<std::string>{kSelected});
+    EXPECT_NEAR(P(1).canMoveTime, Time::time() + 0.35f, 1e-4f);
+    EXPECT_FALSE(P(1).anim->GetBool("Sitting"));
+    Run(0.3);
+    EXPECT_EQ(P(1).playerState, PlayerStates::Idle);
+    EXPECT_EQ(P(2).playerState, PlayerStates::Sitting);
+    EXPECT_TRUE(P(2).anim->GetBool("Sitting"));
+}
+
+TEST_F(PartyTest, SelectingTheSelectedCharacterGivesFeedbackButNoChange) {
+    StartPlaying();
+    Player& blue = P(2);
+    party->SwitchPlayer(2, false, true);
+    EXPECT_EQ(Started(), std::vector<std::string>{kSelected});
+    EXPECT_TRUE(blue.anim->GetBool("Reselect")) << "idle: the reselect pulse";
+    Run(0.2);
+    EXPECT_FALSE(blue.anim->GetBool("Reselect"));
+
+    blue.PathRequest(&At(2, 0, 2), false);
+    Started();
+    party->SwitchPlayer(2, true, true);
+    EXPECT_EQ(Started(), std::vector<std::string>{kSelected});
+    EXPECT_FALSE(blue.anim->GetBool("Reselect")) << "walking: only the sound";
+    EXPECT_EQ(blue.TargetWaypoint(), &At(2, 0, 2)) << "the walk goes on";
+    EXPECT_EQ(party->activePlayer, 2);
+}
+
+TEST_F(PartyTest, ACharacterWhoseTileAnotherPathReservedRefusesAndTheSelectionStays) {
+    StartPlaying();
+    G(Home(3)).playerPathUsing = 1;
+    party->SwitchPlayer(3, false, true);
+    EXPECT_EQ(party->activePlayer, 2);
+    EXPECT_EQ(Started(), std::vector<std::string>{kPathFail});
+    EXPECT_TRUE(P(3).anim->GetBool("Nope"));
+    G(Home(3)).playerPathUsing = 3;
+    party->SwitchPlayer(3, false, true);
+    EXPECT_EQ(party->activePlayer, 3) << "its own reservation does not refuse it";
+}
+
+TEST_F(PartyTest, NoSelectionSoundsInTheFirstHalfSecondOfALevel) {
+    engine.clock().LevelLoaded();
+    party->ResetSettings();
+    Run(0.3);
+    party->SwitchPlayer(1, false, false);
+    EXPECT_EQ(party->activePlayer, 1);
+    EXPECT_TRUE(Started().empty());
+    Run(0.3);
+    party->SwitchPlayer(3, false, false);
+    EXPECT_EQ(Started(), std::vector<std::string>{kSelected});
+}
+
+TEST_F(PartyTest, ATapSelectionStopsAWalkerAfterItsStepAKeySelectionLetsItWalkOn) {
+    for (bool stopMove : {true, false}) {
+        SCOPED_TRACE(stopMove);
+        ClearBoard();
+        Floor(6, 3);
+        for (int n = 1; n <= 3; ++n) G(Home(n)).playerSpecificTile = n;
+        start = &board.AddCheckpoint(CM::basic, {&Home(1), &Home(2), &Home(3)});
+        for (int n = 1; n <= 3; ++n) Character(n, Home(n));
+        StartPlaying();
+
+        party->SwitchPlayer(1, false, false);
+        Player& green = P(1);
+        green.PathRequest(&At(5, 0, 2), false);
+        ASSERT_TRUE(RunUntil([&] { return !green.moveComplete; }));
+        Run(0.25);
+        party->SwitchPlayer(2, false, false);
+        ASSERT_FALSE(green.moveComplete) << "a character that is not selected walks on";
+        Run(0.25);
+        ASSERT_GT(green.thePath.size(), 1u);
+        party->SwitchPlayer(1, stopMove, false);
+        ASSERT_TRUE(RunUntil([&] { return green.moveComplete; }));
+        if (stopMove)
+            EXPECT_NE(green.currentWaypoint.get(), &At(5, 0, 2)) << "stopped after the step it was on";
+        else
+            EXPECT_EQ(green.currentWaypoint.get(), &At(5, 0, 2));
+    }
+}
+
+TEST_F(PartyTest, TheRuneSequenceHoldsMovesAndCountsTheCheckpointReached) {
+    game->CurrentCheckpoint = 1;
+    party->StartSequence(party->CheckpointReachedRune());
+    EXPECT_FALSE(party->checkpoint_canMovePlayers);
+    EXPECT_FALSE(party->CanMovePlayers());
+    EXPECT_EQ(game->CurrentCheckpoint, 1);
+    Run(0.15);
+    EXPECT_EQ(game->CurrentCheckpoint, 2);
+    Run(1);
+    EXPECT_FALSE(party->checkpoint_canMovePlayers) << "the checkpoint lets the party go when its runes land";
+}
+
+TEST_F(PartyTest, TheSelectedCharacterFadesInTheOthersFadeOutExceptAtTheDoor) {
+    MaterialPtr materials[4];
+    for (int n = 1; n <= 3; ++n) {
+        Engine::Construction construction(engine);
+        materials[n] = std::make_shared<Material>("Player" + std::to_string(n));
+        PlayerAppearance& look = P(n).gameObject().AddComponent<PlayerAppearance>();
+        look.playerMaterial = materials[n];
+        P(n).playerAppearance = &look;
+    }
+    auto blend = [&](int n) { return materials[n]->GetFloat("_Blend", -1); };
+    party->ResetSettings();
+    Run(5);
+    EXPECT_TRUE(P(2).playerAppearance->selected);
+    EXPECT_FLOAT_EQ(blend(2), 0);
+    EXPECT_FLOAT_EQ(blend(1), 0.275f);
+    EXPECT_FLOAT_EQ(blend(3), 0.275f);
+
+    party->SwitchPlayer(3, false, false);
+    Run(0.05);
+    EXPECT_GT(blend(3), 0) << "fading in over 0.1 s";
+    EXPECT_LT(blend(3), 0.275f);
+    Run(0.5);
+    EXPECT_FLOAT_EQ(blend(3), 0);
+    EXPECT_FLOAT_EQ(blend(2), 0.275f);
+    EXPECT_FALSE(P(2).playerAppearance->selected);
+
+    game->CurrentCheckpoint = 3;  // the door's checkpoint is the current one
+    Run(0.3);
+    party->SwitchPlayer(1, false, false);
+    Run(0.5);
+    EXPECT_FALSE(P(1).playerAppearance->selected) << "no highlight at the door";
+    EXPECT_FLOAT_EQ(blend(1), 0.275f);
+    EXPECT_FLOAT_EQ(blend(3), 0.275f);
+
+    game->useCharacterHighlighting = false;
+    P(2).playerAppearance->ToggleSelectionHighlight(true, 0.1f);
+    Run(0.5);
+    EXPECT_TRUE(P(2).playerAppearance->selected);
+    EXPECT_FLOAT_EQ(blend(2), 0.275f) << "with highlighting off only the flag changes";
+}
+
+TEST_F(PartyTest, DetailLevelsSwitchTheBodies) {
+    GameObject* bodies[4][2] = {};
+    for (int n = 1; n <= 3; ++n) {
+        Engine::Construction construction(engine);
+        PlayerAppearance& look = P(n).gameObject().AddComponent<PlayerAppearance>();
+        bodies[n][0] = &GameObject::Create("Low", &P(n).gameObject());
+        bodies[n][1] = &GameObject::Create("High", &P(n).gameObject());
+        look.lowRes = bodies[n][0];
+        look.highRes = bodies[n][1];
+        P(n).playerAppearance = &look;
+    }
+    party->UseLowResCharacters();
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_TRUE(bodies[n][0]->activeSelf());
+        EXPECT_FALSE(bodies[n][1]->activeSelf());
+    }
+    party->UseHighResCharacters();
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_FALSE(bodies[n][0]->activeSelf());
+        EXPECT_TRUE(bodies[n][1]->activeSelf());
+    }
+}
+
+TEST_F(PartyTest, StopLevelUnhooksEveryCharacterFromItsTile) {
+    party->ResetSettings();
+    party->StopLevel();
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(P(n).Master(), nullptr) << n;
+}
+
+}  // namespace
+}  // namespace trio::test
