@@ -537,7 +537,6 @@ int RunHeadless(const RunnerOptions& options, const std::string& contentOption) 
                         std::to_string(checkpoints) + " checkpoints");
 
     GameManager& game = CreateGlobalServices();
-    game.gameMode = GameModes::Normal;
     game.CurrentCheckpoint = options.checkpoint < 0 ? 0 : options.checkpoint;
     if (!engine.scenes().LoadNow(name)) return BadUsage(engine.scenes().lastError());
     // The level starts in its first frame; the script begins after it.

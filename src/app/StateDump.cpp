@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/SceneManager.h"
+#include "flow/GameManager.h"
 #include "mechanisms/Checkpoint.h"
 
 namespace trio {
@@ -35,7 +36,7 @@ Json Name(E value) {
     return std::string(EnumName(value));
 }
 
-Json Players() {
+Json PlayerEntries() {
     Json out = Json::object();
     PlayerManager* party = PlayerManager::Instance();
     if (!party) return out;
@@ -55,6 +56,25 @@ Json Players() {
             {"path", path},
             {"canControl", player->canControl},
         };
+    }
+    return out;
+}
+
+// The run's mode and scene kind, the checkpoint the level was entered at, the
+// device in use, pause, and what the party lets taps do.
+Json Game() {
+    Json out = Json::object();
+    if (GameManager* game = GameManager::Instance()) {
+        out["gameMode"] = Name(game->gameMode);
+        out["gameState"] = Name(game->gameState);
+        out["CurrentCheckpoint"] = game->CurrentCheckpoint;
+        out["inputMethod"] = Name(game->inputMethod);
+        out["pause"] = game->pause;
+    }
+    if (PlayerManager* party = PlayerManager::Instance()) {
+        out["checkpoint_canMovePlayers"] = party->checkpoint_canMovePlayers;
+        out["popup_canMovePlayers"] = party->popup_canMovePlayers;
+        out["popup_canSwitchPlayers"] = static_cast<int>(party->popup_canSwitchPlayers);
     }
     return out;
 }
@@ -126,7 +146,8 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
         PlayerManager* party = PlayerManager::Instance();
         return party ? Name(party->inputMode) : Json(nullptr);
     });
-    dump.Add("players", [] { return Players(); });
+    dump.Add("game", [] { return Game(); });
+    dump.Add("players", [] { return PlayerEntries(); });
     dump.Add("tiles", [&engine] { return Tiles(engine); });
     dump.Add("checkpoints", [] { return Checkpoints(); });
     dump.Add("log", [&log] { return Json(log); });

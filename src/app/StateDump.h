@@ -33,8 +33,10 @@ class StateDump {
 };
 
 // The game's sections: scene, frame, time, activePlayer, playersMoving,
-// inputMode; players (by number: number, tile, state, boostedMode, position,
-// path, canControl); tiles (by id: playerUsing, playerPathUsing, walkable,
+// inputMode; game (gameMode, gameState, CurrentCheckpoint, inputMethod, pause,
+// checkpoint_canMovePlayers, popup_canMovePlayers, popup_canSwitchPlayers);
+// players (by number: number, tile, state, boostedMode, position, path,
+// canControl); tiles (by id: playerUsing, playerPathUsing, walkable,
 // activated); checkpoints (index, checkpointMode, checkpointState,
 // restorePoints); log (the lines in `log`, which must outlive the dump).
 void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::string>& log);
