@@ -1,15 +1,17 @@
 // trio: the game in a window, the headless runner and the tools over the same code.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <iostream>
 
+#include "app/Desktop.h"
 #include "app/Runner.h"
 #include "app/SaveTool.h"
 #include "app/Validate.h"
 #include "engine/store/DataFolder.h"
-#include "flow/GameManager.h"
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     CLI::App app{"Trio: guide three characters across a diorama of tiles."};
     app.set_version_flag("--version", std::string("trio ") + TRIO_VERSION);
     std::string dataDir;
@@ -25,18 +27,13 @@ int main(int argc, char** argv) {
     app.add_option("--content", contentDir,
                    "Folder of the game's content (else $TRIO_CONTENT_DIR, the source tree's, "
                    "../share/trio/content beside the binary)");
-    app.add_option_function<std::string>(
-           "--mode",
-           [](const std::string& name) {
-               if (auto mode = trio::GameManager::ModeFromName(name)) trio::GameManager::ChooseMode(*mode);
-           },
-           "normal, exhibitor (trade-show booth) or demo; else the settings' \"GameMode\", else normal")
-        ->check(CLI::IsMember({"normal", "exhibitor", "demo"}, CLI::ignore_case));
     int status = 0;
     trio::AddSaveCommands(app, status);
     trio::AddValidateCommand(app, status, contentDir);
     trio::RunnerOptions run;
     trio::AddRunnerOptions(app, run);
+    trio::DesktopOptions desktop;
+    trio::AddDesktopOptions(app, desktop);
     // CLI11 reports bad usage by exception; this is the boundary. Bad usage exits with 2.
     try {
         app.parse(argc, argv);
@@ -45,6 +42,5 @@ int main(int argc, char** argv) {
     }
     if (app.got_subcommand("save") || app.got_subcommand("validate")) return status;
     if (run.headless) return trio::RunHeadless(run, contentDir);
-    std::cout << "trio: no window yet; run 'trio --help' for the commands that exist.\n";
-    return 0;
+    return trio::RunDesktop(desktop, run.level, run.checkpoint, contentDir, started);
 }

@@ -1,12 +1,18 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
 #include "engine/core/Log.h"
 
 namespace trio {
+
+uint64_t Mesh::NextVersion() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
 
 void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
     vertices_ = std::move(vertices);
@@ -16,7 +22,7 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
     if (colors_.size() != n) colors_.clear();
     if (std::any_of(triangles_.begin(), triangles_.end(), [n](uint32_t i) { return i >= n; }))
         triangles_.clear();
-    ++version_;
+    version_ = NextVersion();
 }
 
 namespace {
@@ -37,25 +43,25 @@ bool SetPerVertex(std::vector<T>& target, std::vector<T> values, size_t vertexCo
 
 bool Mesh::SetNormals(std::vector<glm::vec3> normals) {
     if (!SetPerVertex(normals_, std::move(normals), vertices_.size(), name_, "normals")) return false;
-    ++version_;
+    version_ = NextVersion();
     return true;
 }
 
 bool Mesh::SetUV(std::vector<glm::vec2> uv) {
     if (!SetPerVertex(uv_, std::move(uv), vertices_.size(), name_, "texture coordinates")) return false;
-    ++version_;
+    version_ = NextVersion();
     return true;
 }
 
 bool Mesh::SetColors(std::vector<Color> colors) {
     if (!SetPerVertex(colors_, std::move(colors), vertices_.size(), name_, "colours")) return false;
-    ++version_;
+    version_ = NextVersion();
     return true;
 }
 
 void Mesh::SetColor(const Color& color) {
     colors_.assign(vertices_.size(), color);
-    ++version_;
+    version_ = NextVersion();
 }
 
 bool Mesh::SetTriangles(std::vector<uint32_t> triangles) {
@@ -71,7 +77,7 @@ bool Mesh::SetTriangles(std::vector<uint32_t> triangles) {
             return false;
         }
     triangles_ = std::move(triangles);
-    ++version_;
+    version_ = NextVersion();
     return true;
 }
 
@@ -89,7 +95,7 @@ void Mesh::RecalculateNormals() {
         n = length > 0 ? n / length : glm::vec3(0, 1, 0);
     }
     normals_ = std::move(sums);
-    ++version_;
+    version_ = NextVersion();
 }
 
 glm::vec3 Mesh::boundsMin() const {

@@ -57,10 +57,15 @@ class Mesh {
     glm::vec3 boundsMin() const;
     glm::vec3 boundsMax() const;
 
-    // Counts every change, so the renderer uploads a mesh only when it changed.
+    // Names the mesh's contents: every change takes a new number from one
+    // count shared by all meshes, so equal versions mean equal contents (a copy
+    // keeps its source's version until either changes). The renderer uploads
+    // a mesh only when its version is new to it.
     uint64_t version() const { return version_; }
 
   private:
+    static uint64_t NextVersion();
+
     std::string name_;
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec3> normals_;

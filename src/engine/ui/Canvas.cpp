@@ -127,7 +127,7 @@ std::vector<UIDrawItem> Canvas::DrawList(const glm::vec2& screenSize) const {
         if (auto it = tints.find(g); it != tints.end())
             c = {c.r * it->second.r, c.g * it->second.g, c.b * it->second.b, c.a * it->second.a};
         c.a *= e.alpha;
-        out.push_back({g, e.placement.screenRect(), c, e.clipped, e.clip});
+        out.push_back({g, e.placement.screenRect(), c, e.clipped, e.clip, e.placement.scale});
     }
     return out;
 }

@@ -59,6 +59,7 @@ struct UIDrawItem {
     Color color;
     bool clipped = false;
     Rect clip;
+    glm::vec2 scale{1};  // canvas units to pixels (what a text's font size is measured in)
 };
 
 // The outermost canvas of a tree lays it out. On the screen (overlay, or before

@@ -146,5 +146,23 @@ TEST_F(MeshTest, OwnMeshCopyTakesVertexColoursAlone) {
     EXPECT_EQ(own.vertexCount(), b.sharedMesh()->vertexCount());
 }
 
+// The renderer keeps uploads by mesh address and version: two copies of one
+// mesh changed once each, or a new mesh where an old one was, must not be
+// taken for each other.
+TEST_F(MeshTest, VersionsNameContentsAcrossMeshes) {
+    std::string error;
+    std::optional<Mesh> source = MeshShapes::Make(Shape("Box"), error);
+    ASSERT_TRUE(source);
+    Mesh a = *source, b = *source;
+    EXPECT_EQ(a.version(), source->version()) << "an unchanged copy holds the same contents";
+    a.SetColor({1, 0, 0, 1});
+    b.SetColor({0, 0, 1, 1});
+    EXPECT_NE(a.version(), b.version());
+    EXPECT_NE(a.version(), source->version());
+    uint64_t before = b.version();
+    b.RecalculateNormals();
+    EXPECT_GT(b.version(), before);
+}
+
 }  // namespace
 }  // namespace trio::test

@@ -112,5 +112,14 @@ TEST_F(RaycastTest, DrawListFollowsTheHierarchyWithTintAndFade) {
     EXPECT_EQ(items[0].graphic->gameObject().name(), "Skip");
 }
 
+TEST_F(RaycastTest, DrawListCarriesTheScaleThatFontSizesAreMeasuredIn) {
+    root.GetComponent<Canvas>()->scaleFactor = 2;
+    label->gameObject().SetLocalScale({1.5f, 0.5f, 1});
+    std::vector<UIDrawItem> items = root.GetComponent<Canvas>()->DrawList({1000, 2000});
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[1].scale, glm::vec2(2, 2));
+    EXPECT_EQ(items[2].scale, glm::vec2(3, 1)) << "the label's own scale on top of the canvas's";
+}
+
 }  // namespace
 }  // namespace trio::test

@@ -1,0 +1,320 @@
+// Meshes for a level's board by what its objects are, the base, and the
+// basic level camera.
+#include "app/LevelDressing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "board/Player.h"
+#include "board/WalkTarget.h"
+#include "board/Waypoint.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "flow/GameManager.h"
+#include "mechanisms/Checkpoint.h"
+#include "mechanisms/GroundButton.h"
+#include "mechanisms/Lever.h"
+#include "mechanisms/Moveable.h"
+#include "platform/DioramaShapes.h"
+
+namespace trio {
+
+namespace {
+
+// The characters' colours by number: green, blue, orange.
+const Color kCharacterColors[4] = {
+    {1, 1, 1, 1}, {0.47f, 0.78f, 0.40f, 1}, {0.40f, 0.62f, 0.92f, 1}, {0.97f, 0.62f, 0.30f, 1}};
+constexpr float kColumnClearance = 1.2f;  // head room kept above a lower tile under a higher one
+constexpr float kSlab = 0.3f;
+constexpr float kBaseMargin = 0.7f;
+constexpr float kBaseDepth = 1.4f;
+
+bool HasLook(const GameObject& object) {
+    return object.GetComponent<Renderer>() || object.Find("Look");
+}
+
+MeshRenderer& AddLook(GameObject& parent, MeshShape shape, const glm::vec3& localPosition = glm::vec3(0),
+                      const glm::quat& localRotation = glm::quat(1, 0, 0, 0)) {
+    GameObject& look = GameObject::Create("Look", &parent);
+    look.SetLocalPositionAndRotation(localPosition, localRotation);
+    MeshRenderer& renderer = look.AddComponent<MeshRenderer>();
+    renderer.SetShape(std::move(shape));
+    return renderer;
+}
+
+MeshShape Shape(const char* name, glm::vec3 size = glm::vec3(1), std::vector<Color> colors = {}) {
+    MeshShape shape;
+    shape.name = name;
+    shape.size = size;
+    shape.colors = std::move(colors);
+    return shape;
+}
+
+Color Lighter(const Color& c, float t) {
+    return Color::Lerp(c, Color::White(), t);
+}
+
+// The tile's top and side colours by its surface.
+std::vector<Color> SurfaceColors(WaypointGlobals::SurfaceTypes surface) {
+    switch (surface) {
+        case WaypointGlobals::SurfaceTypes::Wood:
+            return {{0.80f, 0.62f, 0.43f, 1}, {0.66f, 0.50f, 0.36f, 1}};
+        case WaypointGlobals::SurfaceTypes::Snow:
+            return {{0.95f, 0.97f, 1.0f, 1}, {0.80f, 0.84f, 0.92f, 1}};
+        case WaypointGlobals::SurfaceTypes::Laser:
+            return {{0.55f, 0.92f, 1.0f, 0.6f}, {0.40f, 0.80f, 0.95f, 0.45f}};
+        default:
+            return {};
+    }
+}
+
+bool HasOption(const WaypointGlobals& tile, Waypoint::TileType kind) {
+    for (const Ref<Waypoint>& option : tile.waypointOptions)
+        if (option && option->Is(kind)) return true;
+    return false;
+}
+
+struct Board {
+    std::vector<WaypointGlobals*> tiles;
+    float floor = 0;  // the top of the base
+    glm::vec3 lo{0}, hi{0};
+};
+
+Board Survey(Engine& engine) {
+    Board board;
+    board.tiles = engine.FindObjectsOfType<WaypointGlobals>(true);
+    bool first = true;
+    for (WaypointGlobals* tile : board.tiles) {
+        glm::vec3 p = tile->gameObject().position();
+        board.lo = first ? p : glm::min(board.lo, p);
+        board.hi = first ? p : glm::max(board.hi, p);
+        first = false;
+    }
+    board.floor = board.lo.y - 1;
+    return board;
+}
+
+void DressTiles(const Board& board) {
+    // The tiles at each place on the floor plan, to keep a lower tile clear of
+    // the column under a higher one.
+    std::map<std::pair<int, int>, std::vector<float>> heights;
+    for (WaypointGlobals* tile : board.tiles) {
+        glm::vec3 p = tile->gameObject().position();
+        heights[{math::RoundHalfToEven(p.x), math::RoundHalfToEven(p.z)}].push_back(p.y);
+    }
+    for (WaypointGlobals* tile : board.tiles) {
+        GameObject& object = tile->gameObject();
+        if (HasLook(object)) continue;
+        glm::vec3 p = object.position();
+        const bool carried = tile->myMoveable || object.GetComponentInParent<Moveable>(true);
+        const bool laser = HasOption(*tile, Waypoint::TileType::LaserBridge) ||
+                           tile->SurfaceType == WaypointGlobals::SurfaceTypes::Laser;
+        float bottom = board.floor;
+        for (float below : heights[{math::RoundHalfToEven(p.x), math::RoundHalfToEven(p.z)}])
+            if (below < p.y - 0.01f) bottom = std::max(bottom, below + kColumnClearance);
+        float depth = carried || laser ? kSlab : std::max(p.y - bottom, kSlab);
+        std::vector<Color> colors =
+            SurfaceColors(laser ? WaypointGlobals::SurfaceTypes::Laser : tile->SurfaceType);
+        if (carried && colors.empty()) colors = SurfaceColors(WaypointGlobals::SurfaceTypes::Wood);
+        AddLook(object, Shape(shapes::kTile, {1, depth, 1}, colors));
+    }
+}
+
+void DressBlockers() {
+    int layer = Layers::NameToLayer("Blockers");
+    for (BoxCollider* box : Engine::Current().FindObjectsOfType<BoxCollider>(true)) {
+        GameObject& object = box->gameObject();
+        if (object.layer() != layer || HasLook(object) || object.GetComponent<WaypointGlobals>()) continue;
+        glm::vec3 top = box->center + glm::vec3(0, box->size.y * 0.5f, 0);
+        AddLook(object, Shape(shapes::kTile, box->size, {{0.74f, 0.70f, 0.68f, 1}, {0.62f, 0.58f, 0.57f, 1}}),
+                top);
+    }
+}
+
+void DressLinks(const Board& board) {
+    for (WaypointGlobals* tile : board.tiles) {
+        for (const Ref<Waypoint>& ref : tile->waypointOptions) {
+            Waypoint* option = ref.get();
+            if (!option) continue;
+            if (option->Is(Waypoint::TileType::LadderBottom) && option->linkedWaypoint) {
+                GameObject& foot = tile->gameObject();
+                if (foot.Find("Ladder")) continue;
+                glm::vec3 from = option->position(), to = option->linkedWaypoint->position();
+                glm::vec3 across{to.x - from.x, 0, to.z - from.z};
+                float reach = glm::length(across);
+                glm::vec3 facing = reach > 0.01f ? -across / reach : glm::vec3(0, 0, -1);
+                // Against the face between the two tiles, a little out from it, facing the foot.
+                glm::vec3 at =
+                    reach > 0.01f ? from + across * (0.5f / reach) + facing * 0.06f : from - facing * 0.45f;
+                GameObject& ladder = GameObject::Create("Ladder", &foot);
+                ladder.SetPositionAndRotation(at, math::LookRotation(facing));
+                ladder.AddComponent<MeshRenderer>().SetShape(
+                    Shape(shapes::kLadder, {0.55f, std::max(to.y - from.y, 0.5f) + 0.3f, 0.1f}));
+            } else if (option->Is(Waypoint::TileType::Portal)) {
+                GameObject& doorway = option->gameObject();
+                if (!HasLook(doorway)) AddLook(doorway, Shape(shapes::kPortal));
+            } else if (option->Is(Waypoint::TileType::Lever)) {
+                GameObject& lever = option->gameObject();
+                if (!lever.Find("Lever")) {
+                    GameObject& look = GameObject::Create("Lever", &lever);
+                    look.SetLocalPosition({0, 0, 0.25f});
+                    look.AddComponent<MeshRenderer>().SetShape(Shape(shapes::kLever));
+                }
+            }
+        }
+    }
+}
+
+void DressMechanisms() {
+    Engine& engine = Engine::Current();
+    for (GroundButton* button : engine.FindObjectsOfType<GroundButton>(true)) {
+        GameObject& object = button->gameObject();
+        if (object.Find("Pad")) continue;
+        Color rim = button->player >= 1 && button->player <= 3 ? kCharacterColors[button->player]
+                                                               : Color{0.60f, 0.57f, 0.55f, 1};
+        GameObject& pad = GameObject::Create("Pad", &object);
+        pad.AddComponent<MeshRenderer>().SetShape(
+            Shape(shapes::kPad, glm::vec3(1), {{0.90f, 0.87f, 0.80f, 1}, rim}));
+    }
+    for (Rune* rune : engine.FindObjectsOfType<Rune>(true)) {
+        GameObject& object = rune->gameObject();
+        if (HasLook(object)) continue;
+        Color glyph = rune->player >= 1 && rune->player <= 3 ? kCharacterColors[rune->player]
+                                                             : Color{0.45f, 0.85f, 0.95f, 1};
+        AddLook(object, Shape(shapes::kRune, glm::vec3(1), {{0.66f, 0.64f, 0.62f, 1}, glyph}));
+    }
+}
+
+MaterialPtr CharacterMaterial(int number) {
+    MaterialLibrary& library = MaterialLibrary::Current();
+    std::string name = "Character" + std::to_string(number);
+    MaterialPtr material = library.Find(name);
+    if (!material) {
+        material = library.Add(name);
+        material->SetMainColor(kCharacterColors[std::clamp(number, 0, 3)]);
+    }
+    return material;
+}
+
+void DressCharacters() {
+    Engine& engine = Engine::Current();
+    for (Player* player : engine.FindObjectsOfType<Player>(true)) {
+        GameObject* body = player->playerMovement.get();
+        if (!body) continue;
+        const int number = player->playerNumber;
+        if (!HasLook(*body))
+            AddLook(*body, Shape(shapes::kCharacter, glm::vec3(0.9f)))
+                .SetSharedMaterial(CharacterMaterial(number));
+        GameObject* shadowAt = player->shadowJoint ? player->shadowJoint.get() : body;
+        if (!shadowAt->Find("Shadow")) {
+            GameObject& shadow = GameObject::Create("Shadow", shadowAt);
+            shadow.AddComponent<MeshRenderer>().SetShape(Shape(shapes::kShadow, glm::vec3(0.8f)));
+        }
+    }
+    for (WalkTarget* marker : engine.FindObjectsOfType<WalkTarget>(true)) {
+        GameObject& object = marker->gameObject();
+        if (HasLook(object)) continue;
+        Player* owner = object.GetComponentInParent<Player>(true);
+        Color ring = owner && owner->playerNumber >= 1 && owner->playerNumber <= 3
+                         ? Lighter(kCharacterColors[owner->playerNumber], 0.45f)
+                         : Color{1.0f, 0.96f, 0.75f, 1};
+        AddLook(object, Shape(shapes::kTapMarker, glm::vec3(1), {ring}));
+    }
+}
+
+void DressBase(const Board& board) {
+    if (board.tiles.empty() || Engine::Current().Find("Base")) return;
+    glm::vec3 size{board.hi.x - board.lo.x + 1 + 2 * kBaseMargin, kBaseDepth,
+                   board.hi.z - board.lo.z + 1 + 2 * kBaseMargin};
+    GameObject& base = GameObject::Create("Base");
+    base.SetPosition({(board.lo.x + board.hi.x) * 0.5f, board.floor, (board.lo.z + board.hi.z) * 0.5f});
+    base.AddComponent<MeshRenderer>().SetShape(Shape(shapes::kBase, size));
+}
+
+void DressCamera() {
+    Camera* camera = Camera::main();
+    GameObject* positions = Engine::Current().Find("CameraPositions");
+    if (!camera || !positions || camera->GetComponent<BasicLevelCamera>()) return;
+    camera->gameObject().AddComponent<BasicLevelCamera>().positions = positions;
+}
+
+}  // namespace
+
+void DressLevel() {
+    Engine& engine = Engine::Current();
+    Board board = Survey(engine);
+    DressTiles(board);
+    DressBlockers();
+    DressLinks(board);
+    DressMechanisms();
+    DressCharacters();
+    DressBase(board);
+    DressCamera();
+}
+
+int BasicLevelCamera::PositionFor(int currentCheckpoint, int count) {
+    if (count <= 0) return -1;
+    int index = count > 1 ? std::max(currentCheckpoint, 1) : 0;
+    return std::min(index, count - 1);
+}
+
+GameObject* BasicLevelCamera::View(int index, bool portrait) const {
+    GameObject* root = positions.get();
+    if (!root || index < 0 || index >= root->childCount()) return nullptr;
+    GameObject* position = root->GetChild(index);
+    return position ? position->GetChild(portrait ? 0 : 1) : nullptr;
+}
+
+void BasicLevelCamera::Start() {
+    GameObject* root = positions.get();
+    GameManager* game = GameManager::Instance();
+    shown_ = PositionFor(game ? game->CurrentCheckpoint : 0, root ? root->childCount() : 0);
+    portrait_ = Screen::height() >= Screen::width();
+    elapsed_ = glideTime;
+    if (GameObject* view = View(shown_, portrait_))
+        gameObject().SetPositionAndRotation(view->position(), view->rotation());
+}
+
+void BasicLevelCamera::LateUpdate() {
+    GameObject* root = positions.get();
+    if (!root) return;
+    GameManager* game = GameManager::Instance();
+    int wanted = PositionFor(game ? game->CurrentCheckpoint : 0, root->childCount());
+    bool portrait = Screen::height() >= Screen::width();
+    if (wanted != shown_) {
+        // Glide from wherever the camera is now.
+        fromPosition_ = gameObject().position();
+        fromRotation_ = gameObject().rotation();
+        elapsed_ = 0;
+        shown_ = wanted;
+    }
+    GameObject* view = View(shown_, portrait);
+    if (!view) return;
+    if (portrait != portrait_) {
+        // A turned screen takes its framing at once.
+        portrait_ = portrait;
+        elapsed_ = glideTime;
+    }
+    elapsed_ += Time::deltaTime();
+    float t = glideTime > 0 ? math::Clamp01(elapsed_ / glideTime) : 1.0f;
+    float ease = t * t * (3 - 2 * t);
+    gameObject().SetPositionAndRotation(math::Lerp(fromPosition_, view->position(), ease),
+                                        math::Slerp(fromRotation_, view->rotation(), ease));
+}
+
+void BasicLevelCamera::Describe(Fields& f) {
+    f("positions", positions);
+    f("glideTime", glideTime);
+}
+
+}  // namespace trio

@@ -1,0 +1,173 @@
+// The level list scene: a canvas with a title and a grid of level buttons.
+#include "app/LevelList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/LevelRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Application.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputModule.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "flow/GameManager.h"
+
+namespace trio {
+
+namespace {
+
+constexpr glm::vec2 kReference{1280, 720};
+constexpr glm::vec2 kButtonSize{360, 64};
+constexpr float kGap = 14;
+const Color kInk{0.27f, 0.24f, 0.30f, 1};
+
+RectTransform& Place(GameObject& object, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    RectTransform& rect = object.AddComponent<RectTransform>();
+    rect.SetAnchors(anchor);
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return rect;
+}
+
+Text& Label(GameObject& parent, const std::string& name, const std::string& words, float size,
+            glm::vec2 anchor, glm::vec2 position, glm::vec2 box) {
+    GameObject& object = GameObject::Create(name, &parent);
+    Place(object, anchor, position, box);
+    Text& text = object.AddComponent<Text>();
+    text.text = words;
+    text.fontSize = size;
+    text.alignment = TextAnchor::MiddleCenter;
+    text.color = kInk;
+    text.raycastTarget = false;
+    return text;
+}
+
+Button& LevelButton(GameObject& parent, const std::string& level, const std::string& title,
+                    glm::vec2 position, LevelListMenu& menu) {
+    GameObject& object = GameObject::Create(level, &parent);
+    Place(object, {0.5f, 0.5f}, position, kButtonSize);
+    Image& face = object.AddComponent<Image>();
+    face.sprite = "Button";
+    face.color = {0.99f, 0.96f, 0.90f, 1};
+    Button& button = object.AddComponent<Button>();
+    button.colors.highlightedColor = {1, 0.97f, 0.86f, 1};
+    button.colors.pressedColor = {0.86f, 0.82f, 0.74f, 1};
+    button.colors.selectedColor = {1, 0.84f, 0.56f, 1};
+    Text& label = Label(object, "Label", title.empty() ? level : "<b>" + title + "</b>  " + level, 24,
+                        {0.5f, 0.5f}, {0, 0}, kButtonSize - glm::vec2(20, 8));
+    label.autoSize = true;
+    label.minSize = 12;
+    label.maxSize = 24;
+    button.onClick.AddListener([ref = Ref<LevelListMenu>(menu), level] {
+        if (LevelListMenu* m = ref.get()) m->Choose(level);
+    });
+    return button;
+}
+
+bool BuildList(LevelRegistry& levels, std::string& /*error*/) {
+    GameObject& events = GameObject::Create("EventSystem");
+    events.AddComponent<InputModule>();
+
+    GameObject& root = GameObject::Create("LevelList");
+    RectTransform& rootRect = root.AddComponent<RectTransform>();
+    rootRect.sizeDelta = kReference;
+    Canvas& canvas = root.AddComponent<Canvas>();
+    canvas.scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    canvas.referenceResolution = kReference;
+    canvas.matchWidthOrHeight = 0.5f;
+    LevelListMenu& menu = root.AddComponent<LevelListMenu>();
+
+    const std::vector<std::string> names = levels.Names();
+    const int count = static_cast<int>(names.size());
+    const int columns = count <= 5 ? 1 : count <= 12 ? 2 : 3;
+    const int rows = std::max(1, (count + columns - 1) / columns);
+    const glm::vec2 grid{columns * kButtonSize.x + (columns - 1) * kGap,
+                         rows * kButtonSize.y + (rows - 1) * kGap};
+
+    GameObject& panel = GameObject::Create("Panel", &root);
+    Place(panel, {0.5f, 0.5f}, {0, -20}, grid + glm::vec2(80, 190));
+    Image& backdrop = panel.AddComponent<Image>();
+    backdrop.sprite = "Panel";
+    backdrop.color = {1, 1, 1, 0.5f};
+    backdrop.raycastTarget = false;
+
+    const float top = grid.y * 0.5f + 95;
+    Text& title = Label(panel, "Title", "Trio", 60, {0.5f, 0.5f}, {0, top - 40}, {600, 80});
+    title.bold = true;
+    Label(panel, "Subtitle", "Choose a level", 24, {0.5f, 0.5f}, {0, top - 92}, {600, 34});
+
+    for (int i = 0; i < count; ++i) {
+        const int column = i / rows, row = i % rows;
+        glm::vec2 at{(column - (columns - 1) * 0.5f) * (kButtonSize.x + kGap),
+                     ((rows - 1) * 0.5f - row) * (kButtonSize.y + kGap) - 40};
+        LevelLoad load = levels.Load(names[static_cast<size_t>(i)]);
+        Button& button =
+            LevelButton(panel, names[static_cast<size_t>(i)], load.ok() ? load.level.title : "", at, menu);
+        if (i == 0) menu.firstButton = &button;
+    }
+    if (count == 0)
+        Label(panel, "Empty", "There are no levels in the content's levels folder.", 22, {0.5f, 0.5f},
+              {0, -40}, {grid.x + 40, 60});
+
+    Text& status = Label(root, "Status", "", 20, {0.5f, 0}, {0, 60}, {1100, 30});
+    status.color = {0.62f, 0.20f, 0.18f, 1};
+    menu.status = &status;
+    Text& hint = Label(root, "Hint", "Click or tap a level; arrows or the pad to choose, Enter or A to play",
+                       18, {0.5f, 0}, {0, 28}, {1100, 28});
+    hint.color = {kInk.r, kInk.g, kInk.b, 0.7f};
+    return true;
+}
+
+}  // namespace
+
+void RegisterLevelList(SceneManager& scenes, LevelRegistry& levels) {
+    ComponentTypes::Register<LevelListMenu>("LevelListMenu");
+    int index = scenes.NameAt(1).empty() ? 1 : -1;
+    scenes.Register(kLevelListScene, index,
+                    [&levels](std::string& error) { return BuildList(levels, error); });
+}
+
+void LevelListMenu::Start() {
+    if (Button* first = firstButton.get()) EventSystem::Current().SetSelectedGameObject(&first->gameObject());
+    LevelChoice& choice = Engine::Current().System<LevelChoice>();
+    const std::string& failure = Engine::Current().scenes().lastError();
+    if (!choice.chosen.empty() && failure.find("'" + choice.chosen + "'") != std::string::npos)
+        if (Text* text = status.get()) text->text = failure;
+    choice.chosen.clear();
+}
+
+void LevelListMenu::Update() {
+    InputSystem& input = Engine::Current().System<InputSystem>();
+    if (input.GetKeyDown(Key::Escape) || input.GetButtonDown("Quit")) {
+        Application::Quit();
+        return;
+    }
+    // A click on nothing drops the selection; the keys or the pad bring it back.
+    EventSystem& events = EventSystem::Current();
+    if (!events.currentSelectedGameObject() && firstButton &&
+        (std::abs(input.GetAxisRaw("UIHorizontal")) > 0.5f ||
+         std::abs(input.GetAxisRaw("UIVertical")) > 0.5f))
+        events.SetSelectedGameObject(&firstButton->gameObject());
+}
+
+void LevelListMenu::Describe(Fields& f) {
+    f("firstButton", firstButton);
+    f("status", status);
+}
+
+void LevelListMenu::Choose(const std::string& level) {
+    Engine& engine = Engine::Current();
+    if (GameManager* game = GameManager::Instance()) game->CurrentCheckpoint = 0;
+    engine.System<LevelChoice>().chosen = level;
+    if (!engine.scenes().LoadScene(level))
+        if (Text* text = status.get()) text->text = "There is no level named " + level;
+}
+
+}  // namespace trio

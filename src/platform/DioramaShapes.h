@@ -1,0 +1,70 @@
+// The game's procedural meshes by shape name: tiles, the base under the board,
+// ladders, levers, pads, runes, portals, the characters, the tap marker and
+// soft shadows. Some shapes are made of parts that the renderer poses.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+
+namespace trio {
+
+// A run of triangles of a mesh that moves as one (a character's head, a lever's handle).
+struct MeshPart {
+    std::string name;
+    uint32_t firstIndex = 0;  // into the mesh's triangle indices
+    uint32_t indexCount = 0;
+};
+
+// A mesh with its parts in build order; a shape without parts has one part, "All".
+struct PartedMesh {
+    Mesh mesh;
+    std::vector<MeshPart> parts;
+};
+
+// The shapes, as content names them in a MeshRenderer's shape. Every shape
+// stands on its origin (y = 0 is the floor it stands on) and faces +z.
+// size and colors read as follows; without colours a shape takes its own palette:
+//   "Tile"      a bevelled block, top at y = 0, footprint size.x by size.z, size.y deep;
+//               colors: top, sides.
+//   "Base"      the plinth under the board: a top layer and an inset stone layer below,
+//               top at y = 0, size.x by size.z, size.y deep; colors: top, sides, stone.
+//   "Ladder"    two rails and rungs from y = 0 to size.y, size.x wide, in the xy plane; colors: wood.
+//   "Lever"     posed: a block and a handle with a knob, on a pivot; colors: block, handle, knob.
+//   "Pad"       a ground button: a disc of diameter size.x in a rim, on the floor; colors: pad, rim.
+//   "Rune"      a standing stone size.y tall with a glyph on its front; colors: stone, glyph.
+//   "Portal"    an upright ring of diameter size.y with a veil inside; colors: ring, veil
+//               (the veil's alpha makes it see-through).
+//   "Character" posed: a rounded body with a belly, a head with eyes and a tuft, about
+//               size.y tall (default 1); colors: body, belly, eyes.
+//   "TapMarker" posed: a ring on the floor with four arrows, diameter size.x; colors: ring.
+//   "Shadow"    a soft dark disc of diameter size.x just above the floor; colors: shade.
+namespace shapes {
+inline constexpr const char* kTile = "Tile";
+inline constexpr const char* kBase = "Base";
+inline constexpr const char* kLadder = "Ladder";
+inline constexpr const char* kLever = "Lever";
+inline constexpr const char* kPad = "Pad";
+inline constexpr const char* kRune = "Rune";
+inline constexpr const char* kPortal = "Portal";
+inline constexpr const char* kCharacter = "Character";
+inline constexpr const char* kTapMarker = "TapMarker";
+inline constexpr const char* kShadow = "Shadow";
+}  // namespace shapes
+
+// Registers every shape above with MeshShapes, so MeshRenderers (in a window or
+// headless) find them by name. Calling it again changes nothing.
+void RegisterDioramaShapes();
+
+// The mesh of one of the shapes above with its parts; nullopt with a message in
+// error for another name or bad parameters (negative size, wrong colour count).
+std::optional<PartedMesh> MakeDioramaShape(const MeshShape& shape, std::string& error);
+
+// Whether one of the shapes above by that name is posed from its object's animation.
+bool IsPosedShape(std::string_view name);
+
+}  // namespace trio

@@ -1,0 +1,195 @@
+// Faces by name, glyphs rendered by SDL2_ttf into a shelf-packed atlas.
+#include "platform/FontCache.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+
+namespace trio {
+
+namespace {
+
+constexpr int kAtlasSize = 1024;
+constexpr int kPadding = 1;
+
+// Where the system keeps the DejaVu family (Debian first).
+const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
+                                    "/usr/share/fonts/TTF"};
+
+}  // namespace
+
+std::vector<uint32_t> DecodeUtf8(std::string_view text) {
+    std::vector<uint32_t> out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= text.size())) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if ((next & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+FontCache::FontCache() = default;
+
+FontCache::~FontCache() {
+    for (auto& [key, font] : faces_)
+        if (font) TTF_CloseFont(font);
+    if (ready_) TTF_Quit();
+}
+
+bool FontCache::Init(std::string& error) {
+    if (TTF_Init() != 0) {
+        error = std::string("SDL2_ttf: ") + TTF_GetError();
+        return false;
+    }
+    ready_ = true;
+    atlas_.Create(kAtlasSize, kAtlasSize, 1);
+    return true;
+}
+
+std::string FontCache::FindFace(std::string_view name, bool bold, bool italic) {
+    if (name.empty() || name.front() == '.' || name.find('/') != std::string_view::npos ||
+        name.find('\\') != std::string_view::npos)
+        return {};
+    std::string base(name);
+    // DejaVu names its variants -Bold, -Oblique (Serif: -Italic) and -BoldOblique.
+    std::vector<std::string> candidates;
+    if (bold && italic)
+        candidates = {base + "-BoldOblique", base + "-BoldItalic"};
+    else if (bold)
+        candidates = {base + "-Bold"};
+    else if (italic)
+        candidates = {base + "-Oblique", base + "-Italic"};
+    candidates.push_back(base);
+    std::error_code ec;
+    for (const std::string& file : candidates)
+        for (const char* folder : kFontFolders) {
+            std::filesystem::path path = std::filesystem::path(folder) / (file + ".ttf");
+            if (std::filesystem::is_regular_file(path, ec)) return path.string();
+        }
+    return {};
+}
+
+_TTF_Font* FontCache::Face(std::string_view name, int pixels, bool bold, bool italic) {
+    if (!ready_) return nullptr;
+    pixels = std::clamp(pixels, 1, 512);
+    FaceKey key{std::string(name), pixels, bold, italic};
+    if (auto it = faces_.find(key); it != faces_.end()) return it->second;
+    std::string path = FindFace(name, bold, italic);
+    if (path.empty()) {
+        if (!reported_.contains(name)) {
+            Log::Line("Font \"" + std::string(name) + "\" not found; using DejaVuSans");
+            reported_.emplace(std::string(name), true);
+        }
+        path = FindFace("DejaVuSans", bold, italic);
+    }
+    TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixels);
+    if (!font && !reported_.contains("\n" + path)) {
+        Log::Line("Font " + path + " cannot be opened: " + TTF_GetError());
+        reported_.emplace("\n" + path, true);
+    }
+    faces_.emplace(std::move(key), font);
+    return font;
+}
+
+FontMetrics FontCache::Metrics(std::string_view name, int pixels, bool bold, bool italic) {
+    TTF_Font* font = Face(name, pixels, bold, italic);
+    if (!font) return {};
+    return FontMetrics{TTF_FontHeight(font), TTF_FontAscent(font)};
+}
+
+bool FontCache::Place(int width, int height, int& x, int& y) {
+    if (width + kPadding > kAtlasSize || height + kPadding > kAtlasSize) return false;
+    if (shelfX_ + width + kPadding > kAtlasSize) {
+        shelfY_ += shelfHeight_ + kPadding;
+        shelfX_ = 0;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + height + kPadding > kAtlasSize) return false;
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += width + kPadding;
+    shelfHeight_ = std::max(shelfHeight_, height);
+    return true;
+}
+
+void FontCache::Reset() {
+    glyphs_.clear();
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    atlas_.Create(kAtlasSize, kAtlasSize, 1);
+    ++generation_;
+}
+
+const GlyphCell* FontCache::Glyph(std::string_view name, int pixels, bool bold, bool italic,
+                                  uint32_t codePoint) {
+    TTF_Font* font = Face(name, pixels, bold, italic);
+    if (!font) return nullptr;
+    auto key = std::make_tuple(font, codePoint);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+
+    GlyphCell cell;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font, codePoint, &minx, &maxx, &miny, &maxy, &advance) == 0)
+        cell.advance = advance;
+    cell.offsetX = std::min(0, minx);
+    SDL_Surface* surface = nullptr;
+    if (codePoint > 0x20) surface = TTF_RenderGlyph32_Blended(font, codePoint, SDL_Color{255, 255, 255, 255});
+    if (surface) {
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        if (argb) {
+            std::vector<unsigned char> coverage(static_cast<size_t>(argb->w) * argb->h);
+            SDL_LockSurface(argb);
+            for (int row = 0; row < argb->h; ++row) {
+                const auto* pixels = reinterpret_cast<const uint32_t*>(
+                    static_cast<const unsigned char*>(argb->pixels) + static_cast<size_t>(row) * argb->pitch);
+                for (int col = 0; col < argb->w; ++col)
+                    coverage[static_cast<size_t>(row) * argb->w + col] =
+                        static_cast<unsigned char>(pixels[col] >> 24);
+            }
+            SDL_UnlockSurface(argb);
+            int x = 0, y = 0;
+            if (!Place(argb->w, argb->h, x, y)) {
+                // The atlas is full: start it again with this glyph.
+                Reset();
+                Place(argb->w, argb->h, x, y);
+            }
+            atlas_.Write(x, y, argb->w, argb->h, coverage.data());
+            cell.width = argb->w;
+            cell.height = argb->h;
+            cell.u0 = static_cast<float>(x) / kAtlasSize;
+            cell.v0 = static_cast<float>(y) / kAtlasSize;
+            cell.u1 = static_cast<float>(x + argb->w) / kAtlasSize;
+            cell.v1 = static_cast<float>(y + argb->h) / kAtlasSize;
+            SDL_FreeSurface(argb);
+        }
+    }
+    return &glyphs_.emplace(key, cell).first->second;
+}
+
+}  // namespace trio

@@ -1,0 +1,80 @@
+// Fonts through SDL2_ttf: faces found by name among the system's DejaVu fonts,
+// opened once per pixel size, and their glyphs packed into one texture atlas.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/GlCore.h"
+
+struct _TTF_Font;
+
+namespace trio {
+
+// One glyph in the atlas: its cell (the glyph drawn at the pen, from the
+// line's top) in texture coordinates and pixels, and how far it moves the pen.
+struct GlyphCell {
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    int width = 0, height = 0;
+    int offsetX = 0;  // where the cell starts from the pen
+    int advance = 0;
+};
+
+// Line measures of a face at a size, in pixels.
+struct FontMetrics {
+    int height = 0;  // from one line's top to the next at line spacing 1
+    int ascent = 0;  // from the line's top to the baseline
+};
+
+class FontCache {
+  public:
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // Starts SDL2_ttf and makes the atlas; false with the reason in error.
+    // Needs a current GL context.
+    bool Init(std::string& error);
+
+    // The path of a face by name ("DejaVuSans", bold and italic picking its
+    // variants); empty when there is none. Names are plain file names: one with
+    // a path separator or a leading dot is refused.
+    static std::string FindFace(std::string_view name, bool bold, bool italic);
+
+    // The measures of a face at a pixel size; a face that cannot be found falls
+    // back to DejaVuSans (one log line per name). All zero when no font opens.
+    FontMetrics Metrics(std::string_view name, int pixels, bool bold, bool italic);
+    // A glyph of a code point; nullptr when no font opens. A glyph the face
+    // lacks shows as the face's missing-glyph box.
+    const GlyphCell* Glyph(std::string_view name, int pixels, bool bold, bool italic, uint32_t codePoint);
+
+    const gl::Texture& atlas() const { return atlas_; }
+    // Counts every time the atlas was full and started again: cells handed out
+    // before it are stale.
+    uint64_t generation() const { return generation_; }
+
+  private:
+    using FaceKey = std::tuple<std::string, int, bool, bool>;
+    _TTF_Font* Face(std::string_view name, int pixels, bool bold, bool italic);
+    bool Place(int width, int height, int& x, int& y);
+    void Reset();
+
+    bool ready_ = false;
+    gl::Texture atlas_;
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    uint64_t generation_ = 0;
+    std::map<FaceKey, _TTF_Font*> faces_;
+    std::map<std::tuple<_TTF_Font*, uint32_t>, GlyphCell> glyphs_;
+    std::map<std::string, bool, std::less<>> reported_;
+};
+
+// The code points of UTF-8 text; a broken byte counts as U+FFFD.
+std::vector<uint32_t> DecodeUtf8(std::string_view text);
+
+}  // namespace trio

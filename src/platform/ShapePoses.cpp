@@ -1,0 +1,208 @@
+// The poses of characters, levers and the tap marker, from state names and
+// the time played in them.
+#include "platform/ShapePoses.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/DioramaShapes.h"
+
+namespace trio {
+
+namespace {
+
+constexpr float kTau = 2 * std::numbers::pi_v<float>;
+
+// Where a character's head sits on its body, and its eyes, in the shape's space at size 1.
+constexpr float kNeckHeight = 0.58f;
+const glm::vec3 kEyeCentre{0, 0.79f, 0.20f};
+// The lever handle's pivot, at size 1.
+const glm::vec3 kHandlePivot{0, 0.12f, 0};
+constexpr float kHandleRest = -35;
+constexpr float kHandlePulled = 35;
+
+bool Contains(std::string_view text, std::string_view word) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return lower.find(word) != std::string::npos;
+}
+
+float Fraction(float x) {
+    return x - std::floor(x);
+}
+
+float SecondsIn(const AnimatorStateInfo& info) {
+    return info.normalizedTime * info.length;
+}
+
+// Where a one-shot state is, 0..1; a looping one gives the place in its pass.
+float Progress(const AnimatorStateInfo& info) {
+    return info.loop ? Fraction(info.normalizedTime) : std::clamp(info.normalizedTime, 0.0f, 1.0f);
+}
+
+PoseValues CharacterPose(std::span<const AnimatorStateInfo> layers) {
+    PoseValues p;
+    if (layers.empty()) return p;
+    const AnimatorStateInfo& base = layers.front();
+    const float s = SecondsIn(base);
+    const float u = Progress(base);
+    const float breath = std::sin(kTau * s / 2.2f);
+    switch (BodyPoseOf(base.name)) {
+        case BodyPose::Idle:
+            p.bodyScale = {1 - 0.012f * breath, 1 + 0.025f * breath, 1 - 0.012f * breath};
+            p.headTurn.y = 5 * std::sin(kTau * s / 4.5f);
+            p.eyesOpen = Fraction(s / 3.3f) > 0.95f ? 0.1f : 1.0f;
+            break;
+        case BodyPose::Sitting:
+            p.bodyScale = {1.08f, 0.80f + 0.012f * breath, 1.08f};
+            p.headTurn.x = 8;
+            p.eyesOpen = 0.3f;
+            break;
+        case BodyPose::Walking:
+            p.offset.y = 0.05f * std::abs(std::sin(kTau * u));
+            p.roll = 6 * std::sin(kTau * u);
+            p.lean = 8;
+            p.bodyScale = {1, 1 + 0.03f * std::cos(2 * kTau * u), 1};
+            break;
+        case BodyPose::Climbing:
+            p.offset = {0.03f * std::sin(kTau * u), 0.03f * std::abs(std::sin(kTau * u)), 0};
+            p.lean = -6;
+            p.roll = 4 * std::sin(kTau * u);
+            p.headTurn.x = -15;
+            break;
+        case BodyPose::Hopping: {
+            // Crouch, stretch in the air, squash on landing.
+            float t = Progress(base);
+            float squash = t < 0.15f  ? 1 - 0.22f * (t / 0.15f)
+                           : t < 0.3f ? 0.78f + 0.32f * ((t - 0.15f) / 0.15f)
+                           : t < 0.8f ? 1.1f - 0.1f * ((t - 0.3f) / 0.5f)
+                                      : 1 - 0.15f * std::sin(std::numbers::pi_v<float> * (t - 0.8f) / 0.2f);
+            p.bodyScale = {1 + (1 - squash) * 0.5f, squash, 1 + (1 - squash) * 0.5f};
+            p.offset.y = 0.12f * std::sin(std::numbers::pi_v<float> * t);
+            break;
+        }
+        case BodyPose::Stacked:
+            p.bodyScale = {1.05f, 0.9f + 0.01f * breath, 1.05f};
+            p.headTurn.x = -10;
+            break;
+    }
+    // Feedback layers: a head shake for a refusal, a bounce when selected again.
+    for (size_t i = 1; i < layers.size(); ++i) {
+        const AnimatorStateInfo& over = layers[i];
+        float t = Progress(over);
+        if (Contains(over.name, "nope")) {
+            p.headTurn.y += 22 * std::sin(3 * kTau * t) * (1 - t);
+        } else if (Contains(over.name, "reselect")) {
+            p.offset.y += 0.08f * std::sin(std::numbers::pi_v<float> * t);
+            p.bodyScale.y *= 1 + 0.06f * std::sin(std::numbers::pi_v<float> * t);
+        }
+    }
+    return p;
+}
+
+PoseValues LeverPose(std::span<const AnimatorStateInfo> layers) {
+    PoseValues p;
+    p.handle = kHandleRest;
+    if (layers.empty()) return p;
+    const AnimatorStateInfo& base = layers.front();
+    float t = Progress(base);
+    if (Contains(base.name, "pulled"))
+        p.handle = kHandlePulled;
+    else if (Contains(base.name, "pull"))
+        p.handle = kHandleRest + (kHandlePulled - kHandleRest) * t;
+    else if (Contains(base.name, "release"))
+        p.handle = kHandlePulled + (kHandleRest - kHandlePulled) * t;
+    return p;
+}
+
+PoseValues MarkerPose(std::span<const AnimatorStateInfo> layers) {
+    PoseValues p;
+    if (layers.empty()) return p;
+    const AnimatorStateInfo& base = layers.front();
+    if (Contains(base.name, "hid")) {
+        p.ringScale = 0;
+    } else {
+        float s = SecondsIn(base);
+        p.ringScale = 1 + 0.06f * std::sin(kTau * s * 1.2f);
+        p.ringTurn = 30 * s;
+    }
+    return p;
+}
+
+glm::mat4 Rotation(float degrees, const glm::vec3& axis) {
+    return glm::mat4_cast(glm::angleAxis(glm::radians(degrees), axis));
+}
+
+}  // namespace
+
+BodyPose BodyPoseOf(std::string_view state) {
+    if (Contains(state, "ladder") || Contains(state, "climb")) return BodyPose::Climbing;
+    if (Contains(state, "boosting")) return BodyPose::Stacked;
+    if (Contains(state, "boost") || Contains(state, "hop") || Contains(state, "jump"))
+        return BodyPose::Hopping;
+    if (Contains(state, "sit")) return BodyPose::Sitting;
+    if (Contains(state, "walk") || Contains(state, "run")) return BodyPose::Walking;
+    return BodyPose::Idle;
+}
+
+PoseValues PoseValues::Blend(const PoseValues& from, const PoseValues& to, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    auto mix = [t](const auto& a, const auto& b) { return a + (b - a) * t; };
+    PoseValues p;
+    p.offset = mix(from.offset, to.offset);
+    p.bodyScale = mix(from.bodyScale, to.bodyScale);
+    p.lean = mix(from.lean, to.lean);
+    p.roll = mix(from.roll, to.roll);
+    p.headTurn = mix(from.headTurn, to.headTurn);
+    p.eyesOpen = mix(from.eyesOpen, to.eyesOpen);
+    p.handle = mix(from.handle, to.handle);
+    p.ringScale = mix(from.ringScale, to.ringScale);
+    // The ring turns on and on: follow it without unwinding.
+    p.ringTurn = to.ringTurn;
+    return p;
+}
+
+PoseValues PoseOf(std::string_view shape, std::span<const AnimatorStateInfo> layers) {
+    if (shape == shapes::kCharacter) return CharacterPose(layers);
+    if (shape == shapes::kLever) return LeverPose(layers);
+    if (shape == shapes::kTapMarker) return MarkerPose(layers);
+    return PoseValues{};
+}
+
+void PartMatrices(std::string_view shape, const glm::vec3& size, const PoseValues& pose,
+                  std::vector<glm::mat4>& out) {
+    out.clear();
+    if (shape == shapes::kCharacter) {
+        // The body leans and rolls about its feet and squashes there; the head
+        // rides on top of the squashed body without being squashed itself.
+        glm::mat4 carry = glm::translate(glm::mat4(1), pose.offset * size) * Rotation(pose.lean, {1, 0, 0}) *
+                          Rotation(-pose.roll, {0, 0, 1});
+        glm::mat4 body = carry * glm::scale(glm::mat4(1), pose.bodyScale);
+        glm::vec3 neck{0, kNeckHeight * size.y, 0};
+        glm::vec3 raisedNeck{0, kNeckHeight * size.y * pose.bodyScale.y, 0};
+        glm::mat4 head = carry * glm::translate(glm::mat4(1), raisedNeck) *
+                         Rotation(pose.headTurn.y, {0, 1, 0}) * Rotation(pose.headTurn.x, {1, 0, 0}) *
+                         Rotation(pose.headTurn.z, {0, 0, 1}) * glm::translate(glm::mat4(1), -neck);
+        glm::vec3 eye = kEyeCentre * size;
+        glm::mat4 eyes = head * glm::translate(glm::mat4(1), eye) *
+                         glm::scale(glm::mat4(1), glm::vec3(1, std::max(pose.eyesOpen, 0.05f), 1)) *
+                         glm::translate(glm::mat4(1), -eye);
+        out = {body, head, eyes};
+    } else if (shape == shapes::kLever) {
+        glm::vec3 pivot = kHandlePivot * size;
+        out = {glm::mat4(1), glm::translate(glm::mat4(1), pivot) * Rotation(pose.handle, {1, 0, 0}) *
+                                 glm::translate(glm::mat4(1), -pivot)};
+    } else if (shape == shapes::kTapMarker) {
+        out = {Rotation(pose.ringTurn, {0, 1, 0}) * glm::scale(glm::mat4(1), glm::vec3(pose.ringScale))};
+    } else {
+        out = {glm::mat4(1)};
+    }
+}
+
+}  // namespace trio

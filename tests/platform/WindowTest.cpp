@@ -1,0 +1,273 @@
+// The window and its renderers under a display: a scene made in code drawn
+// and read back, and the game's own screenshots of a level and of the level
+// list. Without a display the tests run themselves again under xvfb-run; they
+// are skipped only when xvfb-run is not installed.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "platform/DioramaShapes.h"
+#include "platform/ImageFile.h"
+#include "platform/SceneRenderer.h"
+#include "platform/UiRenderer.h"
+#include "platform/Window.h"
+
+namespace trio::test {
+namespace {
+
+constexpr const char* kScreen = "-screen 0 1280x720x24";
+
+struct ShellRun {
+    int status = -1;
+    std::string output;
+};
+
+ShellRun Shell(const std::string& command) {
+    ShellRun run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+    int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+bool HasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+bool HasXvfbRun() {
+    return Shell("command -v xvfb-run").status == 0;
+}
+
+std::string SelfPath() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+// Runs the current test again under a virtual display and reports its result here.
+void RunUnderXvfb() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string filter = std::string(info->test_suite_name()) + "." + info->name();
+    ShellRun run =
+        Shell("xvfb-run -a -s '" + std::string(kScreen) + "' " + SelfPath() + " --gtest_filter=" + filter);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+// Goes on under a display; without one, runs the test under xvfb-run instead
+// (or skips it when that is not installed) and returns.
+#define REQUIRE_DISPLAY()                                                                   \
+    do {                                                                                    \
+        if (!HasDisplay()) {                                                                \
+            if (!HasXvfbRun()) GTEST_SKIP() << "no display, and xvfb-run is not installed"; \
+            RunUnderXvfb();                                                                 \
+            return;                                                                         \
+        }                                                                                   \
+    } while (0)
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+Rgb At(const Pixels& image, int x, int y) {
+    size_t i = (static_cast<size_t>(y) * image.width + x) * 4;
+    return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+}
+
+// Distinct colours in a region, each channel counted in steps of 16.
+size_t DistinctColours(const Pixels& image, int x0, int y0, int x1, int y1) {
+    std::set<int> seen;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2) {
+            Rgb c = At(image, x, y);
+            seen.insert((c.r / 16) << 8 | (c.g / 16) << 4 | (c.b / 16));
+        }
+    return seen.size();
+}
+
+Pixels LoadPng(const std::string& path) {
+    Pixels image;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
+    if (!data) return Pixels{};
+    image.rgba.assign(data, data + static_cast<size_t>(image.width) * image.height * 4);
+    stbi_image_free(data);
+    return image;
+}
+
+MeshRenderer& Shape(const char* name, glm::vec3 position, glm::vec3 size = glm::vec3(1),
+                    std::vector<Color> colors = {}) {
+    GameObject& object = GameObject::Create(name);
+    object.SetPosition(position);
+    MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
+    MeshShape shape;
+    shape.name = name;
+    shape.size = size;
+    shape.colors = std::move(colors);
+    renderer.SetShape(shape);
+    return renderer;
+}
+
+TEST(Window, DrawsASceneMadeInCodeWithItsInterface) {
+    REQUIRE_DISPLAY();
+    Log::SetEcho(false);
+    Engine engine;
+    RegisterDioramaShapes();
+    Window window;
+    WindowOptions options;
+    options.width = 640;
+    options.height = 360;
+    options.vsync = false;
+    options.samples = 0;
+    std::string error;
+    ASSERT_TRUE(window.Open(options, error)) << error;
+    Screen::SetSimulatesRotation(false);
+    window.UpdateScreen();
+    glm::ivec2 size = window.drawableSize();
+    ASSERT_EQ(Screen::width(), size.x);
+    ASSERT_EQ(Screen::height(), size.y);
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft)
+        << "a wide window is a landscape screen";
+
+    SceneRenderer scene;
+    UiRenderer ui;
+    ASSERT_TRUE(scene.Init(error)) << error;
+    ASSERT_TRUE(ui.Init(error)) << error;
+
+    // A board of 3 x 3 tiles with a red character in the middle, seen from above and in front.
+    for (int x = -1; x <= 1; ++x)
+        for (int z = -1; z <= 1; ++z) Shape(shapes::kTile, {x, 0, z});
+    Shape(shapes::kBase, {0, -1, 0}, {4.4f, 1.4f, 4.4f});
+    MeshRenderer& character = Shape(shapes::kCharacter, {0, 0, 0});
+    character.material().SetMainColor({1, 0, 0, 1});
+    GameObject& beam = GameObject::Create("Beam");
+    LineRenderer& line = beam.AddComponent<LineRenderer>();
+    line.SetPositions({{-1.5f, 0.5f, -1.2f}, {1.5f, 0.5f, -1.2f}});
+    line.SetColors({0, 1, 1, 1}, {0, 1, 1, 1});
+    GameObject& eye = GameObject::Create("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.SetPosition(glm::vec3(-5, 5, -5) * 1.1f);
+    eye.SetRotation(math::LookRotation(glm::vec3(0, 0.3f, 0) - eye.position()));
+    eye.AddComponent<Camera>().fieldOfView = 35;
+
+    // A blue badge with white text in the top-left corner.
+    GameObject& canvasObject = GameObject::Create("Canvas");
+    canvasObject.AddComponent<RectTransform>();
+    canvasObject.AddComponent<Canvas>();
+    GameObject& badge = GameObject::Create("Badge", &canvasObject);
+    RectTransform& rect = badge.AddComponent<RectTransform>();
+    rect.SetAnchors({0, 1});
+    rect.pivot = {0, 1};
+    rect.anchoredPosition = {10, -10};
+    rect.sizeDelta = {160, 60};
+    badge.AddComponent<Image>().color = {0, 0, 1, 1};
+    GameObject& label = GameObject::Create("Label", &badge);
+    label.AddComponent<RectTransform>().Stretch();
+    Text& text = label.AddComponent<Text>();
+    text.text = "Trio";
+    text.fontSize = 40;
+    text.alignment = TextAnchor::MiddleCenter;
+
+    engine.Step(1.0 / 60);
+    scene.Draw(size.x, size.y);
+    ui.Draw(size.x, size.y);
+    Pixels image = window.ReadPixels();
+    ASSERT_EQ(image.width, size.x);
+    ASSERT_EQ(image.height, size.y);
+    EXPECT_GT(scene.stats().drawCalls, 12);
+
+    // The sky: bluer at the top than at the bottom.
+    Rgb top = At(image, size.x - 5, 5), bottom = At(image, size.x - 5, size.y - 5);
+    EXPECT_GT(top.b - top.r, 40);
+    EXPECT_GT(bottom.r, bottom.b);
+    // The board: several shades of tile, base and character; somewhere the character's red.
+    EXPECT_GE(DistinctColours(image, size.x / 4, size.y / 3, 3 * size.x / 4, size.y), 8u);
+    bool red = false, cyan = false;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            Rgb c = At(image, x, y);
+            red |= c.r > 120 && c.g < 60 && c.b < 60;
+            cyan |= c.r < 90 && c.g > 150 && c.b > 150;
+        }
+    EXPECT_TRUE(red) << "the character";
+    EXPECT_TRUE(cyan) << "the beam";
+    // The badge is blue with white letters in it.
+    EXPECT_EQ(At(image, 14, 14).b, 255);
+    EXPECT_EQ(At(image, 14, 14).r, 0);
+    int letters = 0;
+    for (int y = 10; y < 70; ++y)
+        for (int x = 10; x < 170; ++x) letters += At(image, x, y).r > 200 ? 1 : 0;
+    EXPECT_GT(letters, 100);
+
+    WritePng("/tmp/scene.png", image, error);
+    // The image survives a trip through a PNG file.
+    std::string path = (std::filesystem::temp_directory_path() / "trio-window-test.png").string();
+    ASSERT_TRUE(WritePng(path, image, error)) << error;
+    Pixels back = LoadPng(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(back.width, image.width);
+    EXPECT_EQ(back.rgba, image.rgba);
+    Log::SetEcho(true);
+}
+
+TEST(Window, GameScreenshotsShowALevelAndTheLevelList) {
+    REQUIRE_DISPLAY();
+    // The first level of the content.
+    std::vector<std::string> levels;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TRIO_CONTENT_DIR) + "/levels"))
+        if (entry.path().extension() == ".json") levels.push_back(entry.path().stem().string());
+    std::sort(levels.begin(), levels.end());
+    ASSERT_FALSE(levels.empty()) << "no level in " << TRIO_CONTENT_DIR << "/levels";
+
+    struct Case {
+        std::string args;
+        size_t colours;  // at least, in the middle of the picture
+    };
+    const Case cases[] = {
+        {"--level " + levels.front() + " --frames 30", 8},
+        {"--frames 10", 4},
+    };
+    for (const Case& c : cases) {
+        std::string path = (std::filesystem::temp_directory_path() / "trio-screenshot-test.png").string();
+        std::filesystem::remove(path);
+        ShellRun run =
+            Shell(std::string(TRIO_BINARY) + " " + c.args + " --width 640 --height 360 --screenshot " + path);
+        ASSERT_EQ(run.status, 0) << c.args << "\n" << run.output;
+        Pixels image = LoadPng(path);
+        std::filesystem::remove(path);
+        ASSERT_GT(image.width, 0) << c.args;
+        EXPECT_GE(DistinctColours(image, image.width / 4, image.height / 4, 3 * image.width / 4,
+                                  3 * image.height / 4),
+                  c.colours)
+            << c.args;
+    }
+}
+
+}  // namespace
+}  // namespace trio::test
