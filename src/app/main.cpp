@@ -9,6 +9,7 @@
 #include "app/SaveTool.h"
 #include "app/Validate.h"
 #include "engine/store/DataFolder.h"
+#include "flow/GameManager.h"
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
@@ -27,6 +28,13 @@ int main(int argc, char** argv) {
     app.add_option("--content", contentDir,
                    "Folder of the game's content (else $TRIO_CONTENT_DIR, the source tree's, "
                    "../share/trio/content beside the binary)");
+    app.add_option_function<std::string>(
+           "--mode",
+           [](const std::string& name) {
+               if (auto mode = trio::GameManager::ModeFromName(name)) trio::GameManager::ChooseMode(*mode);
+           },
+           "normal, exhibitor (trade-show booth) or demo; else the settings' \"GameMode\", else normal")
+        ->check(CLI::IsMember({"normal", "exhibitor", "demo"}, CLI::ignore_case));
     int status = 0;
     trio::AddSaveCommands(app, status);
     trio::AddValidateCommand(app, status, contentDir);
