@@ -82,8 +82,11 @@ void PlayerManager::ResetSettings() {
     popup_canMovePlayers = true;
     popup_canSwitchPlayers = Players::All;
     if (Camera* main = TaggedMainCamera()) camera = main;
-    // Each character's first frame ends a walk of its own and counts down once.
-    playersMoving = 3;
+    // Each character's first frame ends a walk of its own and counts down once
+    // (three in every level of the game; a test board may hold fewer).
+    playersMoving = 0;
+    for (int n = 1; n <= 3; ++n)
+        if (GetPlayer(n)) ++playersMoving;
 
     CheckpointManager* checkpoints = CheckpointManager::Instance();
     Checkpoint* current = checkpoints ? checkpoints->CurrentCheckpoint() : nullptr;

@@ -92,6 +92,14 @@ TEST_F(PartyTest, ALevelStartSelectsTheEntryCharacterSeatsTheOthersAndSavesTheFi
     EXPECT_EQ(P(2).playerState, PlayerStates::Sitting);
 }
 
+TEST_F(PartyTest, APartyOfTwoCountsTwoWalkersSoItsFirstFramesEndWithNobodyMoving) {
+    engine.DestroyImmediate(P(3).gameObject());
+    party->ResetSettings();
+    EXPECT_EQ(party->playersMoving, 2);
+    Run(0.5);
+    EXPECT_EQ(party->playersMoving, 0);
+}
+
 TEST_F(PartyTest, WithoutAnEntryTileTheBlueCharacterIsSelectedFirst) {
     party->ResetSettings();
     EXPECT_EQ(party->activePlayer, 2);
