@@ -40,12 +40,18 @@ std::string TileName(const glm::vec3& p) {
     return text;
 }
 
-// An option of the given kind on a tile's object; a lever option is a Lever.
-Waypoint& NewOption(GameObject& object, Waypoint::TileType kind) {
-    Waypoint& option =
-        kind == Waypoint::TileType::Lever ? object.AddComponent<Lever>() : object.AddComponent<Waypoint>();
-    option.tileOption = kind;
-    return option;
+// An option of the given kind on a tile's object; a lever option is a Lever,
+// a laser bridge option a LaserPlatform when asked for.
+Waypoint& NewOption(GameObject& object, Waypoint::TileType kind, bool laserPlatform = false) {
+    Waypoint* option = nullptr;
+    if (kind == Waypoint::TileType::Lever)
+        option = &object.AddComponent<Lever>();
+    else if (kind == Waypoint::TileType::LaserBridge && laserPlatform)
+        option = &object.AddComponent<LaserPlatform>();
+    else
+        option = &object.AddComponent<Waypoint>();
+    option->tileOption = kind;
+    return *option;
 }
 
 }  // namespace
@@ -107,7 +113,7 @@ WaypointGlobals& BoardBuilder::Tile(const glm::vec3& position, const TileSpec& s
     globals.walkable = spec.walkable;
     globals.SurfaceType = spec.surface;
     globals.myMoveable = spec.moveable;
-    for (Waypoint::TileType kind : spec.options) NewOption(object, kind);
+    for (Waypoint::TileType kind : spec.options) NewOption(object, kind, spec.laserPlatforms);
     return globals;
 }
 

@@ -46,6 +46,9 @@ class BoardBuilder {
         WaypointGlobals::SurfaceTypes surface = WaypointGlobals::SurfaceTypes::Stone;
         float yaw = 0;                 // degrees about the vertical axis
         GameObject* parent = nullptr;  // e.g. the moving part of a moveable
+        // LaserBridge options are LaserPlatforms; their caller gives them their
+        // checkpoint before play starts.
+        bool laserPlatforms = false;
         Moveable* moveable = nullptr;  // the moveable that carries the tile
         std::string name;              // default "Tile x,y,z"
     };

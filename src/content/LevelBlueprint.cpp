@@ -275,6 +275,7 @@ class LevelReader {
         ReadLinks("/portals", entry_.portals, level_.portals, false);
         ReadBlockers();
         ReadCheckpoints();
+        CheckSections();
         ReadCameras();
     }
 
@@ -631,6 +632,19 @@ class LevelReader {
         }
     }
 
+    // A laser bridge names a checkpoint of the level.
+    void CheckSections() {
+        const int count = static_cast<int>(entry_.checkpoints.size());
+        for (size_t i = 0; i < level_.tiles.size(); ++i) {
+            const TileBlueprint& tile = level_.tiles[i];
+            const std::string field = pointers_[i] + "/checkpoint";
+            if (tile.kind != TileType::LaserBridge || tile.checkpoint == -1 || check_.Has(field)) continue;
+            if (tile.checkpoint < 0 || tile.checkpoint >= count)
+                check_.Add(field, std::to_string(tile.checkpoint) + " is out of range (0 to " +
+                                      std::to_string(count - 1) + ")");
+        }
+    }
+
     void ReadCameras() {
         for (size_t i = 0; i < entry_.cameras.size(); ++i) {
             const Json* raw = RawEntry("cameras", i);
@@ -696,6 +710,7 @@ void TileBlueprint::Describe(Fields& f) {
     f("achievement", achievement);
     f("playerRequiredForAchievement", playerRequiredForAchievement);
     f("collectionDelay", collectionDelay);
+    f("checkpoint", checkpoint);
     f("note", note);
 }
 

@@ -50,6 +50,9 @@ struct TileBlueprint {
     AchievementTypes achievement = AchievementTypes::BoostUp;
     int playerRequiredForAchievement = 0;
     float collectionDelay = 0;
+    // A laser bridge's section: the index of the checkpoint whose laser
+    // platforms it joins; -1 for the first checkpoint played for.
+    int checkpoint = -1;
     std::string note;  // for the designer; the game ignores it
 
     void Describe(Fields& f);

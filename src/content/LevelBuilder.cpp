@@ -1,5 +1,6 @@
 #include "content/LevelBuilder.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "flow/GameManager.h"
 #include "mechanisms/GroundButton.h"
+#include "mechanisms/LaserPlatform.h"
 
 namespace trio {
 
@@ -80,7 +82,10 @@ class Builder {
             spec.yaw = tile.yaw;
             spec.parent = &root;
             spec.name = tile.id;
+            spec.laserPlatforms = true;
             WaypointGlobals& globals = board_.Tile(tile.at, spec);
+            if (auto* platform = globals.gameObject().GetComponent<LaserPlatform>())
+                platforms_.push_back({platform, tile.checkpoint});
             globals.triggersAchievement = tile.triggersAchievement;
             globals.achievement = tile.achievement;
             globals.playerRequiredForAchievement = tile.playerRequiredForAchievement;
@@ -160,6 +165,13 @@ class Builder {
             }
             manager.checkpoints.emplace_back(&checkpoint);
         }
+        // Each laser platform joins its section's checkpoint (by default the first played for).
+        const int last = static_cast<int>(manager.checkpoints.size()) - 1;
+        for (const auto& [platform, index] : platforms_) {
+            const int section = index >= 0 ? index : std::min(1, last);
+            if (section >= 0 && section <= last)
+                platform->myCheckpoint = manager.checkpoints[static_cast<size_t>(section)];
+        }
         return true;
     }
 
@@ -183,6 +195,7 @@ class Builder {
     BoardBuilder board_;
     std::map<std::string, std::vector<LadderEnd>> ends_;
     std::map<std::string, WaypointGlobals*> tiles_;
+    std::vector<std::pair<LaserPlatform*, int>> platforms_;
     glm::vec3 bounds_[2] = {glm::vec3(0), glm::vec3(0)};
 };
 
