@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "board/Player.h"
+#include "board/PlayerAppearance.h"
 #include "board/WalkTarget.h"
 #include "board/Waypoint.h"
 #include "engine/core/Engine.h"
@@ -212,9 +213,15 @@ void DressCharacters() {
         GameObject* body = player->playerMovement.get();
         if (!body) continue;
         const int number = player->playerNumber;
-        if (!HasLook(*body))
-            AddLook(*body, Shape(shapes::kCharacter, glm::vec3(0.9f)))
-                .SetSharedMaterial(CharacterMaterial(number));
+        if (!HasLook(*body)) {
+            // The appearance fades the material it holds; the body is drawn with that one.
+            PlayerAppearance* appearance =
+                player->gameObject().GetComponentInChildren<PlayerAppearance>(true);
+            MaterialPtr material = appearance && appearance->playerMaterial ? appearance->playerMaterial
+                                                                            : CharacterMaterial(number);
+            if (appearance && !appearance->playerMaterial) appearance->playerMaterial = material;
+            AddLook(*body, Shape(shapes::kCharacter, glm::vec3(0.9f))).SetSharedMaterial(material);
+        }
         GameObject* shadowAt = player->shadowJoint ? player->shadowJoint.get() : body;
         if (!shadowAt->Find("Shadow")) {
             GameObject& shadow = GameObject::Create("Shadow", shadowAt);

@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/audio/AudioStream.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Synth.h"
@@ -17,6 +21,21 @@ void Feed(void* userdata, Uint8* bytes, int length) {
     stream->Read(reinterpret_cast<float*>(bytes), length / static_cast<int>(2 * sizeof(float)));
 }
 
+// Whether the kernel has a sound card for ALSA to open.
+bool HasAlsaCard() {
+    std::error_code ec;
+    if (!std::filesystem::is_directory("/dev/snd", ec)) return false;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
+        if (entry.path().filename().string().starts_with("pcm")) return true;
+    return false;
+}
+
+// Whether a sndio server listens (without one sndio opens the card itself).
+bool HasSndioServer() {
+    std::error_code ec;
+    return std::filesystem::is_directory("/tmp/sndio", ec);
+}
+
 }  // namespace
 
 AudioDevice::~AudioDevice() {
@@ -25,8 +44,32 @@ AudioDevice::~AudioDevice() {
 
 bool AudioDevice::Open(AudioSystem& audio) {
     Close();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    started_ = true;
+    // The user's choice of driver stands; else each that can be there, in SDL's order.
+    std::vector<std::string> drivers;
+    if (const char* chosen = SDL_getenv("SDL_AUDIODRIVER"); chosen && *chosen) {
+        drivers.emplace_back(chosen);
+    } else {
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+            std::string name = SDL_GetAudioDriver(i);
+            // ALSA (and sndio without its server) only print errors when there is no
+            // card; the disk and dummy drivers play to nobody.
+            bool needsCard = name == "alsa" || (name == "sndio" && !HasSndioServer());
+            if ((needsCard && !HasAlsaCard()) || name == "disk" || name == "dummy") continue;
+            drivers.push_back(std::move(name));
+        }
+    }
+    for (const std::string& driver : drivers) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
+        started_ = true;
+        if (OpenDevice(audio)) return true;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        started_ = false;
+    }
+    return false;
+}
+
+bool AudioDevice::OpenDevice(AudioSystem& audio) {
     stream_ = std::make_shared<AudioStream>(kRingFrames);
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
@@ -40,8 +83,6 @@ bool AudioDevice::Open(AudioSystem& audio) {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
         stream_.reset();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        started_ = false;
         return false;
     }
     audio_ = &audio;

@@ -23,7 +23,8 @@ class AudioDevice {
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    // Opens the default output (48 kHz stereo) and makes it the mixer's output.
+    // Opens the default output (48 kHz stereo) through the first sound driver
+    // that has one ($SDL_AUDIODRIVER when set) and makes it the mixer's output.
     // False, silently, when there is no sound card: the mixer keeps the null device.
     bool Open(AudioSystem& audio);
     // Stops the device and gives the mixer back its null device.
@@ -33,6 +34,8 @@ class AudioDevice {
     void Pause(bool paused);
 
   private:
+    bool OpenDevice(AudioSystem& audio);
+
     uint32_t device_ = 0;
     bool started_ = false;
     AudioSystem* audio_ = nullptr;

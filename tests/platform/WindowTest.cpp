@@ -5,9 +5,17 @@
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_IMPLEMENTATION
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include <algorithm>
 #include <array>
@@ -172,7 +180,7 @@ TEST(Window, DrawsASceneMadeInCodeWithItsInterface) {
     line.SetColors({0, 1, 1, 1}, {0, 1, 1, 1});
     GameObject& eye = GameObject::Create("Main Camera");
     eye.SetTag("MainCamera");
-    eye.SetPosition(glm::vec3(-5, 5, -5) * 1.1f);
+    eye.SetPosition(glm::vec3(-5.5f, 5.5f, -5.5f));
     eye.SetRotation(math::LookRotation(glm::vec3(0, 0.3f, 0) - eye.position()));
     eye.AddComponent<Camera>().fieldOfView = 35;
 
@@ -225,7 +233,6 @@ TEST(Window, DrawsASceneMadeInCodeWithItsInterface) {
         for (int x = 10; x < 170; ++x) letters += At(image, x, y).r > 200 ? 1 : 0;
     EXPECT_GT(letters, 100);
 
-    WritePng("/tmp/scene.png", image, error);
     // The image survives a trip through a PNG file.
     std::string path = (std::filesystem::temp_directory_path() / "trio-window-test.png").string();
     ASSERT_TRUE(WritePng(path, image, error)) << error;
@@ -267,6 +274,35 @@ TEST(Window, GameScreenshotsShowALevelAndTheLevelList) {
                   c.colours)
             << c.args;
     }
+}
+
+TEST(Window, PlaysAndQuitsQuietlyWithOrWithoutASoundCard) {
+    REQUIRE_DISPLAY();
+    // The game in play (not a screenshot, so it opens the sound device), asked
+    // to stop as the desktop asks a program to: it ends cleanly and says nothing.
+    std::string log = (std::filesystem::temp_directory_path() / "trio-play-test.log").string();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    std::vector<std::string> args = {TRIO_BINARY, "--width", "320", "--height", "240"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, TRIO_BINARY, &files, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(log);
+    std::stringstream said;
+    said << in.rdbuf();
+    std::filesystem::remove(log);
+    ASSERT_TRUE(WIFEXITED(status)) << said.str();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said.str();
+    EXPECT_EQ(said.str(), "");
 }
 
 }  // namespace
