@@ -9,15 +9,19 @@
 
 namespace trio {
 
-void LaserPlatform::Start() {
-    if (GameObject* beam = gameObject().GetChild(0)) beam->SetParent(nullptr, true);
-    if (master) gameObject().SetParent(master.get(), true);
+void LaserPlatform::Awake() {
+    Waypoint::Awake();
     if (!myCheckpoint) {
         Log::Line("Missing checkpoint on laser platform " + gameObject().name());
         return;
     }
     auto& list = myCheckpoint->laserPlatforms;
     if (std::find(list.begin(), list.end(), this) == list.end()) list.emplace_back(this);
+}
+
+void LaserPlatform::Start() {
+    if (GameObject* beam = gameObject().GetChild(0)) beam->SetParent(nullptr, true);
+    if (master) gameObject().SetParent(master.get(), true);
 }
 
 void LaserPlatform::Describe(Fields& f) {

@@ -21,9 +21,11 @@ class LaserPlatform : public Waypoint {
     // Sparkles shown while the platform is closed.
     Ref<ParticleSystem> particles;
 
+    // Joins myCheckpoint's laserPlatforms when created, so that the party's
+    // first selection finds it. Without myCheckpoint it logs a line and joins no list.
+    void Awake() override;
     // Moves its first child to the scene root and itself under master, both
-    // keeping their world poses, and joins myCheckpoint's laserPlatforms.
-    // Without myCheckpoint it logs a line and joins no list.
+    // keeping their world poses.
     void Start() override;
     void Describe(Fields& f) override;
 
