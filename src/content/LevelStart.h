@@ -1,25 +1,19 @@
-// LevelStart: what a level scene does when it starts — the game state, the
-// party on the current checkpoint's tiles, the first selection, the first
-// restore point.
+// LevelStart: what a level scene does when it starts — the game's state for
+// play, then the party's reset onto the current checkpoint.
 #pragma once
 
 #include "engine/core/Component.h"
 
 namespace trio {
 
-// One per level scene, on its managers' object. At Start it tells the game
-// manager that a level is being played (InGame), resets each character onto its tile of
-// the current checkpoint (every character's first frame ends a walk of its
-// own, so the party counts three walking), selects the first character and
-// saves the section's first restore point.
+// One per level scene, on its managers' object. At Start it unpauses the game,
+// tells the game manager that a level is being played (InGame) and resets it
+// for the scene, then has the party controller prepare the party: characters
+// on their tiles of the current checkpoint, the first one selected, input
+// opened after its delay, the section's first restore point.
 class LevelStart : public Component {
   public:
     void Start() override;
-
-    // The character selected first: the one whose tile, among those of the
-    // current checkpoint (the previous one when resuming at a checkpoint), is
-    // the last with entry clip 2; else the blue character.
-    static int FirstSelection();
 };
 
 }  // namespace trio
