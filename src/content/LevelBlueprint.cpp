@@ -1,5 +1,7 @@
 #include "content/LevelBlueprint.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -176,8 +178,16 @@ std::string Point(const glm::vec3& p) {
     return "(" + Number(p.x) + ", " + Number(p.y) + ", " + Number(p.z) + ")";
 }
 
+// How far from the origin anything of a level may lie, in units.
+constexpr float kMaxCoordinate = 10000;
+
+constexpr const char* kPlaceRange = "each coordinate must lie between -10000 and 10000";
+
+// A place or size a level can hold: finite and within kMaxCoordinate on each axis.
 bool Finite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(v[i]) || std::fabs(v[i]) > kMaxCoordinate) return false;
+    return true;
 }
 
 bool Whole(float v) {
@@ -319,8 +329,9 @@ class LevelReader {
     void ReadFloor() {
         if (!Raw("floor") || check_.Has("/floor")) return;
         const FloorEntry& floor = entry_.floor;
-        if (!Whole(floor.origin.x) || !Whole(floor.origin.z) || !std::isfinite(floor.origin.y)) {
-            check_.Add("/floor/origin", "x and z must be whole numbers, found " + Point(floor.origin));
+        if (!Whole(floor.origin.x) || !Whole(floor.origin.z) || !Finite(floor.origin)) {
+            check_.Add("/floor/origin", std::string("x and z must be whole numbers and ") + kPlaceRange +
+                                            ", found " + Point(floor.origin));
             return;
         }
         const size_t rows = floor.rows.size();
@@ -340,6 +351,11 @@ class LevelReader {
                 const float x = floor.origin.x + static_cast<float>(c);
                 tile.id = FloorId(x, z);
                 tile.at = {x, floor.origin.y + static_cast<float>(ch - '0'), z};
+                if (!Finite(tile.at)) {
+                    check_.Add(pointer, "column " + std::to_string(c + 1) +
+                                            ": the tile lies too far out: " + kPlaceRange);
+                    break;
+                }
                 tile.surface = floor.surface;
                 floorIds_.insert(tile.id);
                 AddTile(tile, pointer);
@@ -381,7 +397,7 @@ class LevelReader {
                 }
                 AddTile(tile, base);
                 if (!check_.Has(base + "/at") && !Finite(tile.at))
-                    check_.Add(base + "/at", Point(tile.at) + " is out of range");
+                    check_.Add(base + "/at", Point(tile.at) + " is out of range: " + kPlaceRange);
             } else if (TileBlueprint* floorTile = Tile(tile.id); floorTile && floorIds_.contains(tile.id)) {
                 // The entry's fields over the floor tile's; its problems are reported already.
                 Fields f = Fields::Loader(*raw);
@@ -522,11 +538,12 @@ class LevelReader {
                 if (!raw->contains("center") || !raw->contains("size")) {
                     check_.Add(base + (raw->contains("center") ? "/size" : "/center"), "missing");
                 } else if (!Finite(blocker.center)) {
-                    check_.Add(base + "/center", Point(blocker.center) + " is out of range");
+                    check_.Add(base + "/center", Point(blocker.center) + " is out of range: " + kPlaceRange);
                 } else if (!Finite(blocker.size) || blocker.size.x <= 0 || blocker.size.y <= 0 ||
                            blocker.size.z <= 0) {
                     check_.Add(base + "/size",
-                               Point(blocker.size) + " is out of range: each side must be above 0");
+                               Point(blocker.size) +
+                                   " is out of range: each side must be above 0 and at most 10000");
                 } else {
                     level_.blockers.push_back({blocker.center, blocker.size});
                 }
@@ -659,7 +676,7 @@ class LevelReader {
             };
             bool ok = true;
             if (!Finite(camera.at)) {
-                check_.Add(base + "/at", Point(camera.at) + " is out of range");
+                check_.Add(base + "/at", Point(camera.at) + " is out of range: " + kPlaceRange);
                 ok = false;
             }
             ok &= require("yaw", camera.yaw, true, "it must be a number of degrees");

@@ -65,6 +65,9 @@ const BadFile kBadFiles[] = {
     {"checkpoint_owner.json",
      "checkpoint_owner.json /checkpoints/0/tiles/2: tile \"2,0\" belongs to character 1, but a checkpoint's "
      "tile 3 is character 3's"},
+    {"far_away.json",
+     "far_away.json /tiles/0/at: (1e+06, 0, 0) is out of range: each coordinate must lie between -10000 and "
+     "10000 (tile \"far\")"},
     {"camera_range.json",
      "camera_range.json /cameras/0/FOV: 200 is out of range: it must lie between 0 and 180 degrees"},
 };

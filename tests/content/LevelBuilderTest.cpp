@@ -1,6 +1,7 @@
 // Building levels: the objects a blueprint becomes, the start of play, and the
 // scene registry that loads levels by name and survives a broken one.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -49,10 +50,15 @@ class LevelBuilderTest : public EngineTest {
         game = &CreateGlobalServices();
         game->gameState = GameStates::InGame;
         folder = std::filesystem::path(::testing::TempDir()) /
-                 ("levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
     }
-    ~LevelBuilderTest() override { Layers::Reset(); }
+    ~LevelBuilderTest() override {
+        Layers::Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 
     // Writes a level file and registers it; returns its scene name.
     std::string AddLevel(const std::string& name, const std::string& text) {

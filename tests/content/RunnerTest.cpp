@@ -1,6 +1,7 @@
 // The headless runner, run as the trio binary: scripted walks on small levels,
 // what makes a run fail (1) or refuse to run (2), and byte-identical replays.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,8 +21,13 @@ class RunnerTest : public ::testing::Test {
   protected:
     RunnerTest() {
         folder = std::filesystem::path(::testing::TempDir()) /
-                 ("runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
+    }
+    ~RunnerTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
 
     std::string Write(const std::string& name, const std::string& text) {
