@@ -35,6 +35,8 @@ namespace {
 // The characters' colours by number: green, blue, orange.
 const Color kCharacterColors[4] = {
     {1, 1, 1, 1}, {0.47f, 0.78f, 0.40f, 1}, {0.40f, 0.62f, 0.92f, 1}, {0.97f, 0.62f, 0.30f, 1}};
+const Color kGrass{0.64f, 0.80f, 0.55f, 1};
+const Color kEarth{0.86f, 0.74f, 0.58f, 1};
 constexpr float kColumnClearance = 1.2f;  // head room kept above a lower tile under a higher one
 constexpr float kSlab = 0.3f;
 constexpr float kBaseMargin = 0.7f;
@@ -115,7 +117,8 @@ void DressTiles(const Board& board) {
     }
     for (WaypointGlobals* tile : board.tiles) {
         GameObject& object = tile->gameObject();
-        if (HasLook(object)) continue;
+        // A portal's own record stands where its doorway does: it is drawn as the portal.
+        if (HasLook(object) || HasOption(*tile, Waypoint::TileType::Portal)) continue;
         glm::vec3 p = object.position();
         const bool carried = tile->myMoveable || object.GetComponentInParent<Moveable>(true);
         const bool laser = HasOption(*tile, Waypoint::TileType::LaserBridge) ||
@@ -127,6 +130,10 @@ void DressTiles(const Board& board) {
         std::vector<Color> colors =
             SurfaceColors(laser ? WaypointGlobals::SurfaceTypes::Laser : tile->SurfaceType);
         if (carried && colors.empty()) colors = SurfaceColors(WaypointGlobals::SurfaceTypes::Wood);
+        if (colors.empty()) colors = {kGrass, kEarth};
+        // A faint checker, so that neighbouring tiles read as tiles.
+        if ((math::RoundHalfToEven(p.x) + math::RoundHalfToEven(p.z)) % 2 != 0)
+            colors[0] = Color{colors[0].r * 0.95f, colors[0].g * 0.95f, colors[0].b * 0.95f, colors[0].a};
         AddLook(object, Shape(shapes::kTile, {1, depth, 1}, colors));
     }
 }
@@ -142,35 +149,33 @@ void DressBlockers() {
     }
 }
 
-void DressLinks(const Board& board) {
-    for (WaypointGlobals* tile : board.tiles) {
-        for (const Ref<Waypoint>& ref : tile->waypointOptions) {
-            Waypoint* option = ref.get();
-            if (!option) continue;
-            if (option->Is(Waypoint::TileType::LadderBottom) && option->linkedWaypoint) {
-                GameObject& foot = tile->gameObject();
-                if (foot.Find("Ladder")) continue;
-                glm::vec3 from = option->position(), to = option->linkedWaypoint->position();
-                glm::vec3 across{to.x - from.x, 0, to.z - from.z};
-                float reach = glm::length(across);
-                glm::vec3 facing = reach > 0.01f ? -across / reach : glm::vec3(0, 0, -1);
-                // Against the face between the two tiles, a little out from it, facing the foot.
-                glm::vec3 at =
-                    reach > 0.01f ? from + across * (0.5f / reach) + facing * 0.06f : from - facing * 0.45f;
-                GameObject& ladder = GameObject::Create("Ladder", &foot);
-                ladder.SetPositionAndRotation(at, math::LookRotation(facing));
-                ladder.AddComponent<MeshRenderer>().SetShape(
-                    Shape(shapes::kLadder, {0.55f, std::max(to.y - from.y, 0.5f) + 0.3f, 0.1f}));
-            } else if (option->Is(Waypoint::TileType::Portal)) {
-                GameObject& doorway = option->gameObject();
-                if (!HasLook(doorway)) AddLook(doorway, Shape(shapes::kPortal));
-            } else if (option->Is(Waypoint::TileType::Lever)) {
-                GameObject& lever = option->gameObject();
-                if (!lever.Find("Lever")) {
-                    GameObject& look = GameObject::Create("Lever", &lever);
-                    look.SetLocalPosition({0, 0, 0.25f});
-                    look.AddComponent<MeshRenderer>().SetShape(Shape(shapes::kLever));
-                }
+// Ladders, portals and levers, from the tile options that make them (a
+// portal's option sits on a child of its doorway).
+void DressOptions() {
+    for (Waypoint* option : Engine::Current().FindObjectsOfType<Waypoint>(true)) {
+        if (option->Is(Waypoint::TileType::LadderBottom) && option->linkedWaypoint) {
+            GameObject& foot = option->gameObject();
+            if (foot.Find("Ladder")) continue;
+            glm::vec3 from = option->position(), to = option->linkedWaypoint->position();
+            glm::vec3 across{to.x - from.x, 0, to.z - from.z};
+            float reach = glm::length(across);
+            glm::vec3 facing = reach > 0.01f ? -across / reach : glm::vec3(0, 0, -1);
+            // Against the face between the two tiles, a little out from it, facing the foot.
+            glm::vec3 at =
+                reach > 0.01f ? from + across * (0.5f / reach) + facing * 0.06f : from - facing * 0.45f;
+            GameObject& ladder = GameObject::Create("Ladder", &foot);
+            ladder.SetPositionAndRotation(at, math::LookRotation(facing));
+            ladder.AddComponent<MeshRenderer>().SetShape(
+                Shape(shapes::kLadder, {0.55f, std::max(to.y - from.y, 0.5f) + 0.3f, 0.1f}));
+        } else if (option->Is(Waypoint::TileType::Portal)) {
+            GameObject& doorway = option->gameObject();
+            if (!HasLook(doorway)) AddLook(doorway, Shape(shapes::kPortal));
+        } else if (option->Is(Waypoint::TileType::Lever)) {
+            GameObject& lever = option->gameObject();
+            if (!lever.Find("Lever")) {
+                GameObject& look = GameObject::Create("Lever", &lever);
+                look.SetLocalPosition({0, 0, 0.25f});
+                look.AddComponent<MeshRenderer>().SetShape(Shape(shapes::kLever));
             }
         }
     }
@@ -262,17 +267,17 @@ void DressLevel() {
     Board board = Survey(engine);
     DressTiles(board);
     DressBlockers();
-    DressLinks(board);
+    DressOptions();
     DressMechanisms();
     DressCharacters();
     DressBase(board);
     DressCamera();
 }
 
-int BasicLevelCamera::PositionFor(int currentCheckpoint, int count) {
+int BasicLevelCamera::PositionFor(int currentCheckpoint, int count, float seconds) const {
     if (count <= 0) return -1;
-    int index = count > 1 ? std::max(currentCheckpoint, 1) : 0;
-    return std::min(index, count - 1);
+    if (count == 1 || (currentCheckpoint <= 0 && seconds < openingHold)) return 0;
+    return std::min(std::max(currentCheckpoint, 1), count - 1);
 }
 
 GameObject* BasicLevelCamera::View(int index, bool portrait) const {
@@ -285,7 +290,8 @@ GameObject* BasicLevelCamera::View(int index, bool portrait) const {
 void BasicLevelCamera::Start() {
     GameObject* root = positions.get();
     GameManager* game = GameManager::Instance();
-    shown_ = PositionFor(game ? game->CurrentCheckpoint : 0, root ? root->childCount() : 0);
+    shown_ = PositionFor(game ? game->CurrentCheckpoint : 0, root ? root->childCount() : 0,
+                         Time::timeSinceLevelLoad());
     portrait_ = Screen::height() >= Screen::width();
     elapsed_ = glideTime;
     if (GameObject* view = View(shown_, portrait_))
@@ -296,7 +302,8 @@ void BasicLevelCamera::LateUpdate() {
     GameObject* root = positions.get();
     if (!root) return;
     GameManager* game = GameManager::Instance();
-    int wanted = PositionFor(game ? game->CurrentCheckpoint : 0, root->childCount());
+    int wanted =
+        PositionFor(game ? game->CurrentCheckpoint : 0, root->childCount(), Time::timeSinceLevelLoad());
     bool portrait = Screen::height() >= Screen::width();
     if (wanted != shown_) {
         // Glide from wherever the camera is now.
@@ -321,6 +328,7 @@ void BasicLevelCamera::LateUpdate() {
 
 void BasicLevelCamera::Describe(Fields& f) {
     f("positions", positions);
+    f("openingHold", openingHold);
     f("glideTime", glideTime);
 }
 

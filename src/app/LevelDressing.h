@@ -21,20 +21,23 @@ void DressLevel();
 // Frames the section being played from the level's camera positions (the
 // children of `positions`, each with its portrait view as child 0 and its
 // landscape view as child 1, as the level builder makes them): the position of
-// the game manager's current checkpoint, the opening close-up (position 0)
-// passed over. It glides to a new position over glideTime seconds of game time
-// and takes the other view at once when the screen turns.
+// the game manager's current checkpoint. A fresh level (checkpoint 0) shows
+// the opening close-up, position 0, for openingHold seconds first. The camera
+// glides to a new position over glideTime seconds of game time and takes the
+// other view at once when the screen turns.
 class BasicLevelCamera : public Component {
   public:
     Ref<GameObject> positions;
-    float glideTime = 1.5f;
+    float openingHold = 2;
+    float glideTime = 3;
 
     void Start() override;
     void LateUpdate() override;
     void Describe(Fields& f) override;
 
-    // The position index shown for a current checkpoint among `count` positions.
-    static int PositionFor(int currentCheckpoint, int count);
+    // The position shown for a current checkpoint among `count` positions, at
+    // `seconds` since the level loaded; -1 without positions.
+    int PositionFor(int currentCheckpoint, int count, float seconds) const;
 
   private:
     GameObject* View(int index, bool portrait) const;

@@ -64,6 +64,13 @@ ShellRun Shell(const std::string& command) {
     return run;
 }
 
+// Where the game run by a test keeps its settings: never the user's folder.
+std::string DataFolder() {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "trio-window-test-data";
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
 bool HasDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
@@ -263,8 +270,8 @@ TEST(Window, GameScreenshotsShowALevelAndTheLevelList) {
     for (const Case& c : cases) {
         std::string path = (std::filesystem::temp_directory_path() / "trio-screenshot-test.png").string();
         std::filesystem::remove(path);
-        ShellRun run =
-            Shell(std::string(TRIO_BINARY) + " " + c.args + " --width 640 --height 360 --screenshot " + path);
+        ShellRun run = Shell(std::string(TRIO_BINARY) + " " + c.args + " --data-dir " + DataFolder() +
+                             " --width 640 --height 360 --screenshot " + path);
         ASSERT_EQ(run.status, 0) << c.args << "\n" << run.output;
         Pixels image = LoadPng(path);
         std::filesystem::remove(path);
@@ -285,7 +292,8 @@ TEST(Window, PlaysAndQuitsQuietlyWithOrWithoutASoundCard) {
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
-    std::vector<std::string> args = {TRIO_BINARY, "--width", "320", "--height", "240"};
+    std::vector<std::string> args = {TRIO_BINARY, "--data-dir", DataFolder(), "--width",
+                                     "320",       "--height",   "240"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

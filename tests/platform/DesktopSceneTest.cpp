@@ -1,0 +1,214 @@
+// The desktop side without a window: the look a level is dressed in, the
+// basic level camera, and the level list that starts a level.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "app/LevelDressing.h"
+#include "app/LevelList.h"
+#include "board/Player.h"
+#include "board/WalkTarget.h"
+#include "board/Waypoint.h"
+#include "content/GameContent.h"
+#include "content/LevelRegistry.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Layers.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderModel.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "flow/GameManager.h"
+#include "platform/DioramaShapes.h"
+#include "support/EngineTest.h"
+#include "support/TempDataFolder.h"
+
+namespace trio::test {
+namespace {
+
+// A floor with a ledge under an overhang, a ladder, a portal pair and two
+// sections with a camera position each.
+constexpr const char* kLevel = R"({
+    "title": "Overhang",
+    "floor": {"rows": ["2222", "0000", "0000"]},
+    "tiles": [{"id": "over", "at": [0, 3, 0]}],
+    "ladders": [["1,1", "1,2"]],
+    "portals": [["3,0", "3,1"]],
+    "checkpoints": [
+        {"tiles": ["0,1", "1,0", "2,0"]},
+        {"mode": "basic", "tiles": ["1,2", "2,2", "3,2"]}
+    ],
+    "cameras": [{"at": [1, 0, 0], "distance": 6}, {"at": [1.5, 1, 1], "distance": 14}]
+})";
+
+class DesktopSceneTest : public EngineTest {
+  protected:
+    DesktopSceneTest() {
+        Screen::SetSimulatesRotation(false);
+        Screen::SetHeadless(1280, 720, 96);
+        RegisterDioramaShapes();
+        std::string error;
+        EXPECT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
+        game = &CreateGlobalServices();
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("desktop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Overhang.json") << kLevel;
+        engine.System<LevelRegistry>().AddFile(folder / "Overhang.json");
+    }
+    ~DesktopSceneTest() override {
+        Layers::Reset();
+        Screen::ResetHeadless();
+        std::filesystem::remove_all(folder);
+    }
+
+    // The shape each object of the scene is drawn with, by the path of the object it dresses.
+    static const MeshRenderer* LookOf(const GameObject& object) {
+        const GameObject* look = object.Find("Look");
+        return look ? look->GetComponent<MeshRenderer>() : nullptr;
+    }
+
+    TempDataFolder data;
+    GameManager* game = nullptr;
+    std::filesystem::path folder;
+};
+
+TEST_F(DesktopSceneTest, DressingGivesTheBoardItsLookOnce) {
+    ASSERT_TRUE(engine.scenes().LoadNow("Overhang")) << engine.scenes().lastError();
+    DressLevel();
+    const size_t drawn = RenderModel::Current().renderers().size();
+    DressLevel();
+    EXPECT_EQ(RenderModel::Current().renderers().size(), drawn) << "dressing twice adds nothing";
+
+    // Every tile a block (a portal's own record its ring); the overhang's
+    // column stops short of the ledge under it.
+    for (WaypointGlobals* tile : engine.FindObjectsOfType<WaypointGlobals>()) {
+        const MeshRenderer* look = LookOf(tile->gameObject());
+        ASSERT_TRUE(look) << tile->gameObject().name();
+        if (tile->gameObject().name().ends_with(".portal")) {
+            EXPECT_EQ(look->shape().name, shapes::kPortal);
+            continue;
+        }
+        EXPECT_EQ(look->shape().name, shapes::kTile);
+        const float y = tile->gameObject().position().y;
+        const float depth = look->shape().size.y;
+        if (tile->gameObject().name() == "over")
+            EXPECT_NEAR(depth, 3 - 1.2f, 1e-4f) << "head room above the floor tile under it";
+        else
+            EXPECT_NEAR(depth, y + 1, 1e-4f) << tile->gameObject().name() << " reaches the base";
+    }
+    // One ladder, two portals, the characters, their markers and shadows, the base.
+    int ladders = 0, portals = 0, characters = 0, markers = 0, shadows = 0, bases = 0;
+    for (Renderer* r : RenderModel::Current().renderers()) {
+        const auto* mesh = dynamic_cast<MeshRenderer*>(r);
+        if (!mesh) continue;
+        const std::string& name = mesh->shape().name;
+        ladders += name == shapes::kLadder;
+        portals += name == shapes::kPortal;
+        characters += name == shapes::kCharacter;
+        markers += name == shapes::kTapMarker;
+        shadows += name == shapes::kShadow;
+        bases += name == shapes::kBase;
+    }
+    EXPECT_EQ(ladders, 1);
+    EXPECT_EQ(portals, 2);
+    EXPECT_EQ(characters, 3);
+    EXPECT_EQ(markers, 3);
+    EXPECT_EQ(shadows, 3);
+    EXPECT_EQ(bases, 1);
+    // Each character's colour is its own.
+    std::set<std::string> colours;
+    for (Player* player : engine.FindObjectsOfType<Player>()) {
+        const MeshRenderer* body = LookOf(*player->playerMovement);
+        ASSERT_TRUE(body && body->sharedMaterial());
+        colours.insert(body->sharedMaterial()->color().ToHex());
+    }
+    EXPECT_EQ(colours.size(), 3u);
+    // The ladder stands against the ledge's face, facing its foot.
+    GameObject* ladder = engine.Find("Ladder");
+    ASSERT_TRUE(ladder);
+    EXPECT_NEAR(ladder->position().z, 1.5f - 0.06f, 1e-4f);
+    EXPECT_NEAR(ladder->forward().z, -1, 1e-4f);
+    // The main camera frames the level with the basic camera.
+    ASSERT_TRUE(Camera::main());
+    EXPECT_TRUE(Camera::main()->GetComponent<BasicLevelCamera>());
+}
+
+TEST_F(DesktopSceneTest, TheCameraHoldsTheOpeningThenFramesTheSectionAndTurnsWithTheScreen) {
+    BasicLevelCamera rule;
+    struct Case {
+        int checkpoint, count;
+        float seconds;
+        int position;
+    };
+    const Case cases[] = {
+        {0, 3, 0, 0}, {0, 3, 1.9f, 0}, {0, 3, 2.1f, 1}, {1, 3, 0, 1},  {2, 3, 0, 2},
+        {5, 3, 0, 2}, {0, 1, 9, 0},    {3, 1, 0, 0},    {0, 0, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rule.PositionFor(c.checkpoint, c.count, c.seconds), c.position)
+            << c.checkpoint << " of " << c.count << " at " << c.seconds;
+
+    game->CurrentCheckpoint = 0;
+    ASSERT_TRUE(engine.scenes().LoadNow("Overhang"));
+    DressLevel();
+    GameObject& camera = Camera::main()->gameObject();
+    GameObject& positions = *engine.Find("CameraPositions");
+    auto near = [](const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b) < 1e-3f; };
+    Step();
+    EXPECT_TRUE(near(camera.position(), positions.GetChild(0)->GetChild(1)->position()))
+        << "the opening close-up";
+    Run(2.0 + 3.2);
+    EXPECT_TRUE(near(camera.position(), positions.GetChild(1)->GetChild(1)->position()))
+        << "glided to the section";
+    // A tall window takes the portrait view at once.
+    Screen::SetHeadless(720, 1280, 96);
+    Step();
+    EXPECT_TRUE(near(camera.position(), positions.GetChild(1)->GetChild(0)->position()));
+}
+
+TEST_F(DesktopSceneTest, TheLevelListStartsTheLevelChosen) {
+    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
+    EXPECT_EQ(engine.scenes().NameAt(1), kLevelListScene);
+    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene)) << engine.scenes().lastError();
+    Step();
+    // A button per level, in play order, the first selected for the keys and the pad.
+    std::vector<std::string> names;
+    for (Button* button : engine.FindObjectsOfType<Button>()) names.push_back(button->gameObject().name());
+    EXPECT_EQ(names, engine.System<LevelRegistry>().Names());
+    GameObject* selected = EventSystem::Current().currentSelectedGameObject();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->name(), names.front());
+
+    GameObject* overhang = engine.Find("Overhang");
+    ASSERT_TRUE(overhang);
+    EXPECT_EQ(overhang->GetComponentInChildren<Text>()->text, "<b>Overhang</b>  Overhang");
+    game->CurrentCheckpoint = 1;
+    overhang->GetComponent<Button>()->Press();
+    Step();
+    EXPECT_EQ(engine.scenes().activeScene(), "Overhang");
+    EXPECT_EQ(game->CurrentCheckpoint, 0) << "a level chosen from the list starts afresh";
+}
+
+TEST_F(DesktopSceneTest, ALevelThatFailsToLoadBringsTheListBackWithTheReason) {
+    std::ofstream(folder / "Broken.json") << "{ not json";
+    engine.System<LevelRegistry>().AddFile(folder / "Broken.json");
+    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
+    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene));
+    Step();
+    engine.Find("Broken")->GetComponent<Button>()->Press();
+    Step(3);
+    EXPECT_EQ(engine.scenes().activeScene(), kLevelListScene);
+    GameObject* status = engine.FindPath("LevelList/Status");
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->GetComponent<Text>()->text.find("Broken"), std::string::npos)
+        << status->GetComponent<Text>()->text;
+}
+
+}  // namespace
+}  // namespace trio::test
