@@ -5,10 +5,14 @@
 #include "board/Player.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
+#include "engine/core/Time.h"
 #include "flow/GameManager.h"
+#include "interface/CameraMaster.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
+#include "services/AchievementManager.h"
+#include "services/AudioManager.h"
 
 namespace trio {
 
@@ -36,6 +40,8 @@ void Checkpoint::Describe(Fields& f) {
     f("checkpointState", checkpointState);
     f("waypoints", waypoints);
     f("movesToSolve", movesToSolve);
+    f("undoCounter", undoCounter);
+    f("undoAchievementInterval", undoAchievementInterval);
 }
 
 int Checkpoint::PlayersOnCheckpoint() const {
@@ -75,6 +81,93 @@ void Checkpoint::SaveRestorePoint() {
     restorePoints.push_back(std::move(point));
 }
 
+namespace {
+
+void PlayUndoSound() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect("event:/SFX/UI/Undo");
+}
+
+// Puts a character back on a stored tile S, leaving its tile O.
+void ReturnCharacter(Player& character, Waypoint& stored, PlayerManager* party) {
+    using ButtonStates = GroundButton::ButtonStates;
+    Waypoint* old = character.currentWaypoint.get();
+    WaypointGlobals* from = old ? old->globals.get() : nullptr;
+    WaypointGlobals* to = stored.globals.get();
+
+    character.currentWaypoint = &stored;
+    if (character.playerMovement) character.playerMovement->SetPosition(stored.position());
+    if (character.button) character.button->SetPosition(stored.position());
+    character.SetMaster(&stored);
+    if (to) {
+        to->SetPlayerUsing(character.playerNumber);
+        GroundButton* pad = to->myButton.get();
+        if (pad && pad->currentState != ButtonStates::inactive && pad->PressableBy(character.playerNumber))
+            pad->SwitchButtonState(ButtonStates::active, true);
+    }
+
+    Moveable* leaving = from ? from->myMoveable.get() : nullptr;
+    Moveable* joining = to ? to->myMoveable.get() : nullptr;
+    if (leaving != joining) {
+        if (leaving) leaving->RemovePlayer(character.playerNumber, true);
+        if (joining) joining->AddPlayer(character.playerNumber, true);
+    }
+
+    if (from) {
+        from->SetPlayerUsing(0);
+        from->walkable = true;
+        if (GroundButton* pad = from->myButton.get(); pad && pad->currentState != ButtonStates::inactive)
+            pad->SwitchButtonState(ButtonStates::highlighted, true);
+    }
+
+    const bool active = party && party->activePlayer == character.playerNumber;
+    GroundButton* pad = to ? to->myButton.get() : nullptr;
+    if (stored.Is(Waypoint::TileType::LaserBridge) && !active)
+        character.SwitchPlayerState(PlayerStates::LaserIdle, true);
+    else if (pad && pad->buttonDoor)
+        character.SwitchPlayerState(PlayerStates::AtDoor_InGame, true);
+    else
+        character.SwitchPlayerState(active ? PlayerStates::Idle : PlayerStates::Sitting, true);
+}
+
+}  // namespace
+
+void Checkpoint::LoadRestorePoint() {
+    if (CameraMaster* rig = CameraMaster::Instance(); rig && rig->CamInTransition()) return;
+    PlayerManager* party = PlayerManager::Instance();
+    if (party && party->playersMoving > 0) {
+        PlayUndoSound();
+        for (const Ref<Player>& slot : party->player)
+            if (Player* character = slot.get(); character && !character->thePath.empty())
+                character->StopCurrentMove(false, false);
+        return;
+    }
+    if (restorePoints.size() < 2) return;
+
+    CheckpointManager* manager = CheckpointManager::Instance();
+    if (Checkpoint* next = manager ? manager->NextCheckpoint() : nullptr) ++next->undoCounter;
+
+    AchievementManager* achievements = AchievementManager::Instance();
+    const int tryAgain = static_cast<int>(AchievementTypes::TryAgain);
+    if (achievements && !achievements->AchievementUnlocked(tryAgain)) {
+        if (Time::time() < undoAchievementTimeout) {
+            if (++undoCountAchievement == undoAchievementAmount) achievements->UnlockAchievement(tryAgain, 0);
+        } else {
+            undoCountAchievement = 1;
+            undoAchievementTimeout = Time::time() + undoAchievementInterval;
+        }
+    }
+    PlayUndoSound();
+
+    const RestorePoint& back = restorePoints[restorePoints.size() - 2];
+    for (const PlayerStore& store : back.playerStores) {
+        Player* character = store.player.get();
+        Waypoint* stored = store.currentWaypoint.get();
+        if (character && stored && character->currentWaypoint.get() != stored)
+            ReturnCharacter(*character, *stored, party);
+    }
+    restorePoints.pop_back();
+}
+
 void CheckpointManager::Awake() {
     ClaimSceneInstance();
 }
@@ -93,7 +186,8 @@ int ReachedCount() {
 Checkpoint* CheckpointManager::PreviousCheckpoint() const {
     if (checkpoints.empty()) return nullptr;
     int c = ReachedCount();
-    return checkpoints[c < 2 ? 0 : std::min<size_t>(static_cast<size_t>(c - 2), checkpoints.size() - 1)].get();
+    return checkpoints[c < 2 ? 0 : std::min<size_t>(static_cast<size_t>(c - 2), checkpoints.size() - 1)]
+        .get();
 }
 
 Checkpoint* CheckpointManager::CurrentCheckpoint() const {

@@ -46,6 +46,13 @@ class Checkpoint : public Component {
     int movesToSolve = 0;
     // The section's laser platforms, in the order they joined (each joins at its start).
     std::vector<Ref<LaserPlatform>> laserPlatforms;
+    // Undos made while this checkpoint was the next one.
+    int undoCounter = 0;
+    // The undo achievement: undoAchievementAmount undos within the window the first opened.
+    float undoAchievementInterval = 5;
+    static constexpr int undoAchievementAmount = 12;
+    float undoAchievementTimeout = 0;
+    int undoCountAchievement = 0;
 
     // Finds its index in the checkpoint registry (0 when it is not listed).
     void Awake() override;
@@ -61,6 +68,11 @@ class Checkpoint : public Component {
     // Records every character's tile and takes over the levers and sleds they
     // set off in the move this point closes.
     void SaveRestorePoint();
+    // Turns back one move: the characters return to the tiles of the
+    // second-to-last restore point and the last is removed. Nothing while the
+    // camera moves between positions or with fewer than two points; while a
+    // character walks it only stops the walks.
+    void LoadRestorePoint();
 };
 
 // The level's checkpoints in order: index 0 is the level start, the last the door.

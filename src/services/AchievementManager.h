@@ -64,12 +64,15 @@ class AchievementManager : public Component, public Singleton<AchievementManager
     static constexpr int kCount = 17;
 
     struct Achievement {
+        // The icon shown once unlocked (a sprite name).
+        std::string Sprite;
         std::string GoogleID;
         std::string AppleID;
         bool Unlocked = false;  // in memory only
         bool Hidden = false;
 
         void Describe(Fields& f) {
+            f("Sprite", Sprite);
             f("GoogleID", GoogleID);
             f("AppleID", AppleID);
             f("Hidden", Hidden);
