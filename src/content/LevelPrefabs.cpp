@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraAreaFit.h"
 #include "flow/GameManager.h"
+#include "interface/CameraUI.h"
 #include "mechanisms/Checkpoint.h"
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
@@ -62,6 +63,7 @@ LevelManagers BuildManagers(BoardBuilder& board, float playerSpeed) {
     LevelManagers made;
     made.party = &board.CreatePlayerManager(playerSpeed);
     made.checkpoints = &Manager<CheckpointManager>("Checkpoints", managers);
+    Manager<CameraUI>("CameraUI", managers);
     managers.AddComponent<LevelStart>();
     return made;
 }

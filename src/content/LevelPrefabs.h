@@ -25,7 +25,8 @@ struct LevelManagers {
 // The level's managers under one "Managers" object: the game-wide services a
 // level relies on (game manager, sound, achievements; each keeps the first
 // copy made and a later one removes itself), the path search with the board's
-// masks, the party controller, the level's checkpoint registry and its start.
+// masks, the party controller, the level's checkpoint registry, the in-game
+// interface's state (CameraUI) and its start.
 // A manager joins every level here.
 LevelManagers BuildManagers(BoardBuilder& board, float playerSpeed);
 

@@ -1,0 +1,120 @@
+// The level camera rig: the authored camera positions, and CameraMaster, which
+// turns the view a little, zooms on a point, pans while zoomed and springs back.
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Singleton.h"
+#include "services/EaseUtility.h"
+
+namespace trio {
+
+class Animator;
+class Camera;
+class CameraAreaFit;
+class GameManager;
+
+// One authored camera position: child 0 is the camera pose for portrait
+// screens, child 1 for landscape screens.
+class CameraPosition : public Component {
+  public:
+    float timeToNext = 4.5f;
+    float FOV = 26;  // horizontal, degrees
+
+    void Describe(Fields& f) override;
+    // The pose child for the screen's shape; nullptr when content left it out.
+    GameObject* View(bool vertical) const;
+};
+
+// The level's camera positions in play order (0 the opening close-up).
+class CameraPositionsManager : public Component, public Singleton<CameraPositionsManager> {
+  public:
+    std::vector<Ref<CameraPosition>> cameraPositions;
+
+    // Becomes the instance of this level.
+    void Awake() override;
+    void Describe(Fields& f) override;
+
+    // The position at index; nullptr outside the list.
+    CameraPosition* At(int index) const;
+};
+
+// The camera rig of a level; one per level scene. The camera body (camPosition)
+// follows defaultCamPosition, or while zoomed playerZoomPanPosition; the zoom
+// is the uniform scale of playerZoom (1 is no zoom, minScale the strongest).
+class CameraMaster : public Component, public Singleton<CameraMaster> {
+  public:
+    Ref<CameraPositionsManager> cameraPositions;
+    Ref<Camera> MainCamera;
+    Ref<GameObject> camCenter;
+    Ref<GameObject> playerOrbit;
+    Ref<GameObject> defaultCamPosition;
+    Ref<GameObject> playerZoom;
+    Ref<GameObject> playerZoomCamPosition;
+    Ref<GameObject> playerZoomPanPosition;
+    Ref<GameObject> camPosition;
+    bool followDefaultPosition = true;
+    float followSpeed = 10;
+    float followSpeed_Zoom = 40;
+    Ref<GameManager> gameManager;
+    int currentPosition = 0;
+    Ref<CameraAreaFit> cameraFit;
+    Lerp positionLerp;
+    // The wanted view turn about the vertical axis, degrees.
+    float rotateTarget = 0;
+    Ref<Animator> zoomAnim;
+    bool vertical = false;
+    bool usingZoom = false;
+    bool adjustingZoom = false;
+    float minScale = 0.4f;
+    Lerp zoomToDefault;
+    glm::vec3 startScale{1};
+    glm::vec3 startPan{0};
+    int lastCheckpoint = 0;
+
+    // Becomes the instance; takes the game manager and positions; sets the
+    // camera fit's main area to 1 x 1.7.
+    void Awake() override;
+    // Frames the current position for the screen's shape; not zoomed.
+    void Start() override;
+    // Orientation, spring-back, view turn and follow.
+    void Update() override;
+    void Describe(Fields& f) override;
+
+    // 1 when not zoomed, else (1 - s) * 2 + 1 for zoom scale s.
+    float CurrentScale() const;
+    // A move between camera positions is running.
+    bool CamInTransition() const { return positionLerp.useLerp; }
+    // Turns the view by an input value in -1..1 (at most 15 degrees either way).
+    void RotateCamera(float value);
+    // Zooms by zoomIncrement (positive zooms in) at a screen point and pans by
+    // movementDelta. Nothing during the opening close-up, at the level's last
+    // stage or during a move between positions.
+    void PanZoom(float zoomIncrement, glm::vec2 centerPosition, glm::vec2 movementDelta);
+    // Ends a zoom gesture; springs back over lerpTime when near full view
+    // (scale above 0.85) or when forced. Nothing while not zoomed.
+    void PanZoomRelease(bool forceRelease, float lerpTime);
+    void ResetZoom() { PanZoomRelease(true, 0.5f); }
+    // Drops the zoom and takes the current position's pose for the screen's shape.
+    void SwitchAspectRatio();
+
+    // The zoom scale (playerZoom's); 1 without a zoom object.
+    float ZoomScale() const;
+
+  private:
+    // The current position's pose child for the screen's shape, if any.
+    GameObject* CurrentView() const;
+};
+
+// A rig under parent: camCenter > playerOrbit > defaultCamPosition, camCenter >
+// playerZoom > playerZoomCamPosition > playerZoomPanPosition, and the camera
+// body camPosition with the main camera ("MainCamera", with a camera fit) at
+// its local zero. The caller gives it cameraPositions before it starts.
+CameraMaster& CreateCameraRig(GameObject* parent = nullptr);
+
+}  // namespace trio

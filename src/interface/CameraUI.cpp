@@ -1,0 +1,128 @@
+#include "interface/CameraUI.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "flow/GameManager.h"
+#include "mechanisms/Checkpoint.h"
+#include "services/AudioManager.h"
+
+namespace trio {
+
+namespace {
+
+// Returning to play from a page, or opening the main-menu question, keeps the
+// press that did it from also reaching the board.
+constexpr float kInputBlock = 0.15f;
+
+bool IsPage(CameraUI::UIStates state) {
+    using S = CameraUI::UIStates;
+    return state == S::mainSettings || state == S::colorBlind || state == S::pocketMenu_Audio ||
+           state == S::pocketMenu_MainMenuConfirm || state == S::pocketMenu_Restart;
+}
+
+}  // namespace
+
+void CameraUI::Awake() {
+    ClaimSceneInstance();
+}
+
+void CameraUI::Start() {
+    UIState = UIStates::inGame;
+}
+
+void CameraUI::Describe(Fields& f) {
+    f("UIState", UIState);
+    f("pocketMenuAnim", pocketMenuAnim);
+    f("demoPopUp", demoPopUp);
+    f("undoButton", undoButton);
+    f("openPocketMenu", openPocketMenu);
+    f("closePocketMenu", closePocketMenu);
+    f("forceUndo", forceUndo);
+    f("allowableInputTime", allowableInputTime);
+    f("tmp", tmp);
+}
+
+bool CameraUI::AllowInGameInput() const {
+    const bool boardState = UIState == UIStates::inGame || UIState == UIStates::pocketMenu ||
+                            UIState == UIStates::pocketMenu_HighlighUndo;
+    return boardState && Time::time() > allowableInputTime;
+}
+
+void CameraUI::ChangeUIState(int targetState) {
+    if (targetState < 0 || targetState > static_cast<int>(UIStates::expoTimeOut)) {
+        trio::Log::Line("Interface: " + std::to_string(targetState) + " is not an interface state");
+        return;
+    }
+    UIStates target = static_cast<UIStates>(targetState);
+    if (target == UIState && IsPage(UIState)) target = UIStates::pocketMenu;
+    if (forceUndo && (target == UIStates::pocketMenu || target == UIStates::inGame))
+        target = UIStates::pocketMenu_HighlighUndo;
+    ChangeUIState(target);
+}
+
+void CameraUI::ChangeUIState(UIStates targetState) {
+    if (targetState == UIState) return;
+    const UIStates previous = UIState;
+    UIState = targetState;
+    if (pocketMenuAnim) pocketMenuAnim->SetInteger("MenuState", static_cast<int>(targetState));
+
+    switch (targetState) {
+        case UIStates::inGame:
+            if (previous != UIStates::pocketMenu) allowableInputTime = Time::time() + kInputBlock;
+            SetPause(false);
+            PlaySound(closePocketMenu);
+            SetPopUp(false);
+            break;
+        case UIStates::mainSettings:
+        case UIStates::colorBlind:
+            SetPause(true);
+            break;
+        case UIStates::pocketMenu:
+            SetPause(false);
+            if (previous == UIStates::inGame) PlaySound(openPocketMenu);
+            break;
+        case UIStates::pocketMenu_Audio:
+        case UIStates::pocketMenu_Restart:
+        case UIStates::pocketMenu_HighlighUndo:
+            SetPause(false);
+            break;
+        case UIStates::pocketMenu_MainMenuConfirm:
+            allowableInputTime = Time::time() + kInputBlock;
+            SetPause(false);
+            break;
+        case UIStates::expoTimeOut:
+            SetPause(true);
+            SetPopUp(true);
+            break;
+    }
+}
+
+void CameraUI::LoadRestorePoint() {
+    CheckpointManager* checkpoints = CheckpointManager::Instance();
+    Checkpoint* current = checkpoints ? checkpoints->CurrentCheckpoint() : nullptr;
+    if (!current) return;
+    current->LoadRestorePoint();
+    if (undoButton) undoButton->SetInteractable(current->restorePoints.size() > 1);
+}
+
+void CameraUI::Log(std::string_view text) {
+    if (tmp) tmp->text += "\n" + std::string(text);
+}
+
+void CameraUI::SetPause(bool paused) const {
+    if (GameManager* game = GameManager::Instance()) game->SetPause(paused);
+}
+
+void CameraUI::PlaySound(const std::string& path) const {
+    if (path.empty()) return;
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path);
+}
+
+void CameraUI::SetPopUp(bool shown) const {
+    if (demoPopUp) demoPopUp->SetBool("PopUp", shown);
+}
+
+}  // namespace trio

@@ -1,0 +1,92 @@
+// CameraUI: the interface over a level — which page of the pocket menu shows,
+// whether the game is paused, whether taps reach the board — and the undo
+// entry point.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Singleton.h"
+
+namespace trio {
+
+class Animator;
+class Button;
+class Text;
+
+// One instance per level scene. Its state decides the page shown (the pocket
+// menu's animation gets it as "MenuState"), the pause and the board input gate.
+class CameraUI : public Component, public Singleton<CameraUI> {
+  public:
+    enum class UIStates {
+        inGame = 0,
+        mainSettings = 1,
+        colorBlind = 2,
+        pocketMenu = 3,
+        pocketMenu_Audio = 4,
+        pocketMenu_MainMenuConfirm = 5,
+        pocketMenu_HighlighUndo = 6,
+        pocketMenu_Restart = 7,
+        expoTimeOut = 8,
+    };
+
+    UIStates UIState = UIStates::inGame;
+    Ref<Animator> pocketMenuAnim;
+    Ref<Animator> demoPopUp;
+    Ref<Button> undoButton;
+    std::string openPocketMenu;
+    std::string closePocketMenu;
+    // The player must undo; menus cannot be closed.
+    bool forceUndo = false;
+    // Board input and menu keys are ignored until this game time.
+    float allowableInputTime = 0;
+    Ref<Text> tmp;
+
+    // Becomes the instance of this level.
+    void Awake() override;
+    // Play starts with the menu closed.
+    void Start() override;
+    void Describe(Fields& f) override;
+
+    // A page's button or another part asks for a state by its value: the same
+    // page again goes back to the pocket menu, and while forceUndo holds play
+    // and the menu become the undo hint. A value outside the states is ignored
+    // with a log line.
+    void ChangeUIState(int targetState);
+    // Taps reach the board: in play or the pocket menu (also with the undo
+    // hint), once the game clock is past allowableInputTime.
+    bool AllowInGameInput() const;
+    // Undo: the current checkpoint goes back one restore point; the undo
+    // button stays available only while more than one is left.
+    void LoadRestorePoint();
+    // Appends a line break and text to the log label.
+    void Log(std::string_view text);
+
+  private:
+    void ChangeUIState(UIStates targetState);
+    void SetPause(bool paused) const;
+    void PlaySound(const std::string& path) const;
+    void SetPopUp(bool shown) const;
+};
+
+template <>
+struct EnumNames<CameraUI::UIStates> {
+    using T = CameraUI::UIStates;
+    static constexpr std::pair<T, std::string_view> entries[] = {
+        {T::inGame, "inGame"},
+        {T::mainSettings, "mainSettings"},
+        {T::colorBlind, "colorBlind"},
+        {T::pocketMenu, "pocketMenu"},
+        {T::pocketMenu_Audio, "pocketMenu_Audio"},
+        {T::pocketMenu_MainMenuConfirm, "pocketMenu_MainMenuConfirm"},
+        {T::pocketMenu_HighlighUndo, "pocketMenu_HighlighUndo"},
+        {T::pocketMenu_Restart, "pocketMenu_Restart"},
+        {T::expoTimeOut, "expoTimeOut"},
+    };
+};
+
+}  // namespace trio
