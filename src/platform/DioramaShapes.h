@@ -34,15 +34,17 @@ struct PartedMesh {
 //   "Base"      the plinth under the board: a top layer and an inset stone layer below,
 //               top at y = 0, size.x by size.z, size.y deep; colors: top, sides, stone.
 //   "Ladder"    two rails and rungs from y = 0 to size.y, size.x wide, in the xy plane; colors: wood.
-//   "Lever"     posed: a block and a handle with a knob, on a pivot; colors: block, handle, knob.
-//   "Pad"       a ground button: a disc of diameter size.x in a rim, on the floor; colors: pad, rim.
-//   "Rune"      a standing stone size.y tall with a glyph on its front; colors: stone, glyph.
-//   "Portal"    an upright ring of diameter size.y with a veil inside; colors: ring, veil
+//   "Lever"     posed: a block and a handle with a knob, scaled by size (1: 0.44 wide);
+//               colors: block, handle, knob.
+//   "Pad"       a ground button: a raised disc in a rim, 0.88 * size.x across; colors: pad, rim.
+//   "Rune"      a standing stone 0.6 * size.y tall with a glyph on its front; colors: stone, glyph.
+//   "Portal"    an upright ring 0.96 * size.y tall with a veil inside; colors: ring, veil
 //               (the veil's alpha makes it see-through).
-//   "Character" posed: a rounded body with a belly, a head with eyes and a tuft, about
-//               size.y tall (default 1); colors: body, belly, eyes.
-//   "TapMarker" posed: a ring on the floor with four arrows, diameter size.x; colors: ring.
+//   "Character" posed: a rounded body with a belly, a head with eyes and a tuft, scaled by
+//               size (1: 1.05 tall); colors: body, belly, eyes.
+//   "TapMarker" posed: a ring on the floor with four arrows, 1.08 * size.x across; colors: ring.
 //   "Shadow"    a soft dark disc of diameter size.x just above the floor; colors: shade.
+// One colour tints every entry but a character's eyes; otherwise give one per entry.
 namespace shapes {
 inline constexpr const char* kTile = "Tile";
 inline constexpr const char* kBase = "Base";
