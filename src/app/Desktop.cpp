@@ -162,7 +162,7 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, int chec
         }
         if (!levels.Has(name)) {
             std::string known;
-            for (const std::string& name : levels.Names()) known += (known.empty() ? "" : ", ") + name;
+            for (const std::string& other : levels.Names()) known += (known.empty() ? "" : ", ") + other;
             return BadUsage("--level " + level +
                             ": no such level (the levels: " + (known.empty() ? "none" : known) + ")");
         }
@@ -187,7 +187,10 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, int chec
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) Application::Quit();
             if (e.type == SDL_WINDOWEVENT) {
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized = true;
+                // A new size, or a display of another density.
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                    resized = true;
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
             }
             if (IsFullscreenSwitch(e)) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/Log.h"
 
@@ -108,7 +110,18 @@ _TTF_Font* FontCache::Face(std::string_view name, int pixels, bool bold, bool it
         }
         path = FindFace("DejaVuSans", bold, italic);
     }
-    TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixels);
+    // Each face's file is read once; every size opens from those bytes.
+    TTF_Font* font = nullptr;
+    if (!path.empty()) {
+        auto [file, fresh] = files_.try_emplace(path);
+        if (fresh) {
+            std::ifstream in(path, std::ios::binary);
+            file->second.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (!file->second.empty())
+            font = TTF_OpenFontRW(
+                SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size())), 1, pixels);
+    }
     if (!font && !reported_.contains("\n" + path)) {
         Log::Line("Font " + path + " cannot be opened: " + TTF_GetError());
         reported_.emplace("\n" + path, true);

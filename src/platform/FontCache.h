@@ -70,6 +70,7 @@ class FontCache {
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     uint64_t generation_ = 0;
     std::map<FaceKey, _TTF_Font*> faces_;
+    std::map<std::string, std::vector<char>> files_;  // by path; the open faces read from these
     std::map<std::tuple<_TTF_Font*, uint32_t>, GlyphCell> glyphs_;
     std::map<std::string, bool, std::less<>> reported_;
 };

@@ -134,13 +134,29 @@ TextLayout LayOutOnce(const std::vector<TextRun>& runs, const TextLayoutOptions&
 TextLayout LayOutText(const std::vector<TextRun>& runs, const TextLayoutOptions& options,
                       GlyphSource& source) {
     if (!options.autoSize || options.fontSize <= 0) return LayOutOnce(runs, options, 1, source);
-    float largest = std::floor(std::max(options.maxSize, options.minSize));
-    float smallest = std::max(1.0f, std::floor(options.minSize));
-    for (float size = largest; size > smallest; size -= 1) {
-        TextLayout layout = LayOutOnce(runs, options, size / options.fontSize, source);
-        if (layout.fits) return layout;
+    // The largest whole size that fits, found by halving: a larger size never fits where a smaller does not.
+    int largest = static_cast<int>(std::floor(std::max(options.maxSize, options.minSize)));
+    int smallest = std::max(1, static_cast<int>(std::floor(options.minSize)));
+    auto at = [&](int size) {
+        return LayOutOnce(runs, options, static_cast<float>(size) / options.fontSize, source);
+    };
+    TextLayout best = at(largest);
+    if (best.fits || largest == smallest) return best;
+    int lo = smallest, hi = largest - 1;  // the answer lies in lo..hi, or is the smallest
+    TextLayout fallback = at(smallest);
+    if (!fallback.fits) return fallback;
+    best = std::move(fallback);
+    while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        TextLayout layout = at(mid);
+        if (layout.fits) {
+            lo = mid;
+            best = std::move(layout);
+        } else {
+            hi = mid - 1;
+        }
     }
-    return LayOutOnce(runs, options, smallest / options.fontSize, source);
+    return best;
 }
 
 }  // namespace trio
