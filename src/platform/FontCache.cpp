@@ -187,18 +187,22 @@ const GlyphCell* FontCache::Glyph(std::string_view name, int pixels, bool bold, 
             }
             SDL_UnlockSurface(argb);
             int x = 0, y = 0;
-            if (!Place(argb->w, argb->h, x, y)) {
-                // The atlas is full: start it again with this glyph.
+            bool placed = Place(argb->w, argb->h, x, y);
+            if (!placed) {
+                // The atlas is full: start it again with this glyph (one larger
+                // than the whole atlas is left out: it only advances the pen).
                 Reset();
-                Place(argb->w, argb->h, x, y);
+                placed = Place(argb->w, argb->h, x, y);
             }
-            atlas_.Write(x, y, argb->w, argb->h, coverage.data());
-            cell.width = argb->w;
-            cell.height = argb->h;
-            cell.u0 = static_cast<float>(x) / kAtlasSize;
-            cell.v0 = static_cast<float>(y) / kAtlasSize;
-            cell.u1 = static_cast<float>(x + argb->w) / kAtlasSize;
-            cell.v1 = static_cast<float>(y + argb->h) / kAtlasSize;
+            if (placed) {
+                atlas_.Write(x, y, argb->w, argb->h, coverage.data());
+                cell.width = argb->w;
+                cell.height = argb->h;
+                cell.u0 = static_cast<float>(x) / kAtlasSize;
+                cell.v0 = static_cast<float>(y) / kAtlasSize;
+                cell.u1 = static_cast<float>(x + argb->w) / kAtlasSize;
+                cell.v1 = static_cast<float>(y + argb->h) / kAtlasSize;
+            }
             SDL_FreeSurface(argb);
         }
     }
