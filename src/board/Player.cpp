@@ -450,10 +450,18 @@ void Player::TestCheckpoint() {
     CheckpointManager* checkpoints = CheckpointManager::Instance();
     if (!checkpoints) return;
     Checkpoint* next = checkpoints->NextCheckpoint();
-    if (next && next->PlayersOnCheckpoint() == 3) return;
-    if (Checkpoint* current = checkpoints->CurrentCheckpoint()) current->SaveRestorePoint();
+    if (next && next->PlayersOnCheckpoint() == 3) {
+        // A solved rune checkpoint hands over to the party's rune sequence.
+        if (next->checkpointMode == Checkpoint::CheckpointModes::runes)
+            if (PlayerManager* party = PlayerManager::Instance())
+                party->StartSequence(party->CheckpointReachedRune());
+        return;
+    }
+    Checkpoint* current = checkpoints->CurrentCheckpoint();
+    if (current) current->SaveRestorePoint();
     leversTriggered.clear();
     sledsTriggered.clear();
+    if (current && current->restorePoints.size() > 1) SetUndoButtonInteractable(true);
 }
 
 void Player::LastWaypointActions() {

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "flow/GameManager.h"
+#include "interface/CameraMaster.h"
 #include "mechanisms/Checkpoint.h"
 #include "services/AudioManager.h"
 #include "services/ColorManager.h"
@@ -216,8 +217,22 @@ Sequence PlayerManager::WaitAndSwitchInputMode(InputModes targetTapMode, float w
 
 Sequence PlayerManager::CheckpointReachedRune() {
     checkpoint_canMovePlayers = false;
+    SetUndoButtonInteractable(false);
     co_await Wait(0.1f);
-    if (GameManager* game = GameManager::Instance()) ++game->CurrentCheckpoint;
+    GameManager* game = GameManager::Instance();
+    CheckpointManager* checkpoints = CheckpointManager::Instance();
+    Ref<Checkpoint> reached;
+    if (game && checkpoints && game->CurrentCheckpoint >= 0 &&
+        game->CurrentCheckpoint < static_cast<int>(checkpoints->checkpoints.size()))
+        reached = checkpoints->checkpoints[static_cast<size_t>(game->CurrentCheckpoint)];
+    if (game) ++game->CurrentCheckpoint;
+    co_await Wait(0.1f);
+    if (reached && reached->CheckpointRunes) {
+        reached->CheckpointRunes->StartMovement();
+        reached->CheckpointSolved_SaveStats();
+    }
+    co_await Wait(0.2f);
+    if (CameraMaster* rig = CameraMaster::Instance()) rig->NextPosition();
 }
 
 // Level end and detail levels.

@@ -7,7 +7,6 @@
 #include "board/Pathfinder.h"
 #include "board/PlayerManager.h"
 #include "content/LevelRegistry.h"
-#include "content/LevelStart.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentTypes.h"
@@ -19,6 +18,9 @@
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
 #include "flow/GameManager.h"
+#include "mechanisms/Checkpoint.h"
+#include "mechanisms/GroundButton.h"
+#include "mechanisms/Lever.h"
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
 
@@ -71,7 +73,9 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
     RegisterPhysicsComponents();
     RegisterCameraComponents();
     RegisterBoardComponents();
-    ComponentTypes::Register<LevelStart>("LevelStart");
+    RegisterCheckpointComponents();
+    RegisterButtonComponents();
+    RegisterLeverComponents();
 
     const std::filesystem::path layers = folder / "physics" / "layers.json";
     if (!Layers::Load(layers.string(), error)) return false;

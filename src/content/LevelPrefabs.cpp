@@ -7,7 +7,6 @@
 #include "board/Pathfinder.h"
 #include "board/Player.h"
 #include "board/PlayerManager.h"
-#include "content/LevelStart.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,6 +18,7 @@
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
 #include "mechanisms/Checkpoint.h"
+#include "mechanisms/ResetManager.h"
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
 
@@ -64,7 +64,7 @@ LevelManagers BuildManagers(BoardBuilder& board, float playerSpeed) {
     made.party = &board.CreatePlayerManager(playerSpeed);
     made.checkpoints = &Manager<CheckpointManager>("Checkpoints", managers);
     Manager<CameraUI>("CameraUI", managers);
-    managers.AddComponent<LevelStart>();
+    managers.AddComponent<ResetManager>();
     return made;
 }
 

@@ -26,7 +26,7 @@ struct LevelManagers {
 // level relies on (game manager, sound, achievements; each keeps the first
 // copy made and a later one removes itself), the path search with the board's
 // masks, the party controller, the level's checkpoint registry, the in-game
-// interface's state (CameraUI) and its start.
+// interface's state (CameraUI) and the scene's reset (ResetManager).
 // A manager joins every level here.
 LevelManagers BuildManagers(BoardBuilder& board, float playerSpeed);
 

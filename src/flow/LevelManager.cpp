@@ -11,6 +11,7 @@
 #include "engine/store/SaveFile.h"
 #include "engine/store/SavedData.h"
 #include "flow/GameManager.h"
+#include "services/AchievementManager.h"
 
 namespace trio {
 
@@ -109,6 +110,19 @@ LevelManager::Level* LevelManager::GetLevel(int world, int level) {
 LevelManager::Level* LevelManager::CurrentLevel() {
     GameManager* game = GameManager::Instance();
     return game ? GetLevel(game->loadedWorld, game->loadedLevel) : nullptr;
+}
+
+void LevelManager::CheckForPathfinderAchievement() {
+    int perfect = 0;
+    for (const World& world : WorldList)
+        for (const Level& level : world.LevelList)
+            if (level.complete && std::all_of(level.undoCount.begin(), level.undoCount.end(),
+                                              [](int undos) { return undos == 0; }))
+                ++perfect;
+    AchievementManager* achievements = AchievementManager::Instance();
+    const int pathfinder = static_cast<int>(AchievementTypes::Pathfinder);
+    if (perfect >= 12 && achievements && !achievements->AchievementUnlocked(pathfinder))
+        achievements->UnlockAchievement(pathfinder, 0.5f);
 }
 
 SavedData LevelManager::ToSavedData() const {

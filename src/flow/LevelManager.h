@@ -74,6 +74,10 @@ class LevelManager : public Component, public Singleton<LevelManager> {
     // The level the game manager has loaded; none without a game manager or outside the catalogue.
     Level* CurrentLevel();
 
+    // Unlocks Pathfinder (after 0.5 s) once 12 or more levels are complete
+    // with every stage solved without an undo (an empty list counts); nothing
+    // without the achievement service or when it is unlocked already.
+    void CheckForPathfinderAchievement();
     // Writes the progress to the save file. A write that fails is logged and the file keeps its old contents.
     void SaveData();
     // Reads the save file into the catalogue: "No files to be found" when there

@@ -44,6 +44,8 @@ bool ScreenIsVertical() {
 
 void CameraPosition::Describe(Fields& f) {
     f("timeToNext", timeToNext);
+    f("translationEase", translationEase);
+    f("rotationEase", rotationEase);
     f("FOV", FOV);
 }
 
@@ -62,6 +64,12 @@ void CameraPositionsManager::Describe(Fields& f) {
 CameraPosition* CameraPositionsManager::At(int index) const {
     if (index < 0 || index >= static_cast<int>(cameraPositions.size())) return nullptr;
     return cameraPositions[static_cast<size_t>(index)].get();
+}
+
+float CameraPositionsManager::TimeToNext() const {
+    CameraMaster* rig = CameraMaster::Instance();
+    CameraPosition* position = rig ? At(rig->currentPosition) : nullptr;
+    return position ? position->timeToNext : 0;
 }
 
 // The rig.
@@ -87,6 +95,7 @@ void CameraMaster::Describe(Fields& f) {
     f("followDefaultPosition", followDefaultPosition);
     f("followSpeed", followSpeed);
     f("followSpeed_Zoom", followSpeed_Zoom);
+    f("revealTitle", revealTitle);
     f("cameraFit", cameraFit);
     f("zoomAnim", zoomAnim);
     f("minScale", minScale);
@@ -95,6 +104,7 @@ void CameraMaster::Describe(Fields& f) {
 void CameraMaster::Start() {
     followDefaultPosition = true;
     currentPosition = gameManager ? gameManager->CurrentCheckpoint : 0;
+    if (currentPosition == 0) StartSequence(WaitAndZoomOut());
     positionLerp = Lerp{};
     if (CameraPosition* position = cameraPositions ? cameraPositions->At(currentPosition) : nullptr) {
         if (cameraFit) cameraFit->SetHorizontalFieldOfView(position->FOV);
@@ -119,6 +129,7 @@ void CameraMaster::Update() {
     }
     if (gameManager && gameManager->Pause()) return;
     const float dt = Time::deltaTime();
+    if (positionLerp.useLerp) Transition(dt);
 
     // Spring-back.
     if (usingZoom && zoomToDefault.useLerp) {
@@ -153,6 +164,60 @@ void CameraMaster::Update() {
             math::MoveTowards(camera.position(), target->position(), speed * dt),
             math::Slerp(camera.rotation(), target->rotation(), speed * dt));
     }
+}
+
+// Moves between positions.
+
+Sequence CameraMaster::WaitAndZoomOut() {
+    co_await Wait(2);
+    if (gameManager) ++gameManager->CurrentCheckpoint;
+    NextPosition();
+}
+
+void CameraMaster::NextPosition() {
+    CameraPosition* leaving = cameraPositions ? cameraPositions->At(currentPosition) : nullptr;
+    CameraPosition* next = cameraPositions ? cameraPositions->At(currentPosition + 1) : nullptr;
+    GameObject* view = next ? next->View(vertical) : nullptr;
+    if (!next || !view || !camCenter || !defaultCamPosition) return;
+    startCenterPosition = camCenter->position();
+    endCenterPosition = next->gameObject().position();
+    startOffsetPosition = defaultCamPosition->localPosition();
+    startOffsetRotation = defaultCamPosition->localRotation();
+    endOffsetPosition = view->localPosition();
+    endOffsetRotation = view->localRotation();
+    startFOV = cameraFit ? cameraFit->horizontalFieldOfView : next->FOV;
+    endFOV = next->FOV;
+    positionLerp = Lerp{};
+    positionLerp.lerpTime = leaving ? leaving->timeToNext : 0;
+    if (leaving) {
+        translationEase = leaving->translationEase;
+        rotationEase = leaving->rotationEase;
+    }
+    ++currentPosition;
+    positionLerp.useLerp = true;
+    rotateTarget = 0;
+    PanZoomRelease(true, 0.5f);
+}
+
+void CameraMaster::Transition(float dt) {
+    positionLerp.currentLerpTime += dt;
+    if (positionLerp.currentLerpTime >= positionLerp.lerpTime) {
+        positionLerp.currentLerpTime = positionLerp.lerpTime;
+        positionLerp.useLerp = false;
+        CheckpointManager* checkpoints = CheckpointManager::Instance();
+        Checkpoint* current = checkpoints ? checkpoints->CurrentCheckpoint() : nullptr;
+        Checkpoint* next = checkpoints ? checkpoints->NextCheckpoint() : nullptr;
+        if (current && next && current->checkpointMode != Checkpoint::CheckpointModes::exitDoor)
+            next->SwitchCheckpointState(Checkpoint::CheckpointStates::active);
+    }
+    const float t = positionLerp.lerpTime > 0 ? positionLerp.currentLerpTime / positionLerp.lerpTime : 1;
+    const float a = math::Clamp01(translationEase.Evaluate(t));
+    const float b = rotationEase.Evaluate(t);
+    if (camCenter) camCenter->SetPosition(math::Lerp(startCenterPosition, endCenterPosition, a));
+    if (defaultCamPosition)
+        defaultCamPosition->SetLocalPositionAndRotation(math::Lerp(startOffsetPosition, endOffsetPosition, a),
+                                                        Nlerp(startOffsetRotation, endOffsetRotation, b));
+    if (cameraFit) cameraFit->SetHorizontalFieldOfView(startFOV + a * (endFOV - startFOV));
 }
 
 float CameraMaster::ZoomScale() const {

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Curve.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
@@ -24,6 +26,9 @@ class GameManager;
 class CameraPosition : public Component {
   public:
     float timeToNext = 4.5f;
+    // The curves of the move that leaves this position.
+    AnimationCurve translationEase = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    AnimationCurve rotationEase = AnimationCurve::EaseInOut(0, 0, 1, 1);
     float FOV = 26;  // horizontal, degrees
 
     void Describe(Fields& f) override;
@@ -42,6 +47,9 @@ class CameraPositionsManager : public Component, public Singleton<CameraPosition
 
     // The position at index; nullptr outside the list.
     CameraPosition* At(int index) const;
+    // The length of the move that leaves the rig's current position; 0
+    // without a rig or outside the list.
+    float TimeToNext() const;
 };
 
 // The camera rig of a level; one per level scene. The camera body (camPosition)
@@ -62,9 +70,22 @@ class CameraMaster : public Component, public Singleton<CameraMaster> {
     float followSpeed = 10;
     float followSpeed_Zoom = 40;
     Ref<GameManager> gameManager;
+    // The level's title shows when the opening move ends.
+    bool revealTitle = true;
     int currentPosition = 0;
     Ref<CameraAreaFit> cameraFit;
     Lerp positionLerp;
+    // The two ends of the move between positions.
+    glm::vec3 startOffsetPosition{0};
+    glm::vec3 endOffsetPosition{0};
+    glm::vec3 startCenterPosition{0};
+    glm::vec3 endCenterPosition{0};
+    glm::quat startOffsetRotation{1, 0, 0, 0};
+    glm::quat endOffsetRotation{1, 0, 0, 0};
+    float startFOV = 26;
+    float endFOV = 26;
+    AnimationCurve translationEase = AnimationCurve::EaseInOut(0, 0, 1, 1);
+    AnimationCurve rotationEase = AnimationCurve::EaseInOut(0, 0, 1, 1);
     // The wanted view turn about the vertical axis, degrees.
     float rotateTarget = 0;
     Ref<Animator> zoomAnim;
@@ -80,9 +101,10 @@ class CameraMaster : public Component, public Singleton<CameraMaster> {
     // Becomes the instance; takes the game manager and positions; sets the
     // camera fit's main area to 1 x 1.7.
     void Awake() override;
-    // Frames the current position for the screen's shape; not zoomed.
+    // Frames the current position for the screen's shape; not zoomed. A fresh
+    // entry into the level (position 0) starts the opening move.
     void Start() override;
-    // Orientation, spring-back, view turn and follow.
+    // Orientation, the move between positions, spring-back, view turn and follow.
     void Update() override;
     void Describe(Fields& f) override;
 
@@ -90,6 +112,13 @@ class CameraMaster : public Component, public Singleton<CameraMaster> {
     float CurrentScale() const;
     // A move between camera positions is running.
     bool CamInTransition() const { return positionLerp.useLerp; }
+    // Starts the move to the next camera position, over the time and curves
+    // of the position being left; its end activates the next checkpoint
+    // (unless the current one is the door's). Nothing past the last position.
+    void NextPosition();
+    // The opening: 2 s on the close-up, then the first checkpoint is reached
+    // and the camera moves on.
+    Sequence WaitAndZoomOut();
     // Turns the view by an input value in -1..1 (at most 15 degrees either way).
     void RotateCamera(float value);
     // Zooms by zoomIncrement (positive zooms in) at a screen point and pans by
@@ -109,6 +138,7 @@ class CameraMaster : public Component, public Singleton<CameraMaster> {
   private:
     // The current position's pose child for the screen's shape, if any.
     GameObject* CurrentView() const;
+    void Transition(float dt);
 };
 
 // A rig under parent: camCenter > playerOrbit > defaultCamPosition, camCenter >

@@ -6,6 +6,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "interface/UIMessage.h"
 #include "mechanisms/Checkpoint.h"
 #include "services/AudioManager.h"
 
@@ -106,6 +107,13 @@ void CameraUI::LoadRestorePoint() {
     if (!current) return;
     current->LoadRestorePoint();
     if (undoButton) undoButton->SetInteractable(current->restorePoints.size() > 1);
+}
+
+void CameraUI::AddMessage(UIMessage& message) {
+    GameManager* game = GameManager::Instance();
+    const bool dialogue = !game || game->Dialogue();
+    if (message.messageType != UIMessage::MessageTypes::Chat || dialogue) messages.emplace_back(&message);
+    message.addedToMessageList = true;
 }
 
 void CameraUI::Log(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -17,6 +18,7 @@ namespace trio {
 class Animator;
 class Button;
 class Text;
+class UIMessage;
 
 // One instance per level scene. Its state decides the page shown (the pocket
 // menu's animation gets it as "MenuState"), the pause and the board input gate.
@@ -45,6 +47,8 @@ class CameraUI : public Component, public Singleton<CameraUI> {
     // Board input and menu keys are ignored until this game time.
     float allowableInputTime = 0;
     Ref<Text> tmp;
+    // The message queue; the first is the one shown.
+    std::vector<Ref<UIMessage>> messages;
 
     // Becomes the instance of this level.
     void Awake() override;
@@ -65,6 +69,9 @@ class CameraUI : public Component, public Singleton<CameraUI> {
     void LoadRestorePoint();
     // Appends a line break and text to the log label.
     void Log(std::string_view text);
+    // Queues a message, except a chat line while dialogue is off; either way
+    // the message counts as handed over.
+    void AddMessage(UIMessage& message);
 
   private:
     void ChangeUIState(UIStates targetState);

@@ -5,91 +5,54 @@
 #include "board/Player.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
+#include "engine/core/ComponentTypes.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Selectable.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "interface/CameraMaster.h"
+#include "interface/CameraUI.h"
+#include "interface/UIMessage.h"
 #include "mechanisms/GroundButton.h"
+#include "mechanisms/LaserPlatform.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
+#include "mechanisms/MultiGroundButtonEvent.h"
+#include "mechanisms/ResetManager.h"
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
 
 namespace trio {
 
-void Checkpoint::PlayerStore::Describe(Fields& f) {
-    f("player", player);
-    f("currentWaypoint", currentWaypoint);
-}
-
-void Checkpoint::RestorePoint::Describe(Fields& f) {
-    f("playerStores", playerStores);
-    f("leverStores", leverStores);
-    f("sledsTriggered", sledsTriggered);
-}
-
-void Checkpoint::Awake() {
-    checkpointIndex = 0;
-    if (CheckpointManager* manager = CheckpointManager::Instance())
-        for (size_t i = 0; i < manager->checkpoints.size(); ++i)
-            if (manager->checkpoints[i].get() == this) checkpointIndex = static_cast<int>(i);
-    restorePoints.clear();
-}
-
-void Checkpoint::Describe(Fields& f) {
-    f("checkpointMode", checkpointMode);
-    f("checkpointState", checkpointState);
-    f("waypoints", waypoints);
-    f("movesToSolve", movesToSolve);
-    f("undoCounter", undoCounter);
-    f("undoAchievementInterval", undoAchievementInterval);
-}
-
-int Checkpoint::PlayersOnCheckpoint() const {
-    int count = 0;
-    for (const Ref<Waypoint>& tile : waypoints) {
-        if (!tile || !tile->globals) continue;
-        const WaypointGlobals& g = *tile->globals;
-        switch (checkpointMode) {
-            case CheckpointModes::exitDoor:
-                if (g.playerUsing != 0) ++count;
-                break;
-            case CheckpointModes::runes:
-                if (g.playerUsing == g.playerSpecificTile && g.playerUsing != 0 && g.myButton &&
-                    g.myButton->currentState != GroundButton::ButtonStates::inactive)
-                    ++count;
-                break;
-            case CheckpointModes::basic:
-                break;
-        }
-    }
-    return count;
-}
-
-void Checkpoint::SaveRestorePoint() {
-    RestorePoint point;
-    if (PlayerManager* party = PlayerManager::Instance()) {
-        for (const Ref<Player>& slot : party->player) {
-            Player* character = slot.get();
-            if (!character) continue;
-            point.playerStores.push_back({character, character->currentWaypoint});
-            for (const Ref<Lever>& lever : character->leversTriggered)
-                if (lever) point.leverStores.push_back(lever);
-            for (const Ref<MoveableSled>& sled : character->sledsTriggered)
-                if (sled) point.sledsTriggered.push_back(sled);
-        }
-    }
-    restorePoints.push_back(std::move(point));
-}
-
 namespace {
 
+using ButtonStates = GroundButton::ButtonStates;
+using States = Checkpoint::CheckpointStates;
+
+// No restore point or statistic is recorded within this time of loading.
+constexpr float kRecordAfter = 1.0f;
+// A level resumed at a later checkpoint rebuilds its passed sections within this time.
+constexpr float kSetUpTime = 0.5f;
+// Messages of a section wait until the level has run this long.
+constexpr float kMessagesAfter = 3.0f;
+
+int ReachedCount() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->CurrentCheckpoint : 0;
+}
+
+void PlaySound(const std::string& path) {
+    if (path.empty()) return;
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path);
+}
+
 void PlayUndoSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect("event:/SFX/UI/Undo");
+    PlaySound("event:/SFX/UI/Undo");
 }
 
 // Puts a character back on a stored tile S, leaving its tile O.
 void ReturnCharacter(Player& character, Waypoint& stored, PlayerManager* party) {
-    using ButtonStates = GroundButton::ButtonStates;
     Waypoint* old = character.currentWaypoint.get();
     WaypointGlobals* from = old ? old->globals.get() : nullptr;
     WaypointGlobals* to = stored.globals.get();
@@ -112,7 +75,7 @@ void ReturnCharacter(Player& character, Waypoint& stored, PlayerManager* party) 
         if (joining) joining->AddPlayer(character.playerNumber, true);
     }
 
-    if (from) {
+    if (from && from != to) {
         from->SetPlayerUsing(0);
         from->walkable = true;
         if (GroundButton* pad = from->myButton.get(); pad && pad->currentState != ButtonStates::inactive)
@@ -129,7 +92,175 @@ void ReturnCharacter(Player& character, Waypoint& stored, PlayerManager* party) 
         character.SwitchPlayerState(active ? PlayerStates::Idle : PlayerStates::Sitting, true);
 }
 
+// Best values are replaced when none is stored yet or the new one is better.
+template <class T>
+T& StatEntry(std::vector<T>& list, size_t index, T none) {
+    if (list.size() <= index) list.resize(index + 1, none);
+    return list[index];
+}
+
 }  // namespace
+
+void Checkpoint::PlayerStore::Describe(Fields& f) {
+    f("player", player);
+    f("currentWaypoint", currentWaypoint);
+}
+
+void Checkpoint::RestorePoint::Describe(Fields& f) {
+    f("playerStores", playerStores);
+    f("leverStores", leverStores);
+    f("sledsTriggered", sledsTriggered);
+}
+
+// Creation, start and the frame.
+
+void Checkpoint::Awake() {
+    checkpointIndex = 0;
+    if (CheckpointManager* manager = CheckpointManager::Instance())
+        for (size_t i = 0; i < manager->checkpoints.size(); ++i)
+            if (manager->checkpoints[i].get() == this) checkpointIndex = static_cast<int>(i);
+    if (!CheckpointRunes) CheckpointRunes = gameObject().GetComponent<trio::CheckpointRunes>();
+    restorePoints.clear();
+}
+
+void Checkpoint::Start() {
+    undoCounter = 0;
+    const int reached = ReachedCount();
+    const int i = checkpointIndex;
+    States state = States::complete;
+    if (i >= reached && i != 0) state = i == reached ? States::active : States::incomplete;
+    SwitchCheckpointState(state);
+}
+
+void Checkpoint::Update() {
+    if (checkpointState != States::active || StopTimer) return;
+    GameManager* game = GameManager::Instance();
+    PlayerManager* party = PlayerManager::Instance();
+    if ((game && game->Pause()) || !party || !party->CanMovePlayers()) return;
+    timeToSolve += Time::deltaTime();
+}
+
+void Checkpoint::Describe(Fields& f) {
+    f("checkpointMode", checkpointMode);
+    f("checkpointState", checkpointState);
+    f("CheckpointRunes", CheckpointRunes);
+    f("checkpointIndex", checkpointIndex);
+    f("waypoints", waypoints);
+    f("messages", messages);
+    f("movesToSolve", movesToSolve);
+    f("undoCounter", undoCounter);
+    f("timeToSolve", timeToSolve);
+    f("StopTimer", StopTimer);
+    f("AutoActivateCheckpointButtons", AutoActivateCheckpointButtons);
+    f("undoAchievementInterval", undoAchievementInterval);
+    f("undoAchievementTimeout", undoAchievementTimeout);
+    f("undoCountAchievement", undoCountAchievement);
+}
+
+// Arrival.
+
+int Checkpoint::PlayersOnCheckpoint() const {
+    int count = 0;
+    for (const Ref<Waypoint>& tile : waypoints) {
+        if (!tile || !tile->globals) continue;
+        const WaypointGlobals& g = *tile->globals;
+        switch (checkpointMode) {
+            case CheckpointModes::exitDoor:
+                if (g.playerUsing != 0) ++count;
+                break;
+            case CheckpointModes::runes:
+                if (g.playerUsing == g.playerSpecificTile && g.playerUsing != 0 && g.myButton &&
+                    g.myButton->currentState != ButtonStates::inactive)
+                    ++count;
+                break;
+            case CheckpointModes::basic:
+                break;
+        }
+    }
+    return count;
+}
+
+void Checkpoint::SwitchCheckpointButtonStates(ButtonStates target) {
+    for (const Ref<Waypoint>& tile : waypoints)
+        if (tile && tile->globals)
+            if (GroundButton* pad = tile->globals->myButton.get()) pad->SwitchButtonState(target, false);
+}
+
+// States.
+
+void Checkpoint::SwitchCheckpointState(CheckpointStates target) {
+    const float loaded = Time::timeSinceLevelLoad();
+    if (target == checkpointState && loaded >= kRecordAfter) return;
+    checkpointState = target;
+    PlayerManager* party = PlayerManager::Instance();
+
+    if (target == States::complete) {
+        if (checkpointIndex > 0) {
+            for (const Ref<LaserPlatform>& platform : std::vector(laserPlatforms))
+                if (platform) platform->ActivateTile(false);
+            for (const Ref<GroundButton>& button : std::vector(moveableButtons))
+                if (button) button->SwitchButtonState(ButtonStates::inactive, false);
+            for (const Ref<Lever>& lever : std::vector(levers))
+                if (lever) lever->ActivateTile(true);
+            for (const Ref<MultiGroundButtonEvent>& event : std::vector(multiGroundButtonEvents))
+                if (event) event->TriggerEvent();
+        }
+        if (loaded > kRecordAfter)
+            if (CheckpointManager* manager = CheckpointManager::Instance())
+                if (Checkpoint* current = manager->CurrentCheckpoint()) current->SaveRestorePoint();
+        return;
+    }
+    if (target != States::active || checkpointIndex <= 0) return;
+
+    for (const Ref<GroundButton>& button : std::vector(moveableButtons))
+        if (button) button->SwitchButtonState(ButtonStates::highlighted, false);
+    if (Player* selected = party ? party->ActivePlayer() : nullptr)
+        selected->StartSequence(selected->OpenLaserPlatforms(true));
+    if (AutoActivateCheckpointButtons) SwitchCheckpointButtonStates(ButtonStates::highlighted);
+    if (loaded <= kMessagesAfter) return;
+    bool first = true;
+    for (const Ref<UIMessage>& message : messages) {
+        if (!message) continue;
+        if (first) {
+            GameManager* game = GameManager::Instance();
+            const bool dialogue = game && game->Dialogue();
+            if (party && (dialogue || message->messageType != UIMessage::MessageTypes::Chat)) {
+                party->popup_canMovePlayers = message->canMovePlayersWhileActive;
+                party->popup_canSwitchPlayers = message->canSwitchPlayersWhileActive;
+                message->appearDelay = 1;
+            }
+            first = false;
+        }
+        message->AddToMessageList();
+    }
+}
+
+void CheckpointDoor::SwitchCheckpointState(CheckpointStates target) {
+    Checkpoint::SwitchCheckpointState(target);
+    if (target == States::complete) SwitchCheckpointButtonStates(ButtonStates::inactive);
+}
+
+// Restore points.
+
+void Checkpoint::SaveRestorePoint() {
+    RestorePoint point;
+    if (PlayerManager* party = PlayerManager::Instance()) {
+        for (const Ref<Player>& slot : party->player) {
+            Player* character = slot.get();
+            if (!character) continue;
+            point.playerStores.push_back({character, character->currentWaypoint});
+            for (const Ref<Lever>& lever : character->leversTriggered)
+                if (lever) point.leverStores.push_back(lever);
+            for (const Ref<MoveableSled>& sled : character->sledsTriggered)
+                if (sled) point.sledsTriggered.push_back(sled);
+        }
+    }
+    CheckpointManager* manager = CheckpointManager::Instance();
+    if (Checkpoint* next = manager ? manager->NextCheckpoint() : nullptr)
+        for (const Ref<MultiGroundButtonEvent>& event : next->multiGroundButtonEvents)
+            if (event && event->Triggered()) event->RestorePointReset = true;
+    restorePoints.push_back(std::move(point));
+}
 
 void Checkpoint::LoadRestorePoint() {
     if (CameraMaster* rig = CameraMaster::Instance(); rig && rig->CamInTransition()) return;
@@ -144,7 +275,7 @@ void Checkpoint::LoadRestorePoint() {
     if (restorePoints.size() < 2) return;
 
     CheckpointManager* manager = CheckpointManager::Instance();
-    if (Checkpoint* next = manager ? manager->NextCheckpoint() : nullptr) ++next->undoCounter;
+    if (Checkpoint* next = manager ? manager->NextCheckpoint() : nullptr) next->IncrementUndoCounter();
 
     AchievementManager* achievements = AchievementManager::Instance();
     const int tryAgain = static_cast<int>(AchievementTypes::TryAgain);
@@ -158,15 +289,103 @@ void Checkpoint::LoadRestorePoint() {
     }
     PlayUndoSound();
 
-    const RestorePoint& back = restorePoints[restorePoints.size() - 2];
+    // The point to return to, and the one of the move being undone (taken
+    // out first: what follows may save or clear points).
+    const RestorePoint back = restorePoints[restorePoints.size() - 2];
+    const RestorePoint undone = restorePoints.back();
+    for (const Ref<MoveableSled>& sled : undone.sledsTriggered)
+        if (sled) sled->canTriggerLerp = true;
     for (const PlayerStore& store : back.playerStores) {
         Player* character = store.player.get();
         Waypoint* stored = store.currentWaypoint.get();
         if (character && stored && character->currentWaypoint.get() != stored)
             ReturnCharacter(*character, *stored, party);
     }
-    restorePoints.pop_back();
+    for (const Ref<Lever>& lever : undone.leverStores)
+        if (lever) lever->ResetLever();
+    if (!restorePoints.empty()) restorePoints.pop_back();
 }
+
+// Statistics.
+
+void Checkpoint::CheckpointSolved_SaveStats() {
+    LevelManager* progress = LevelManager::Instance();
+    LevelManager::Level* level = progress ? progress->CurrentLevel() : nullptr;
+    if (level && checkpointIndex > 0 && Time::timeSinceLevelLoad() > kRecordAfter) {
+        const size_t stage = static_cast<size_t>(checkpointIndex - 1);
+        float& time = StatEntry(level->bestTime, stage, 0.0f);
+        if (time <= 0 || time > timeToSolve) time = timeToSolve;
+        int& moves = StatEntry(level->bestMoveCount, stage, 0);
+        if (moves <= 0 || moves > movesToSolve) moves = movesToSolve;
+        int& undos = StatEntry(level->undoCount, stage, -1);
+        if (undos < 0 || undos > undoCounter) {
+            undos = undoCounter;
+            GameManager* game = GameManager::Instance();
+            AchievementManager* achievements = AchievementManager::Instance();
+            const int foresight = static_cast<int>(AchievementTypes::Foresight);
+            if (undoCounter == 0 && game && game->loadedWorld == 3 && achievements &&
+                !achievements->AchievementUnlocked(foresight))
+                achievements->UnlockAchievement(foresight, 0);
+        }
+    }
+    if (level) level->SetCheckpointReached(ReachedCount());
+    SetUndoButtonInteractable(false);
+    if (progress) progress->SaveData();
+}
+
+// The rune kind.
+
+void CheckpointRunes::Awake() {
+    Checkpoint::Awake();
+    Checkpoint::CheckpointRunes = this;
+}
+
+void CheckpointRunes::Describe(Fields& f) {
+    Checkpoint::Describe(f);
+    f("runes", runes);
+    f("moveFinished", moveFinished);
+    f("checkpointComplete", checkpointComplete);
+}
+
+void CheckpointRunes::SwitchCheckpointState(CheckpointStates target) {
+    Checkpoint::SwitchCheckpointState(target);
+    if (target == States::complete && Time::timeSinceLevelLoad() < kSetUpTime)
+        for (const Ref<Rune>& rune : runes)
+            if (rune) rune->PlaceAtTarget();
+}
+
+void CheckpointRunes::StartMovement() {
+    StopTimer = true;
+    PlaySound(checkpointComplete);
+    bool flying = false;
+    for (const Ref<Rune>& rune : runes)
+        if (rune && rune->runeTarget) {
+            rune->MoveRune();
+            flying = true;
+        }
+    for (const Ref<GroundButton>& button : std::vector(moveableButtons))
+        if (button) button->SwitchButtonState(ButtonStates::inactive, false);
+    PlayerManager* party = PlayerManager::Instance();
+    if (Player* selected = party ? party->ActivePlayer() : nullptr)
+        selected->StartSequence(selected->OpenLaserPlatforms(false));
+    // Without a rune to land, the section is over now, so that moves are not held for good.
+    if (!flying) MoveFinished();
+}
+
+void CheckpointRunes::MoveFinished() {
+    ++moveFinished;
+    if (PlayerManager* party = PlayerManager::Instance()) party->checkpoint_canMovePlayers = true;
+    if (moveFinished != 1) return;
+    SwitchCheckpointState(States::complete);
+    CheckpointManager* manager = CheckpointManager::Instance();
+    Checkpoint* current = manager ? manager->CurrentCheckpoint() : nullptr;
+    Checkpoint* next = manager ? manager->NextCheckpoint() : nullptr;
+    if (current && current->checkpointMode != CheckpointModes::exitDoor && next &&
+        next->checkpointState != States::active)
+        next->SwitchCheckpointState(States::active);
+}
+
+// The registry.
 
 void CheckpointManager::Awake() {
     ClaimSceneInstance();
@@ -175,13 +394,6 @@ void CheckpointManager::Awake() {
 void CheckpointManager::Describe(Fields& f) {
     f("checkpoints", checkpoints);
 }
-
-namespace {
-int ReachedCount() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->CurrentCheckpoint : 0;
-}
-}  // namespace
 
 Checkpoint* CheckpointManager::PreviousCheckpoint() const {
     if (checkpoints.empty()) return nullptr;
@@ -210,9 +422,19 @@ int CheckpointManager::PlayersOnNextCheckpoint() const {
     return next ? next->PlayersOnCheckpoint() : 0;
 }
 
-void Rune::Describe(Fields& f) {
-    f("player", player);
-    f("runeTarget", runeTarget);
+void SetUndoButtonInteractable(bool interactable) {
+    if (CameraUI* ui = CameraUI::Instance(); ui && ui->undoButton)
+        ui->undoButton->SetInteractable(interactable);
+}
+
+void RegisterCheckpointComponents() {
+    ComponentTypes::Register<Checkpoint>("Checkpoint");
+    ComponentTypes::Register<CheckpointDoor>("CheckpointDoor");
+    ComponentTypes::Register<CheckpointRunes>("CheckpointRunes");
+    ComponentTypes::Register<CheckpointManager>("CheckpointManager");
+    ComponentTypes::Register<Rune>("Rune");
+    ComponentTypes::Register<RuneTarget>("RuneTarget");
+    ComponentTypes::Register<ResetManager>("ResetManager");
 }
 
 }  // namespace trio

@@ -21,6 +21,7 @@ constexpr float kLongestTurn = 1.5f;
 }  // namespace
 
 void Door::Describe(Fields& f) {
+    f("gemColor", gemColor);
     f("movesToSolve", movesToSolve);
 }
 

@@ -20,6 +20,8 @@ class Waypoint;
 // The door at the end of a level; its pieces report each turn to it.
 class Door : public Component {
   public:
+    // The colour of the door pads' lines before a character lights them.
+    Color gemColor = Color::Black();
     int movesToSolve = 0;
 
     void Describe(Fields& f) override;

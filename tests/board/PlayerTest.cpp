@@ -162,7 +162,9 @@ TEST_F(PlayerTest, AStepThatBecameUnsafeStopsTheWalkOnTheTileJustReached) {
          }},
         {"the next tile is on a moveable in mid-move",
          [](Waypoint& tile) {
+             // Held in the middle of a move: not running, so it never lands.
              Moveable& m = GameObject::Create("Slider").AddComponent<Moveable>();
+             m.SetEnabled(false);
              m.moveableType = MoveableTypes::Mover;
              m.useLerp = true;
              m.lerpPercent = 0.5f;

@@ -1,0 +1,55 @@
+// UIMessage: a chat line, hint, collectable count or tutorial placed in a
+// level and handed to the in-game interface's message queue.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "board/PlayerManager.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+namespace trio {
+
+// What to show and what the party may do while it shows. The queue in
+// CameraUI shows one message at a time.
+class UIMessage : public Component {
+  public:
+    enum class MessageTypes { Chat = 0, Hint = 1, Collectable = 2, Tutorial = 4 };
+
+    bool onScreen = false;
+    MessageTypes messageType = MessageTypes::Chat;
+    // The speaking character (1 to 3) of a chat line.
+    int player = 1;
+    // The localisation key of the text.
+    std::string messageKey;
+    bool canMovePlayersWhileActive = false;
+    bool canMovePlayersOnClose = true;
+    // Seconds before the message shows once it is first in the queue.
+    float appearDelay = 0;
+    bool dismissAfterTime = false;
+    bool dismiss = false;
+    float dismissDelay = 0;
+    Players canSwitchPlayersWhileActive = Players::All;
+    Players canSwitchPlayersOnClose = Players::All;
+    bool addedToMessageList = false;
+    std::string audioClip;
+    bool audioPlaying = false;
+
+    void Describe(Fields& f) override;
+
+    bool OnScreen() const { return onScreen; }
+    // Hands the message to the in-game interface's queue; without an interface
+    // it is only marked as handed over.
+    void AddToMessageList();
+};
+
+template <>
+struct EnumNames<UIMessage::MessageTypes> {
+    using T = UIMessage::MessageTypes;
+    static constexpr std::pair<T, std::string_view> entries[] = {
+        {T::Chat, "Chat"}, {T::Hint, "Hint"}, {T::Collectable, "Collectable"}, {T::Tutorial, "Tutorial"}};
+};
+
+}  // namespace trio

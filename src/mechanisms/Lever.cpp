@@ -1,0 +1,135 @@
+#include "mechanisms/Lever.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/ComponentTypes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "interface/CameraMaster.h"
+#include "mechanisms/Checkpoint.h"
+#include "services/AudioManager.h"
+
+namespace trio {
+
+namespace {
+
+// Within this time of the level loading, a level is being set up at a later
+// checkpoint: changes land at once, silently.
+constexpr float kSetUpTime = 0.5f;
+// Switching off waits this share of the switching-on delay.
+constexpr float kOffShare = 0.15f;
+
+void PlaySound(const std::string& path) {
+    if (path.empty()) return;
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path);
+}
+
+}  // namespace
+
+void Lever::Awake() {
+    Waypoint::Awake();
+    if (!myCheckpoint) {
+        Log::Line("Missing checkpoint on lever " + gameObject().name());
+    } else {
+        auto& levers = myCheckpoint->levers;
+        if (std::find(levers.begin(), levers.end(), this) == levers.end()) levers.emplace_back(this);
+    }
+    for (const Ref<LeverControlled>& controlled : leverControlled)
+        if (controlled) controlled->myLever = this;
+}
+
+void Lever::Describe(Fields& f) {
+    Waypoint::Describe(f);
+    f("capCol", capCol);
+    f("leverControlled", leverControlled);
+    f("soundEffect", soundEffect);
+    f("myCheckpoint", myCheckpoint);
+    f("RestorePointReset", RestorePointReset);
+}
+
+void Lever::ActivateTile(bool activate) {
+    if (activated) return;
+    activated = activate;
+    if (capCol) capCol->SetEnabled(false);
+    const bool settingUp = Time::timeSinceLevelLoad() <= kSetUpTime;
+    if (activate) {
+        if (!settingUp) {
+            if (activatedAnimator) activatedAnimator->SetBool("Activate", true);
+            if (CameraMaster* rig = CameraMaster::Instance()) rig->PanZoomRelease(true, 3);
+            PlaySound(soundEffect);
+        } else if (activatedAnimator) {
+            activatedAnimator->SetBool("Activate", true);
+            activatedAnimator->Play("Pull", 0, 1);
+        }
+    }
+    for (const Ref<LeverControlled>& controlled : leverControlled)
+        if (controlled) controlled->Activate(settingUp, true);
+}
+
+void Lever::ResetLever() {
+    activated = false;
+    if (capCol) capCol->SetEnabled(true);
+    if (activatedAnimator) activatedAnimator->SetBool("Activate", false);
+    for (const Ref<LeverControlled>& controlled : leverControlled)
+        if (controlled) controlled->Activate(false, false);
+    RestorePointReset = false;
+}
+
+void ControlledAnimator::Describe(Fields& f) {
+    f("animator", animator);
+    f("delay", delay);
+    f("soundEffect", soundEffect);
+}
+
+void LeverControlled::Describe(Fields& f) {
+    f("myLever", myLever);
+    f("enableObjects", enableObjects);
+    f("enableLinks", enableLinks);
+    f("enableDelay", enableDelay);
+    f("controlledAnimators", controlledAnimators);
+}
+
+void LeverControlled::Activate(bool immediate, bool on) {
+    for (const Ref<GameObject>& target : enableObjects) StartSequence(SwitchObject(target, immediate, on));
+    for (const Ref<Waypoint>& link : enableLinks) StartSequence(SwitchLink(link, immediate, on));
+    for (const ControlledAnimator& entry : controlledAnimators)
+        StartSequence(SwitchAnimator(entry, immediate, on));
+}
+
+bool LeverControlled::StillWanted(bool on) const {
+    return !myLever || myLever->activated == on;
+}
+
+Sequence LeverControlled::SwitchObject(Ref<GameObject> target, bool immediate, bool on) {
+    if (!immediate) co_await Wait(on ? enableDelay : kOffShare * enableDelay);
+    if (target && StillWanted(on)) target->SetActive(on);
+}
+
+Sequence LeverControlled::SwitchLink(Ref<Waypoint> link, bool immediate, bool on) {
+    if (!immediate) co_await Wait(on ? enableDelay : kOffShare * enableDelay);
+    if (link && StillWanted(on)) link->linkActive = on;
+}
+
+Sequence LeverControlled::SwitchAnimator(ControlledAnimator entry, bool immediate, bool on) {
+    if (immediate) {
+        if (entry.animator) {
+            entry.animator->SetBool("Activate", on);
+            entry.animator->Play("Activate", 0, 1);
+        }
+        co_return;
+    }
+    co_await Wait(on ? entry.delay : kOffShare * entry.delay);
+    if (!entry.animator || !StillWanted(on)) co_return;
+    entry.animator->SetBool("Activate", on);
+    if (on) PlaySound(entry.soundEffect);
+}
+
+void RegisterLeverComponents() {
+    ComponentTypes::Register<Lever>("Lever");
+    ComponentTypes::Register<LeverControlled>("LeverControlled");
+}
+
+}  // namespace trio
