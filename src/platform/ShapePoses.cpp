@@ -143,9 +143,10 @@ glm::mat4 Rotation(float degrees, const glm::vec3& axis) {
 
 BodyPose BodyPoseOf(std::string_view state) {
     if (Contains(state, "ladder") || Contains(state, "climb")) return BodyPose::Climbing;
-    if (Contains(state, "boosting")) return BodyPose::Stacked;
-    if (Contains(state, "boost") || Contains(state, "hop") || Contains(state, "jump"))
+    if (Contains(state, "boostup") || Contains(state, "boostdown") || Contains(state, "hop") ||
+        Contains(state, "jump"))
         return BodyPose::Hopping;
+    if (Contains(state, "boost")) return BodyPose::Stacked;
     if (Contains(state, "sit")) return BodyPose::Sitting;
     if (Contains(state, "walk") || Contains(state, "run")) return BodyPose::Walking;
     return BodyPose::Idle;

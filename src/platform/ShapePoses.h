@@ -17,8 +17,8 @@ namespace trio {
 enum class BodyPose { Idle, Sitting, Walking, Climbing, Hopping, Stacked };
 
 // The pose a character's state name shows ("Sitting_Idle" sits, "LadderUp1"
-// climbs, "Sitting_Boosting" sits on another character, "HopUp" and "BoostUp"
-// hop); Idle for a name it does not know.
+// climbs, "HopUp" and "BoostUp" hop, "Boosting" and "Boosted_Idle" stand in a
+// stack); Idle for a name it does not know.
 BodyPose BodyPoseOf(std::string_view state);
 
 // The numbers a pose is made of, so that a change of pose can blend over a

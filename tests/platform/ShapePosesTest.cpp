@@ -33,6 +33,11 @@ TEST(ShapePoses, StateNamesPickThePose) {
         {"LadderUp1", BodyPose::Climbing},
         {"LadderDown2_IntoBoosted", BodyPose::Climbing},
         {"HopDown", BodyPose::Hopping},
+        {"Boosting", BodyPose::Stacked},
+        {"Boosted_Idle", BodyPose::Stacked},
+        {"BoostDown_FromBoosted", BodyPose::Hopping},
+        {"Entry_WalkIn", BodyPose::Walking},
+        {"Entry_JumpDown", BodyPose::Hopping},
         {"JumpToNext", BodyPose::Hopping},
         {"", BodyPose::Idle},
     };
