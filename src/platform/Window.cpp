@@ -75,6 +75,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     }
     if (!window_) return false;
     error.clear();
+    // The game types no text: no text input, so no input-method window pops up.
+    SDL_StopTextInput();
     SDL_GL_MakeCurrent(window_, context_);
     SetVsync(options.vsync);
     if (samples_ > 0) glEnable(GL_MULTISAMPLE);
