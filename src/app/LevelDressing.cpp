@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "flow/GameManager.h"
+#include "interface/CameraMaster.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
@@ -254,6 +255,8 @@ void DressBase(const Board& board) {
 }
 
 void DressCamera() {
+    // The level's own camera rig, when it has one, moves the camera instead.
+    if (CameraMaster::Instance()) return;
     Camera* camera = Camera::main();
     GameObject* positions = Engine::Current().Find("CameraPositions");
     if (!camera || !positions || camera->GetComponent<BasicLevelCamera>()) return;

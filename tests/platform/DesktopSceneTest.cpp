@@ -24,6 +24,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "interface/CameraMaster.h"
 #include "platform/DioramaShapes.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
@@ -170,6 +171,14 @@ TEST_F(DesktopSceneTest, TheCameraHoldsTheOpeningThenFramesTheSectionAndTurnsWit
     Screen::SetHeadless(720, 1280, 96);
     Step();
     EXPECT_TRUE(near(camera.position(), positions.GetChild(1)->GetChild(0)->position()));
+}
+
+TEST_F(DesktopSceneTest, ALevelWithItsCameraRigKeepsIt) {
+    ASSERT_TRUE(engine.scenes().LoadNow("Overhang"));
+    GameObject::Create("Rig").AddComponent<CameraMaster>();
+    DressLevel();
+    ASSERT_TRUE(Camera::main());
+    EXPECT_FALSE(Camera::main()->GetComponent<BasicLevelCamera>());
 }
 
 TEST_F(DesktopSceneTest, TheLevelListStartsTheLevelChosen) {
