@@ -23,7 +23,9 @@
 #include "engine/render/Screen.h"
 #include "flow/GameManager.h"
 #include "interface/CameraMaster.h"
+#include "mechanisms/Breakable.h"
 #include "mechanisms/Checkpoint.h"
+#include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
@@ -192,6 +194,23 @@ void DressMechanisms() {
         GameObject& pad = GameObject::Create("Pad", &object);
         pad.AddComponent<MeshRenderer>().SetShape(
             Shape(shapes::kPad, glm::vec3(1), {{0.90f, 0.87f, 0.80f, 1}, rim}));
+    }
+    for (Door* door : engine.FindObjectsOfType<Door>(true))
+        if (!HasLook(door->gameObject())) AddLook(door->gameObject(), Shape(shapes::kDoor));
+    for (DoorPiece* piece : engine.FindObjectsOfType<DoorPiece>(true)) {
+        // The turning part carries the look, so the channel turns with it.
+        GameObject& object = piece->gameObject();
+        GameObject& turning = object.childCount() > 0 ? *object.GetChild(0) : object;
+        if (HasLook(turning)) continue;
+        const char* kinds[] = {shapes::kPieceEmpty, shapes::kPieceStraight, shapes::kPieceCorner,
+                               shapes::kPieceEndCap, shapes::kPieceT};
+        AddLook(turning, Shape(kinds[std::clamp(static_cast<int>(piece->piece), 0, 4)]));
+    }
+    for (Breakable* pot : engine.FindObjectsOfType<Breakable>(true)) {
+        GameObject& whole = pot->normalObject ? *pot->normalObject : pot->gameObject();
+        if (!HasLook(whole)) AddLook(whole, Shape(shapes::kPot));
+        if (GameObject* smashed = pot->smashedObject.get(); smashed && !HasLook(*smashed))
+            AddLook(*smashed, Shape(shapes::kPotShards));
     }
     for (Rune* rune : engine.FindObjectsOfType<Rune>(true)) {
         GameObject& object = rune->gameObject();

@@ -11,11 +11,11 @@
 
 namespace trio {
 
-// Gives every tile, blocker, ladder, portal, pad, rune, lever, character, tap
-// marker and shadow of the running scene its mesh, unless it has a renderer
-// already (content may give them their own); adds the base under the board
-// and, to the main camera, the basic level camera (unless the level has its
-// camera rig). Call it once the level's objects exist.
+// Gives every tile, blocker, ladder, portal, pad, rune, lever, door, lock piece,
+// pot, character, tap marker and shadow of the running scene its mesh, unless
+// it has a renderer already (content may give them their own); adds the base
+// under the board and, to the main camera, the basic level camera (unless the
+// level has its camera rig). Call it once the level's objects exist.
 void DressLevel();
 
 // Frames the section being played from the level's camera positions (the

@@ -372,6 +372,79 @@ bool Shadow(const MeshShape& s, ShapeBuilder& b, std::string& error) {
     return true;
 }
 
+bool Door(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.68f, 0.64f, 0.62f), Rgb(0.46f, 0.40f, 0.42f)}, 2, c, error)) return false;
+    glm::vec3 k = s.size;
+    // Two posts and a lintel around a recessed panel.
+    b.BevelBox(glm::vec3(-1.0f, 0, -0.2f) * k, glm::vec3(-0.7f, 2.2f, 0.2f) * k, 0.05f, c[0], c[0],
+               Darker(c[0], 0.8f));
+    b.BevelBox(glm::vec3(0.7f, 0, -0.2f) * k, glm::vec3(1.0f, 2.2f, 0.2f) * k, 0.05f, c[0], c[0],
+               Darker(c[0], 0.8f));
+    b.BevelBox(glm::vec3(-1.1f, 2.2f, -0.25f) * k, glm::vec3(1.1f, 2.6f, 0.25f) * k, 0.08f, c[0], c[0],
+               Darker(c[0], 0.8f));
+    b.Box(glm::vec3(-0.7f, 0, -0.05f) * k, glm::vec3(0.7f, 2.2f, 0.05f) * k, c[1]);
+    return true;
+}
+
+// A piece of the door's lock: a flat stone with its channel, by kind.
+bool Piece(const MeshShape& s, ShapeBuilder& b, std::string& error, std::initializer_list<glm::vec2> arms) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.72f, 0.68f, 0.64f), Rgb(0.30f, 0.28f, 0.34f)}, 2, c, error)) return false;
+    glm::vec3 k = s.size;
+    b.BevelBox(glm::vec3(-0.45f, 0, -0.45f) * k, glm::vec3(0.45f, 0.15f, 0.45f) * k, 0.04f, c[0], c[0],
+               Darker(c[0], 0.8f));
+    // The channel: a hub and an arm towards each open side, just above the stone.
+    const float w = 0.09f, top = 0.15f, lift = 0.012f;
+    if (arms.size() > 0) b.Box(glm::vec3(-w, top, -w) * k, glm::vec3(w, top + lift, w) * k, c[1]);
+    for (const glm::vec2& arm : arms) {
+        glm::vec3 lo{arm.x < 0 ? -0.45f : arm.x > 0 ? w : -w, top, arm.y < 0 ? -0.45f : arm.y > 0 ? w : -w};
+        glm::vec3 hi{arm.x > 0   ? 0.45f
+                     : arm.x < 0 ? -w
+                                 : w,
+                     top + lift,
+                     arm.y > 0   ? 0.45f
+                     : arm.y < 0 ? -w
+                                 : w};
+        b.Box(lo * k, hi * k, c[1]);
+    }
+    return true;
+}
+
+bool Pot(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.80f, 0.52f, 0.36f), Rgb(0.62f, 0.38f, 0.26f)}, 2, c, error)) return false;
+    glm::vec3 k = s.size;
+    b.Ellipsoid(glm::vec3(0, 0.24f, 0) * k, glm::vec3(0.22f, 0.24f, 0.22f) * k, c[0], 16);
+    b.Tube(0.07f * k.x, 0.12f * k.x, 0.42f * k.y, 0.54f * k.y, c[1], c[1], 16);
+    return true;
+}
+
+bool PotShards(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.80f, 0.52f, 0.36f)}, 1, c, error)) return false;
+    glm::vec3 k = s.size;
+    // A few flat pieces scattered where the pot stood.
+    const glm::vec3 at[] = {{-0.16f, 0, 0.05f}, {0.12f, 0, 0.14f}, {0.05f, 0, -0.17f}, {-0.05f, 0, -0.02f}};
+    for (int i = 0; i < 4; ++i) {
+        glm::quat turn = glm::angleAxis(0.9f * static_cast<float>(i), glm::vec3(0, 1, 0));
+        glm::vec3 half = glm::vec3(0.07f - 0.01f * static_cast<float>(i), 0.02f, 0.05f) * k;
+        glm::vec3 centre = at[i] * k + glm::vec3(0, half.y, 0);
+        glm::vec3 corner[8];
+        for (int n = 0; n < 8; ++n)
+            corner[n] = centre + turn * glm::vec3(n & 1 ? half.x : -half.x, n & 2 ? half.y : -half.y,
+                                                  n & 4 ? half.z : -half.z);
+        glm::vec3 up = turn * glm::vec3(0, 1, 0), right = turn * glm::vec3(1, 0, 0),
+                  front = turn * glm::vec3(0, 0, 1);
+        b.Quad(corner[2], corner[3], corner[7], corner[6], up, c[0]);
+        b.Quad(corner[1], corner[3], corner[7], corner[5], right, c[0]);
+        b.Quad(corner[0], corner[2], corner[6], corner[4], -right, c[0]);
+        b.Quad(corner[4], corner[5], corner[7], corner[6], front, c[0]);
+        b.Quad(corner[0], corner[1], corner[3], corner[2], -front, c[0]);
+    }
+    return true;
+}
+
 struct ShapeInfo {
     Generator generator;
     bool posed = false;
@@ -389,6 +462,23 @@ const std::map<std::string, ShapeInfo, std::less<>>& Shapes() {
         {shapes::kCharacter, {Character, true}},
         {shapes::kTapMarker, {TapMarker, true}},
         {shapes::kShadow, {Shadow}},
+        {shapes::kDoor, {Door}},
+        {shapes::kPieceEmpty,
+         {[](const MeshShape& s, ShapeBuilder& b, std::string& e) { return Piece(s, b, e, {}); }}},
+        {shapes::kPieceStraight, {[](const MeshShape& s, ShapeBuilder& b, std::string& e) {
+             return Piece(s, b, e, {{0, 1}, {0, -1}});
+         }}},
+        {shapes::kPieceCorner, {[](const MeshShape& s, ShapeBuilder& b, std::string& e) {
+             return Piece(s, b, e, {{0, 1}, {1, 0}});
+         }}},
+        {shapes::kPieceEndCap, {[](const MeshShape& s, ShapeBuilder& b, std::string& e) {
+             return Piece(s, b, e, {{0, 1}});
+         }}},
+        {shapes::kPieceT, {[](const MeshShape& s, ShapeBuilder& b, std::string& e) {
+             return Piece(s, b, e, {{0, 1}, {1, 0}, {-1, 0}});
+         }}},
+        {shapes::kPot, {Pot}},
+        {shapes::kPotShards, {PotShards}},
     };
     return all;
 }

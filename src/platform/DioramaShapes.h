@@ -1,6 +1,7 @@
 // The game's procedural meshes by shape name: tiles, the base under the board,
-// ladders, levers, pads, runes, portals, the characters, the tap marker and
-// soft shadows. Some shapes are made of parts that the renderer poses.
+// ladders, levers, pads, runes, portals, the characters, the tap marker, soft
+// shadows, the door with its lock's pieces, and pots. Some shapes are made of
+// parts that the renderer poses.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,14 @@ struct PartedMesh {
 //               size (1: 1.05 tall); colors: body, belly, eyes.
 //   "TapMarker" posed: a ring on the floor with four arrows, 1.08 * size.x across; colors: ring.
 //   "Shadow"    a soft dark disc of diameter size.x just above the floor; colors: shade.
+//   "Door"      the exit door: two posts, a lintel and a recessed panel, 2.2 wide and 2.6
+//               tall at size 1; colors: stone, panel.
+//   "PieceEmpty", "PieceStraight", "PieceCorner", "PieceEndCap", "PieceT"
+//               a piece of the door's lock: a flat stone 0.9 square and 0.15 high with its
+//               channel on top (straight along z; corner +z and +x; end cap +z; T +z, +x
+//               and -x); colors: stone, channel.
+//   "Pot"       a breakable pot 0.54 tall; colors: body, neck.
+//   "PotShards" the broken pot's pieces on the floor; colors: clay.
 // One colour tints every entry but a character's eyes; otherwise give one per entry.
 namespace shapes {
 inline constexpr const char* kTile = "Tile";
@@ -56,6 +65,14 @@ inline constexpr const char* kPortal = "Portal";
 inline constexpr const char* kCharacter = "Character";
 inline constexpr const char* kTapMarker = "TapMarker";
 inline constexpr const char* kShadow = "Shadow";
+inline constexpr const char* kDoor = "Door";
+inline constexpr const char* kPieceEmpty = "PieceEmpty";
+inline constexpr const char* kPieceStraight = "PieceStraight";
+inline constexpr const char* kPieceCorner = "PieceCorner";
+inline constexpr const char* kPieceEndCap = "PieceEndCap";
+inline constexpr const char* kPieceT = "PieceT";
+inline constexpr const char* kPot = "Pot";
+inline constexpr const char* kPotShards = "PotShards";
 }  // namespace shapes
 
 // Registers every shape above with MeshShapes, so MeshRenderers (in a window or

@@ -25,6 +25,8 @@
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "interface/CameraMaster.h"
+#include "mechanisms/Breakable.h"
+#include "mechanisms/Door.h"
 #include "platform/DioramaShapes.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
@@ -171,6 +173,38 @@ TEST_F(DesktopSceneTest, TheCameraHoldsTheOpeningThenFramesTheSectionAndTurnsWit
     Screen::SetHeadless(720, 1280, 96);
     Step();
     EXPECT_TRUE(near(camera.position(), positions.GetChild(1)->GetChild(0)->position()));
+}
+
+TEST_F(DesktopSceneTest, DoorsLockPiecesAndPotsAreDressedWhereTheyTurnAndBreak) {
+    ASSERT_TRUE(engine.scenes().LoadNow("Overhang"));
+    GameObject& door = GameObject::Create("Door");
+    door.AddComponent<Door>();
+    GameObject& piece = GameObject::Create("Piece");
+    GameObject& turning = GameObject::Create("Turning", &piece);
+    piece.AddComponent<DoorPiece>().piece = DoorPiece::Pieces::Corner;
+    GameObject& pot = GameObject::Create("Pot");
+    GameObject& whole = GameObject::Create("Whole", &pot);
+    GameObject& smashed = GameObject::Create("Smashed", &pot);
+    Breakable& breakable = pot.AddComponent<Breakable>();
+    breakable.normalObject = &whole;
+    breakable.smashedObject = &smashed;
+    DressLevel();
+    struct Case {
+        GameObject* object;
+        const char* shape;
+    };
+    const Case cases[] = {
+        {&door, shapes::kDoor},
+        {&turning, shapes::kPieceCorner},
+        {&whole, shapes::kPot},
+        {&smashed, shapes::kPotShards},
+    };
+    for (const Case& c : cases) {
+        const MeshRenderer* look = LookOf(*c.object);
+        ASSERT_TRUE(look) << c.object->name();
+        EXPECT_EQ(look->shape().name, c.shape) << c.object->name();
+    }
+    EXPECT_FALSE(LookOf(piece)) << "the piece's turning part carries its look";
 }
 
 TEST_F(DesktopSceneTest, ALevelWithItsCameraRigKeepsIt) {

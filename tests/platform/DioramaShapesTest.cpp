@@ -44,6 +44,9 @@ TEST(DioramaShapes, EveryShapeStandsOnItsOriginWithPartsCoveringItsTriangles) {
         {shapes::kPad, 0, 0.07f},       {shapes::kRune, 0, 0.6f},
         {shapes::kPortal, 0, 0.96f},    {shapes::kCharacter, 0, 1.05f},
         {shapes::kTapMarker, 0, 0.03f}, {shapes::kShadow, 0.015f, 0.015f},
+        {shapes::kDoor, 0, 2.6f},       {shapes::kPieceEmpty, 0, 0.15f},
+        {shapes::kPieceT, 0, 0.162f},   {shapes::kPot, 0, 0.54f},
+        {shapes::kPotShards, 0, 0.04f},
     };
     for (const Case& c : cases) {
         PartedMesh made = Make(Shape(c.name));
