@@ -1,0 +1,135 @@
+// The in-game interface's state: the toggle and force-undo rules, what each
+// state pauses and blocks, and the undo button after an undo.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Selectable.h"
+#include "interface/InterfaceTest.h"
+#include "mechanisms/Checkpoint.h"
+
+namespace trio::test {
+namespace {
+
+using UIStates = CameraUI::UIStates;
+
+class CameraUITest : public InterfaceTest {
+  protected:
+    void Enter(UIStates state) { ui->ChangeUIState(static_cast<int>(state)); }
+};
+
+struct RequestCase {
+    const char* name;
+    UIStates from;
+    UIStates requested;
+    bool forceUndo;
+    UIStates to;
+};
+
+class UIRequestTest : public CameraUITest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(UIRequestTest, ARequestFollowsTheToggleAndForceUndoRules) {
+    Step();
+    ui->UIState = GetParam().from;
+    ui->forceUndo = GetParam().forceUndo;
+    Enter(GetParam().requested);
+    EXPECT_EQ(ui->UIState, GetParam().to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, UIRequestTest,
+    ::testing::Values(
+        RequestCase{"settings_again", UIStates::mainSettings, UIStates::mainSettings, false,
+                    UIStates::pocketMenu},
+        RequestCase{"colours_again", UIStates::colorBlind, UIStates::colorBlind, false, UIStates::pocketMenu},
+        RequestCase{"audio_again", UIStates::pocketMenu_Audio, UIStates::pocketMenu_Audio, false,
+                    UIStates::pocketMenu},
+        RequestCase{"confirm_again", UIStates::pocketMenu_MainMenuConfirm,
+                    UIStates::pocketMenu_MainMenuConfirm, false, UIStates::pocketMenu},
+        RequestCase{"restart_again", UIStates::pocketMenu_Restart, UIStates::pocketMenu_Restart, false,
+                    UIStates::pocketMenu},
+        RequestCase{"menu_again", UIStates::pocketMenu, UIStates::pocketMenu, false, UIStates::pocketMenu},
+        RequestCase{"menu_to_settings", UIStates::pocketMenu, UIStates::mainSettings, false,
+                    UIStates::mainSettings},
+        RequestCase{"forced_play", UIStates::pocketMenu, UIStates::inGame, true,
+                    UIStates::pocketMenu_HighlighUndo},
+        RequestCase{"forced_menu", UIStates::inGame, UIStates::pocketMenu, true,
+                    UIStates::pocketMenu_HighlighUndo},
+        RequestCase{"forced_settings", UIStates::pocketMenu_HighlighUndo, UIStates::mainSettings, true,
+                    UIStates::mainSettings},
+        RequestCase{"forced_settings_again", UIStates::mainSettings, UIStates::mainSettings, true,
+                    UIStates::pocketMenu_HighlighUndo}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CameraUITest, PagesPauseAndReturningToPlayBlocksTapsBriefly) {
+    Step();
+    struct Case {
+        UIStates state;
+        bool paused;
+        bool blocks;  // entering it holds taps and menu keys for 0.15 s
+    };
+    const Case cases[] = {{UIStates::mainSettings, true, false},
+                          {UIStates::inGame, false, true},
+                          {UIStates::pocketMenu, false, false},
+                          {UIStates::inGame, false, false},
+                          {UIStates::colorBlind, true, false},
+                          {UIStates::pocketMenu_MainMenuConfirm, false, true},
+                          {UIStates::pocketMenu_Audio, false, false},
+                          {UIStates::expoTimeOut, true, false},
+                          {UIStates::inGame, false, true}};
+    for (const Case& c : cases) {
+        const float now = Time::time();
+        ui->allowableInputTime = 0;
+        Enter(c.state);
+        EXPECT_EQ(ui->UIState, c.state);
+        EXPECT_EQ(game->Pause(), c.paused) << EnumName(c.state);
+        EXPECT_EQ(ui->allowableInputTime > now, c.blocks) << EnumName(c.state);
+        if (c.blocks) {
+            EXPECT_NEAR(ui->allowableInputTime, now + 0.15f, 1e-4);
+        }
+    }
+}
+
+TEST_F(CameraUITest, TheInputGateOpensOnlyInPlayAndThePocketMenuPastTheBlock) {
+    Step();
+    Enter(UIStates::pocketMenu);
+    Enter(UIStates::inGame);
+    EXPECT_TRUE(ui->AllowInGameInput()) << "closing the menu does not block";
+    Enter(UIStates::mainSettings);
+    EXPECT_FALSE(ui->AllowInGameInput());
+    Enter(UIStates::inGame);
+    EXPECT_FALSE(ui->AllowInGameInput()) << "closing a page blocks";
+    Run(0.2);
+    EXPECT_TRUE(ui->AllowInGameInput());
+}
+
+TEST_F(CameraUITest, AnUnknownStateIsRefusedWithALogLine) {
+    Step();
+    LogCapture log;
+    ui->ChangeUIState(9);
+    ui->ChangeUIState(-1);
+    EXPECT_EQ(ui->UIState, UIStates::inGame);
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST_F(CameraUITest, AfterAnUndoTheUndoButtonIsAvailableOnlyWhileAPointIsLeftToUndo) {
+    Floor(3, 3);
+    Checkpoint& current = board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
+    board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
+    Player& green = Body(1, At(0, 0, 0));
+    Engine::Construction construction(engine);
+    ui->undoButton = &GameObject::Create("Undo").AddComponent<Button>();
+    Begin(1, green);
+    Run(1);
+    for (int i = 0; i < 3; ++i) current.SaveRestorePoint();
+    ui->LoadRestorePoint();
+    EXPECT_EQ(current.restorePoints.size(), 2u);
+    EXPECT_TRUE(ui->undoButton->interactable());
+    ui->LoadRestorePoint();
+    EXPECT_EQ(current.restorePoints.size(), 1u);
+    EXPECT_FALSE(ui->undoButton->interactable());
+}
+
+}  // namespace
+}  // namespace trio::test
