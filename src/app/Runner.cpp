@@ -18,10 +18,12 @@
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/DataFolder.h"
 #include "flow/GameManager.h"
+#include "interface/InputHelper.h"
 
 namespace trio {
 
@@ -35,6 +37,8 @@ constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 720;
 constexpr float kScreenDpi = 96;
 constexpr double kIdleLimit = 30;
+// Where a tap on a character lands: the middle of its body, above its feet.
+constexpr glm::vec3 kBodyMiddle{0, 0.5f, 0};
 
 // The line without its comment: '#' outside a quoted string.
 std::string_view StripComment(std::string_view line) {
@@ -209,10 +213,16 @@ bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& er
         command.name = TileArgument(NextWord(rest));
         return true;
     }
-    if (verb == "tap" || verb == "select") {
-        error =
-            verb + ": taps reach the game through its input dispatcher, which this build does not have yet";
-        return false;
+    if (verb == "tap") {
+        command.kind = Kind::Tap;
+        if (!wordCount(1, "tap TILE")) return false;
+        command.name = TileArgument(rest);
+        return true;
+    }
+    if (verb == "select") {
+        command.kind = Kind::Select;
+        if (!wordCount(1, "select N")) return false;
+        return player(rest);
     }
     if (verb == "action") {
         command.kind = Kind::Action;
@@ -362,6 +372,9 @@ class ScriptRun {
                 return true;
             case Kind::Walk:
                 return Walk(command);
+            case Kind::Tap:
+            case Kind::Select:
+                return Tap(command);
             case Kind::Action:
                 if (!input_.TapAction(command.name))
                     return Refuse(command, "no such action, or no key or button for it");
@@ -409,6 +422,53 @@ class ScriptRun {
             Say(command,
                 "a path of " + std::to_string(player->thePath.size() - 1) + " steps:" + Route(*player));
         return true;
+    }
+
+    // A tap as the player's hand makes it: the mouse moves over the point, the
+    // left button goes down for a frame and comes up, and the input dispatcher
+    // does the rest. A tile is tapped where a character stands on it, a
+    // character at the middle of its body.
+    bool Tap(const ScriptCommand& command) {
+        if (!InputHelper::Instance())
+            return Refuse(command,
+                          "taps reach the game through its input dispatcher, and this level has none");
+        glm::vec3 point{0};
+        if (command.kind == Kind::Tap) {
+            Waypoint* tile = TileNamed(command.name);
+            if (!tile) return Refuse(command, "no tile \"" + command.name + "\"");
+            point = tile->position();
+        } else {
+            PlayerManager* party = PlayerManager::Instance();
+            Player* player = party ? party->player[static_cast<size_t>(command.player)].get() : nullptr;
+            if (!player)
+                return Refuse(command, "the level has no character " + std::to_string(command.player));
+            const GameObject* body =
+                player->playerMovement ? player->playerMovement.get() : &player->gameObject();
+            point = body->position() + kBodyMiddle;
+        }
+        Camera* camera = Camera::main();
+        if (!camera) return Refuse(command, "the level has no main camera to tap through");
+        const glm::vec3 screen = camera->WorldToScreenPoint(point);
+        if (screen.z <= 0 || screen.x < 0 || screen.y < 0 ||
+            screen.x >= static_cast<float>(Screen::width()) ||
+            screen.y >= static_cast<float>(Screen::height())) {
+            Fail(command, "not on the screen (at " + Pixels(screen) + ")");
+            return true;
+        }
+        input_.MoveMouse({screen.x, screen.y});
+        Step();
+        input_.PressMouseButton(MouseButton::Left);
+        Step();
+        input_.ReleaseMouseButton(MouseButton::Left);
+        Step();
+        Say(command, "tapped at " + Pixels(screen));
+        return true;
+    }
+
+    static std::string Pixels(const glm::vec3& screen) {
+        char text[48];
+        std::snprintf(text, sizeof text, "(%.0f, %.0f)", screen.x, screen.y);
+        return text;
     }
 
     void Expect(const ScriptCommand& command) {

@@ -18,6 +18,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
 #include "flow/GameManager.h"
+#include "interface/InputHelper.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
@@ -98,6 +99,7 @@ GameManager& CreateGlobalServices() {
         if (!GameManager::Instance()) Service<GameManager>("GameManager");
         if (!AudioManager::Instance()) Service<AudioManager>("AudioManager");
         if (!AchievementManager::Instance()) Service<AchievementManager>("AchievementManager");
+        if (!InputHelper::Instance()) BuildInputHelper();
         BoardBuilder board;
         board.CreatePathfinder();
         board.CreatePlayerManager();

@@ -26,7 +26,8 @@ std::filesystem::path LocateContentFolder(const std::string& option, std::string
 bool LoadGameContent(const std::filesystem::path& folder, std::string& error);
 
 // The game-wide services the first scenes make (game manager, sound,
-// achievements, path search, party), made now and kept across scene loads.
+// achievements, the input dispatcher, path search, party), made now and kept
+// across scene loads; a level loaded next re-arms the dispatcher for itself.
 // Returns the game manager, for the caller to set the mode and entry checkpoint.
 GameManager& CreateGlobalServices();
 

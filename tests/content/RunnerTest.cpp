@@ -102,6 +102,28 @@ expect /tiles/island/playerPathUsing == 0
     EXPECT_NE(run.output.find("walk 2 island: no path"), std::string::npos) << run.output;
 }
 
+TEST_F(RunnerTest, TapsGoThroughTheInputDispatcher) {
+    ProcessResult run = Play(R"(# at a fresh start taps only break pots for 5 s
+tap 4,0
+idle
+expect /players/2/tile == "1,0"
+wait 5
+tap 4,0
+idle
+expect /players/2/tile == "4,0"
+# a tap on another character selects it; the one selected before sits down
+select 1
+expect /activePlayer == 1
+wait 0.5
+tap 2,1
+idle
+expect /players/1/tile == "2,1"
+expect /players/2/state == "Sitting"
+)");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("tap 4,0: tapped at ("), std::string::npos) << run.output;
+}
+
 TEST_F(RunnerTest, AFailedExpectOrIdleFailsTheRunAndTheScriptGoesOn) {
     ProcessResult run = Play(R"(expect /players/2/tile == "4,0"
 expect /players/7 == 1
@@ -139,11 +161,10 @@ TEST_F(RunnerTest, BadUsageScriptsAndContentExitWith2) {
         {"--headless --level " + kYard + " --dt 0", "--dt"},
         {"--headless --level " + kYard + " --script " + Write("a.txt", "jump 2 4,0\n"),
          "a.txt:1: unknown command \"jump\""},
-        {"--headless --level " + kYard + " --script " + Write("b.txt", "\n\ntap 4,0\n"),
-         "b.txt:3: tap: taps reach the game through its input dispatcher, which this build does not have "
-         "yet"},
+        {"--headless --level " + kYard + " --script " + Write("b.txt", "\n\ntap nowhere\n"),
+         "b.txt:3: tap nowhere: no tile \"nowhere\""},
         {"--headless --level " + kYard + " --script " +
-             Write("c.txt", "walk 4 4,0\nwait x\nexpect players == 1\n"),
+             Write("c.txt", "walk 4 4,0\nwait x\nexpect players == 1\nselect 0\n"),
          "c.txt:1: walk: 4 is not a character (1, 2 or 3)"},
         {"--headless --level " + kYard + " --script " + Write("d.txt", "walk 2 nowhere\n"),
          "d.txt:1: walk 2 nowhere: no tile \"nowhere\""},
@@ -162,6 +183,8 @@ TEST_F(RunnerTest, BadUsageScriptsAndContentExitWith2) {
     EXPECT_NE(run.output.find("c.txt:2: wait: x is not a number of seconds"), std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("c.txt:3: expect: players is not a JSON pointer"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("c.txt:4: select: 0 is not a character (1, 2 or 3)"), std::string::npos)
         << run.output;
 }
 
