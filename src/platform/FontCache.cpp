@@ -155,7 +155,6 @@ void FontCache::Reset() {
     glyphs_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     atlas_.Create(kAtlasSize, kAtlasSize, 1);
-    ++generation_;
 }
 
 const GlyphCell* FontCache::Glyph(std::string_view name, int pixels, bool bold, bool italic,

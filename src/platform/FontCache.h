@@ -54,10 +54,10 @@ class FontCache {
     // lacks shows as the face's missing-glyph box.
     const GlyphCell* Glyph(std::string_view name, int pixels, bool bold, bool italic, uint32_t codePoint);
 
+    // The glyphs' texture. When it fills up it starts again empty, so a cell is
+    // good only until the next Glyph call that adds a glyph: callers keep code
+    // points, not cells.
     const gl::Texture& atlas() const { return atlas_; }
-    // Counts every time the atlas was full and started again: cells handed out
-    // before it are stale.
-    uint64_t generation() const { return generation_; }
 
   private:
     using FaceKey = std::tuple<std::string, int, bool, bool>;
@@ -68,7 +68,6 @@ class FontCache {
     bool ready_ = false;
     gl::Texture atlas_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
-    uint64_t generation_ = 0;
     std::map<FaceKey, _TTF_Font*> faces_;
     std::map<std::string, std::vector<char>> files_;  // by path; the open faces read from these
     std::map<std::tuple<_TTF_Font*, uint32_t>, GlyphCell> glyphs_;
