@@ -73,7 +73,7 @@ GameObject& BuildInputHelper(GameObject* parent) {
     input.FadeAnimator = &fadeAnimator;
 
     GameObject& cursor = Child("Cursor", root);
-    cursor.GetComponent<RectTransform>()->sizeDelta = {48, 48};
+    cursor.GetComponent<RectTransform>()->sizeDelta = {28, 28};
     Image& cursorImage = cursor.AddComponent<Image>();
     cursorImage.sprite = "Cursor";
     cursorImage.raycastTarget = false;
@@ -97,6 +97,13 @@ GameObject& BuildInputHelper(GameObject* parent) {
     Animator& bannerAnimator = banner.AddComponent<Animator>();
     bannerAnimator.controller = "AchievementBanner";
     input.achievementAnimator = &bannerAnimator;
+    CanvasGroup& bannerGroup = banner.AddComponent<CanvasGroup>();
+    bannerGroup.alpha = 0;
+    bannerGroup.blocksRaycasts = false;
+    StateVisibility& bannerShown = banner.AddComponent<StateVisibility>();
+    bannerShown.anim = &bannerAnimator;
+    bannerShown.group = &bannerGroup;
+    bannerShown.state = "Shown";
     GameObject& icon = Child("Image", banner);
     Corner(icon, {0, 0.5f}, {96, 96});
     Image& iconImage = icon.AddComponent<Image>();

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
 namespace trio {
@@ -18,6 +19,19 @@ void ScreenFade::LateUpdate() {
     if (state.IsName("Clear")) alpha = 0;
     if (state.IsName("Faded")) alpha = 1;
     image->color.a = alpha;
+}
+
+void StateVisibility::Describe(Fields& f) {
+    f("anim", anim);
+    f("group", group);
+    f("state", state);
+}
+
+void StateVisibility::LateUpdate() {
+    if (!anim || !group) return;
+    const bool shown = anim->GetCurrentStateInfo(0).IsName(state);
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->blocksRaycasts = shown;
 }
 
 }  // namespace trio

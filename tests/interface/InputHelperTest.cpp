@@ -9,6 +9,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -519,8 +520,14 @@ TEST_F(InputHelperTest, TheCursorGraphicFollowsThePointerAfterTheFirstMove) {
 
 TEST_F(InputHelperTest, TheAchievementBannerTakesTheAchievementsIconNumberAndTexts) {
     Step();
+    CanvasGroup& banner = *dispatcher->achievementAnimator->GetComponent<CanvasGroup>();
+    EXPECT_FLOAT_EQ(banner.alpha, 0) << "hidden until an achievement is shown";
     achievements->Achievements[3].Sprite = "AroundIGo";
     dispatcher->ShowAchievementUnlock(3);
+    Step();
+    EXPECT_FLOAT_EQ(banner.alpha, 1);
+    Run(4.5);
+    EXPECT_FLOAT_EQ(banner.alpha, 0) << "and hidden again after its show";
     EXPECT_EQ(dispatcher->selectedAchievementImage->sprite, "AroundIGo");
     EXPECT_EQ(dispatcher->selectedAchievementNumber->text, "4");
     EXPECT_EQ(dispatcher->selectedAchievementName->key, "achievement_03_name");
