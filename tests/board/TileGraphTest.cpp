@@ -130,15 +130,16 @@ TEST_F(TileGraphTest, TheOptionsOfATileShareOneRecordAndSoShowTheSameCosts) {
 }
 
 TEST_F(TileGraphTest, ActivateTileMirrorsTheStateOnTheAnimator) {
-    Waypoint& lever = Tile(0, 0, 0, TileType::Lever);
-    Animator& animator = lever.gameObject().AddComponent<Animator>();
+    // A plain option (a lever is pulled once and has its own rule).
+    Waypoint& tile = Tile(0, 0, 0, TileType::Generic);
+    Animator& animator = tile.gameObject().AddComponent<Animator>();
     animator.controller = "SampleLever";
-    lever.activatedAnimator = &animator;
-    lever.ActivateTile(true);
-    EXPECT_TRUE(lever.activated);
+    tile.activatedAnimator = &animator;
+    tile.ActivateTile(true);
+    EXPECT_TRUE(tile.activated);
     EXPECT_TRUE(animator.GetBool("Activate"));
-    lever.ActivateTile(false);
-    EXPECT_FALSE(lever.activated);
+    tile.ActivateTile(false);
+    EXPECT_FALSE(tile.activated);
     EXPECT_FALSE(animator.GetBool("Activate"));
 }
 
