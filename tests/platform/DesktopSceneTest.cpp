@@ -14,6 +14,7 @@
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"
 #include "engine/core/Math.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,6 +22,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
@@ -236,6 +238,61 @@ TEST_F(DesktopSceneTest, TheLevelListStartsTheLevelChosen) {
     Step();
     EXPECT_EQ(engine.scenes().activeScene(), "Overhang");
     EXPECT_EQ(game->CurrentCheckpoint, 0) << "a level chosen from the list starts afresh";
+}
+
+// Each device plays the second level of the list: the keys and the pad move
+// the selection down and submit; the mouse and a finger click its button. The
+// pad goes first: once a level has been played its input dispatcher stays and
+// gives a pad the game's pointer in menus.
+TEST_F(DesktopSceneTest, TheLevelListAnswersEveryDevice) {
+    struct Case {
+        const char* device;
+        std::vector<std::vector<InputEvent>> frames;  // events queued before each frame
+    };
+    auto key = [](Key k, bool down) { return InputEvent::KeyChange(k, down); };
+    auto pad = [](GamepadButton b, bool down) { return InputEvent::GamepadButtonChange(1, b, down); };
+    // Where the second button is: laid out on this screen, found once the list is built.
+    glm::vec2 second{0};
+    auto mouse = [&second](bool down) {
+        return std::vector<InputEvent>{InputEvent::MouseMove(second, glm::vec2(0)),
+                                       InputEvent::MouseButtonChange(MouseButton::Left, down)};
+    };
+    auto finger = [&second](InputEvent::Type type) {
+        return std::vector<InputEvent>{InputEvent::TouchChange(type, 0, second)};
+    };
+    const std::vector<Case> cases = {
+        {"gamepad",
+         {{InputEvent::Gamepad(1, true, "Pad")},
+          {pad(GamepadButton::DPadDown, true)},
+          {pad(GamepadButton::DPadDown, false)},
+          {pad(GamepadButton::A, true)},
+          {}}},
+        {"keyboard", {{key(Key::Down, true)}, {key(Key::Down, false)}, {key(Key::Return, true)}, {}}},
+        {"mouse", {{}, {}, {}}},
+        {"touch", {{}, {}, {}}},
+    };
+    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
+    const std::string wanted = engine.System<LevelRegistry>().Names().at(1);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene)) << c.device;
+        Step();
+        GameObject* button = engine.Find(wanted);
+        ASSERT_TRUE(button) << c.device;
+        second = button->GetComponent<RectTransform>()->screenRect().center();
+        std::vector<std::vector<InputEvent>> frames = c.frames;
+        if (std::string(c.device) == "mouse") frames = {mouse(true), mouse(false), {}};
+        if (std::string(c.device) == "touch")
+            frames = {finger(InputEvent::Type::TouchDown), finger(InputEvent::Type::TouchUp), {}};
+        for (const std::vector<InputEvent>& frame : frames) {
+            for (const InputEvent& e : frame) engine.System<InputSystem>().Queue(e);
+            Step();
+        }
+        EXPECT_EQ(engine.scenes().activeScene(), wanted) << c.device;
+        // Let go of what the case held, for the next one.
+        engine.System<InputSystem>().Queue(key(Key::Return, false));
+        engine.System<InputSystem>().Queue(pad(GamepadButton::A, false));
+        Step();
+    }
 }
 
 TEST_F(DesktopSceneTest, ALevelThatFailsToLoadBringsTheListBackWithTheReason) {
