@@ -213,16 +213,29 @@ bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& er
         command.name = TileArgument(NextWord(rest));
         return true;
     }
+    // tap and select take "mouse" (the default) or "touch" after their target.
+    auto inputMethod = [&](const char* usage) {
+        std::string_view probe = rest;
+        NextWord(probe);
+        if (probe.empty()) return true;
+        if (!wordCount(2, usage)) return false;
+        if (probe == "mouse" || probe == "touch") {
+            command.touch = probe == "touch";
+            return true;
+        }
+        error = verb + ": " + std::string(probe) + " is not mouse or touch";
+        return false;
+    };
     if (verb == "tap") {
         command.kind = Kind::Tap;
-        if (!wordCount(1, "tap TILE")) return false;
-        command.name = TileArgument(rest);
+        if (!inputMethod("tap TILE [mouse|touch]")) return false;
+        command.name = TileArgument(NextWord(rest));
         return true;
     }
     if (verb == "select") {
         command.kind = Kind::Select;
-        if (!wordCount(1, "select N")) return false;
-        return player(rest);
+        if (!inputMethod("select N [mouse|touch]")) return false;
+        return player(NextWord(rest));
     }
     if (verb == "action") {
         command.kind = Kind::Action;
@@ -424,10 +437,11 @@ class ScriptRun {
         return true;
     }
 
-    // A tap as the player's hand makes it: the mouse moves over the point, the
-    // left button goes down for a frame and comes up, and the input dispatcher
-    // does the rest. A tile is tapped where a character stands on it, a
-    // character at the middle of its body.
+    // A tap as the player's hand makes it: the mouse moves over the point and
+    // its left button goes down for a frame and comes up, or (touch) a finger
+    // goes down on the point for a frame; the input dispatcher does the rest.
+    // A tile is tapped where a character stands on it, a character at the
+    // middle of its body.
     bool Tap(const ScriptCommand& command) {
         if (!InputHelper::Instance())
             return Refuse(command,
@@ -455,13 +469,21 @@ class ScriptRun {
             Fail(command, "not on the screen (at " + Pixels(screen) + ")");
             return true;
         }
-        input_.MoveMouse({screen.x, screen.y});
-        Step();
-        input_.PressMouseButton(MouseButton::Left);
-        Step();
-        input_.ReleaseMouseButton(MouseButton::Left);
-        Step();
-        Say(command, "tapped at " + Pixels(screen));
+        const glm::vec2 at(screen.x, screen.y);
+        if (command.touch) {
+            input_.TouchDown(0, at);
+            Step();
+            input_.TouchUp(0, at);
+            Step();
+        } else {
+            input_.MoveMouse(at);
+            Step();
+            input_.PressMouseButton(MouseButton::Left);
+            Step();
+            input_.ReleaseMouseButton(MouseButton::Left);
+            Step();
+        }
+        Say(command, std::string(command.touch ? "touched" : "tapped") + " at " + Pixels(screen));
         return true;
     }
 

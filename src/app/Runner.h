@@ -33,6 +33,7 @@ struct ScriptCommand {
     double seconds = 0;    // wait; idle's limit
     int64_t frames = 0;    // frames
     int player = 0;        // walk, select
+    bool touch = false;    // tap, select: with a finger rather than the mouse
     std::string name;      // the tile (walk, tap), the action, the dump's file, or expect's pointer
     std::string op;        // expect: == != < <= > >=
     nlohmann::json value;  // expect

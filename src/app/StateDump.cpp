@@ -10,6 +10,8 @@
 #include "engine/core/Fields.h"
 #include "engine/scene/SceneManager.h"
 #include "flow/GameManager.h"
+#include "interface/CameraUI.h"
+#include "interface/InputHelper.h"
 #include "mechanisms/Checkpoint.h"
 
 namespace trio {
@@ -61,7 +63,8 @@ Json PlayerEntries() {
 }
 
 // The run's mode and scene kind, the checkpoint the level was entered at, the
-// device in use, pause, and what the party lets taps do.
+// device in use, pause, what the party lets taps do, the in-game interface's
+// state and whether the gamepad cursor shows.
 Json Game() {
     Json out = Json::object();
     if (GameManager* game = GameManager::Instance()) {
@@ -76,6 +79,8 @@ Json Game() {
         out["popup_canMovePlayers"] = party->popup_canMovePlayers;
         out["popup_canSwitchPlayers"] = static_cast<int>(party->popup_canSwitchPlayers);
     }
+    if (CameraUI* ui = CameraUI::Instance()) out["UIState"] = Name(ui->UIState);
+    if (InputHelper* input = InputHelper::Instance()) out["UsingCursor"] = input->UsingCursor;
     return out;
 }
 

@@ -34,7 +34,8 @@ class StateDump {
 
 // The game's sections: scene, frame, time, activePlayer, playersMoving,
 // inputMode; game (gameMode, gameState, CurrentCheckpoint, inputMethod, pause,
-// checkpoint_canMovePlayers, popup_canMovePlayers, popup_canSwitchPlayers);
+// checkpoint_canMovePlayers, popup_canMovePlayers, popup_canSwitchPlayers,
+// UIState, UsingCursor);
 // players (by number: number, tile, state, boostedMode, position, path,
 // canControl); tiles (by id: playerUsing, playerPathUsing, walkable,
 // activated); checkpoints (index, checkpointMode, checkpointState,
