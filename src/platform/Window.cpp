@@ -30,51 +30,58 @@ Window::~Window() {
     Close();
 }
 
+bool Window::Create(const WindowOptions& options, int samples, std::string& error) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+    // Hidden until it is known to be the one kept.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    samples_ = samples;
+    return true;
+}
+
+void Window::Destroy() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+}
+
 bool Window::Open(const WindowOptions& options, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the display: ") + SDL_GetError();
         return false;
     }
     videoStarted_ = true;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    // Ask for multisampling first and do without when the driver refuses it.
-    for (int samples : {options.samples, 0}) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
-        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.width, options.height, flags);
-        if (window_) {
-            context_ = SDL_GL_CreateContext(window_);
-            // A software rasteriser spends most of a frame on multisampling: do without it there.
-            if (context_ && samples > 0 && IsSoftwareRenderer()) {
-                SDL_GL_DeleteContext(context_);
-                context_ = nullptr;
-                SDL_DestroyWindow(window_);
-                window_ = nullptr;
-                continue;
-            }
-            if (context_) {
-                samples_ = samples;
-                break;
-            }
-            error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
-            SDL_DestroyWindow(window_);
-            window_ = nullptr;
-        } else {
-            error = std::string("cannot open a window: ") + SDL_GetError();
-        }
-        if (samples == 0) break;
+    if (!Create(options, 0, error)) return false;
+    // Multisampling where a graphics card does it; a software rasteriser would
+    // spend most of a frame on it. The window is made again with it, and kept
+    // without it when the driver refuses.
+    if (options.samples > 0 && !IsSoftwareRenderer()) {
+        Destroy();
+        if (!Create(options, options.samples, error) && !Create(options, 0, error)) return false;
     }
-    if (!window_) return false;
     error.clear();
+    if (!options.hidden) SDL_ShowWindow(window_);
     // The game types no text: no text input, so no input-method window pops up.
     SDL_StopTextInput();
     SDL_GL_MakeCurrent(window_, context_);
@@ -84,10 +91,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
 }
 
 void Window::Close() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    context_ = nullptr;
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
+    Destroy();
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted_ = false;
 }

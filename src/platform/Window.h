@@ -66,6 +66,10 @@ class Window {
     void UpdateScreen() const;
 
   private:
+    // The window and its context with that much multisampling; false with the reason.
+    bool Create(const WindowOptions& options, int samples, std::string& error);
+    void Destroy();
+
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool videoStarted_ = false;
