@@ -402,6 +402,18 @@ TEST_F(InputHelperTest, ASwitchToTouchHidesTheCursorAtOnceAndTheGamepadBringsItB
     EXPECT_EQ(dispatcher->mouse->screenPosition(), left) << "back where it was";
 }
 
+TEST_F(InputHelperTest, TheCursorGraphicPressesWithTheGamepadsPressButton) {
+    Party();
+    Nudge();
+    Animator& cursor = *dispatcher->animator;
+    script.PressGamepadButton(GamepadButton::A);
+    Step();
+    EXPECT_TRUE(cursor.GetBool("Press"));
+    script.ReleaseGamepadButton(GamepadButton::A);
+    Step();
+    EXPECT_FALSE(cursor.GetBool("Press"));
+}
+
 TEST_F(InputHelperTest, TheCursorShowsAfterItsRealTimeWaitsEvenWhilePaused) {
     Party();
     game->SetPause(true);

@@ -11,7 +11,9 @@
 #include "mechanisms/Breakable.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/Door.h"
+#include "mechanisms/GroundButton.h"
 #include "mechanisms/LadderMiddle.h"
+#include "mechanisms/Rune.h"
 
 namespace trio::test {
 namespace {
@@ -176,6 +178,39 @@ TEST_F(TapTargetingTest, APressOverATileNextToACharacterIsForTheTile) {
     Tap(beside);
     EXPECT_EQ(party->activePlayer, 1);
     EXPECT_EQ(green->TargetWaypoint(), &At(3, 0, 2));
+}
+
+// A character standing in front of the active character's own free checkpoint
+// pad does not take the press: the active character walks onto the pad.
+TEST_F(TapTargetingTest, APressThroughAnotherCharacterOntoTheActivesFreePadIsForThePad) {
+    Floor(5, 5);
+    GroundButtonCheckpoint* pad = nullptr;
+    {
+        Engine::Construction construction(engine);
+        pad = &board.Button<GroundButtonCheckpoint>(*At(1, 0, 3).globals, 1);
+        At(1, 0, 3).globals->playerSpecificTile = 1;
+        pad->rune = &GameObject::Create("Rune").AddComponent<Rune>();
+    }
+    green = &Body(1, At(3, 0, 1));
+    blue = &Body(2, At(1, 0, 2));
+    Begin(2, *green);
+    const glm::vec2 through = ScreenOf(blue->playerMovement->position() + glm::vec3(0, 0.8f, 0));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(RayAt(through), hit, 300, Layers::GetMask({"Tiles"})));
+    ASSERT_EQ(hit.gameObject().GetComponent<Waypoint>(), &At(1, 0, 3));
+    for (const auto state : {GroundButton::ButtonStates::inactive, GroundButton::ButtonStates::highlighted}) {
+        SCOPED_TRACE(EnumName(state));
+        pad->currentState = state;
+        party->SwitchPlayer(1, false, true);
+        Run(0.5);
+        Tap(through);
+        if (state == GroundButton::ButtonStates::inactive) {
+            EXPECT_EQ(party->activePlayer, 2) << "an inactive pad leaves the press to the character";
+        } else {
+            EXPECT_EQ(party->activePlayer, 1);
+            EXPECT_EQ(green->TargetWaypoint(), &At(1, 0, 3));
+        }
+    }
 }
 
 // Walking.
