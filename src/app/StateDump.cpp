@@ -13,6 +13,7 @@
 #include "interface/CameraUI.h"
 #include "interface/InputHelper.h"
 #include "mechanisms/Checkpoint.h"
+#include "mechanisms/GroundButton.h"
 
 namespace trio {
 
@@ -112,8 +113,23 @@ Json Checkpoints() {
             {"checkpointMode", Name(checkpoint->checkpointMode)},
             {"checkpointState", Name(checkpoint->checkpointState)},
             {"restorePoints", checkpoint->restorePoints.size()},
+            {"movesToSolve", checkpoint->movesToSolve},
+            {"undoCounter", checkpoint->undoCounter},
+            {"timeToSolve", checkpoint->timeToSolve},
+            {"players", checkpoint->PlayersOnCheckpoint()},
         });
     }
+    return out;
+}
+
+// Every ground button by the id of its tile.
+Json Buttons(Engine& engine) {
+    Json out = Json::object();
+    for (GroundButton* button : engine.FindObjectsOfType<GroundButton>(true))
+        out[button->gameObject().name()] = {
+            {"currentState", Name(button->currentState)},
+            {"active", button->active},
+        };
     return out;
 }
 
@@ -155,6 +171,7 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     dump.Add("players", [] { return PlayerEntries(); });
     dump.Add("tiles", [&engine] { return Tiles(engine); });
     dump.Add("checkpoints", [] { return Checkpoints(); });
+    dump.Add("buttons", [&engine] { return Buttons(engine); });
     dump.Add("log", [&log] { return Json(log); });
 }
 

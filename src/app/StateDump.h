@@ -39,7 +39,9 @@ class StateDump {
 // players (by number: number, tile, state, boostedMode, position, path,
 // canControl); tiles (by id: playerUsing, playerPathUsing, walkable,
 // activated); checkpoints (index, checkpointMode, checkpointState,
-// restorePoints); log (the lines in `log`, which must outlive the dump).
+// restorePoints, movesToSolve, undoCounter, timeToSolve, players: the
+// characters counted on it); buttons (by tile id: currentState, active); log
+// (the lines in `log`, which must outlive the dump).
 void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::string>& log);
 
 }  // namespace trio

@@ -108,14 +108,23 @@ struct BlockerEntry {
 struct CheckpointEntry {
     Modes mode = Modes::runes;
     std::vector<std::string> tiles;
+    std::vector<glm::vec3> runeTargets;
+    bool autoActivateButtons = true;
+    std::vector<MessageBlueprint> messages;
     std::string note;
 
     void Describe(Fields& f) {
         f("mode", mode);
         f("tiles", tiles);
+        f("runeTargets", runeTargets);
+        f("autoActivateButtons", autoActivateButtons);
+        f("messages", messages);
         f("note", note);
     }
 };
+
+// Where a rune flies when no target is written: this far above its pad.
+constexpr float kRuneRise = 3;
 
 struct LevelEntry {
     std::string note;
@@ -127,6 +136,8 @@ struct LevelEntry {
     std::vector<LinkEntry> portals;
     std::vector<BlockerEntry> blockers;
     std::vector<CheckpointEntry> checkpoints;
+    std::vector<ButtonBlueprint> buttons;
+    std::vector<EventBlueprint> events;
     std::vector<CameraBlueprint> cameras;
 
     void Describe(Fields& f) {
@@ -139,6 +150,8 @@ struct LevelEntry {
         f("portals", portals);
         f("blockers", blockers);
         f("checkpoints", checkpoints);
+        f("buttons", buttons);
+        f("events", events);
         f("cameras", cameras);
     }
 };
@@ -286,6 +299,8 @@ class LevelReader {
         ReadBlockers();
         ReadCheckpoints();
         CheckSections();
+        ReadEvents();
+        ReadButtons();
         ReadCameras();
     }
 
@@ -645,8 +660,224 @@ class LevelReader {
                 tile->playerSpecificTile = character;
                 checkpoint.tiles[n] = id;
             }
+            ok &= ReadRunes(entry, base, checkpoint);
+            ok &= ReadMessages(entry, base, checkpoint);
+            checkpoint.autoActivateButtons = entry.autoActivateButtons;
             if (ok) level_.checkpoints.push_back(checkpoint);
         }
+        checkpointTiles_ = std::move(owner);
+    }
+
+    // Rune targets: three points, one per pad, for a rune checkpoint only;
+    // without them each rune rises kRuneRise above its pad.
+    bool ReadRunes(const CheckpointEntry& entry, const std::string& base, CheckpointBlueprint& checkpoint) {
+        const std::string at = base + "/runeTargets";
+        if (check_.Has(at)) return false;
+        if (entry.runeTargets.empty()) {
+            for (size_t n = 0; n < 3; ++n)
+                if (const TileBlueprint* tile = Tile(checkpoint.tiles[n]))
+                    checkpoint.runeTargets[n] = tile->at + glm::vec3(0, kRuneRise, 0);
+            return true;
+        }
+        if (checkpoint.mode != Modes::runes) {
+            check_.Add(at, "only a rune checkpoint has runes");
+            return false;
+        }
+        if (entry.runeTargets.size() != 3) {
+            check_.Add(at, "three points are needed, one per pad; found " +
+                               std::to_string(entry.runeTargets.size()));
+            return false;
+        }
+        for (size_t n = 0; n < 3; ++n) {
+            if (!Finite(entry.runeTargets[n])) {
+                check_.Add(at + "/" + std::to_string(n),
+                           Point(entry.runeTargets[n]) + " is out of range: " + kPlaceRange);
+                return false;
+            }
+            checkpoint.runeTargets[n] = entry.runeTargets[n];
+        }
+        return true;
+    }
+
+    bool ReadMessages(const CheckpointEntry& entry, const std::string& base,
+                      CheckpointBlueprint& checkpoint) {
+        bool ok = true;
+        for (size_t m = 0; m < entry.messages.size(); ++m) {
+            const std::string at = base + "/messages/" + std::to_string(m);
+            if (check_.Has(at)) {
+                ok = false;
+                continue;
+            }
+            const MessageBlueprint& message = entry.messages[m];
+            bool fine = true;
+            if (!Named(message.messageType)) {
+                check_.Add(at + "/messageType",
+                           std::to_string(static_cast<int>(message.messageType)) + " is not a message type");
+                fine = false;
+            }
+            if (message.messageKey.empty()) {
+                check_.Add(at + "/messageKey", "missing: the localisation key of the text");
+                fine = false;
+            }
+            if (message.player < 1 || message.player > 3) {
+                check_.Add(at + "/player", std::to_string(message.player) + " is out of range (1 to 3)");
+                fine = false;
+            }
+            for (size_t c = 0; c < message.canSwitchPlayersWhileActive.size(); ++c) {
+                const int who = message.canSwitchPlayersWhileActive[c];
+                if (who < 1 || who > 3) {
+                    check_.Add(at + "/canSwitchPlayersWhileActive/" + std::to_string(c),
+                               std::to_string(who) + " is not a character (1 to 3)");
+                    fine = false;
+                }
+            }
+            auto seconds = [&](const char* field, float value) {
+                if (std::isfinite(value) && value >= 0) return true;
+                check_.Add(at + "/" + field,
+                           Number(value) + " is out of range: it must be 0 or more seconds");
+                return false;
+            };
+            fine &= seconds("appearDelay", message.appearDelay);
+            fine &= seconds("dismissDelay", message.dismissDelay);
+            if (fine) checkpoint.messages.push_back(message);
+            ok &= fine;
+        }
+        return ok;
+    }
+
+    // A section index as written: -1 for the first checkpoint played for,
+    // else a checkpoint of the level.
+    bool Section(int& index, const std::string& at) {
+        const int count = static_cast<int>(entry_.checkpoints.size());
+        if (index == -1) {
+            index = std::min(1, count - 1);
+            return true;
+        }
+        if (index >= 0 && index < count) return true;
+        check_.Add(at, std::to_string(index) + " is out of range (0 to " + std::to_string(count - 1) + ")");
+        return false;
+    }
+
+    void ReadEvents() {
+        for (size_t i = 0; i < entry_.events.size(); ++i) {
+            const std::string base = "/events/" + std::to_string(i);
+            if (!RawEntry("events", i) || check_.Has(base)) continue;
+            EventBlueprint event = entry_.events[i];
+            bool ok = entry_.checkpoints.empty() || Section(event.checkpoint, base + "/checkpoint");
+            for (size_t a = 0; a < event.actions.size(); ++a) {
+                EventActionBlueprint& action = event.actions[a];
+                const std::string at = base + "/actions/" + std::to_string(a);
+                using Actions = GroundButtonEvent::AvailableActions;
+                if (!std::isfinite(action.waitBeforeAction) || action.waitBeforeAction < 0) {
+                    check_.Add(
+                        at + "/waitBeforeAction",
+                        Number(action.waitBeforeAction) + " is out of range: it must be 0 or more seconds");
+                    ok = false;
+                }
+                switch (action.action) {
+                    case Actions::HighlightCheckpointButtons:
+                        if (action.checkpoint == -1) {
+                            check_.Add(at + "/checkpoint", "missing: the checkpoint whose pads light up");
+                            ok = false;
+                        } else {
+                            ok &= Section(action.checkpoint, at + "/checkpoint");
+                        }
+                        break;
+                    case Actions::LeverControlledAction:
+                        ok &= CheckLinks(action.ladders, level_.ladders.size(), at + "/ladders", "ladder");
+                        ok &= CheckLinks(action.portals, level_.portals.size(), at + "/portals", "portal");
+                        if (action.ladders.empty() && action.portals.empty()) {
+                            check_.Add(at, "nothing to switch on: name ladders or portals");
+                            ok = false;
+                        }
+                        if (!std::isfinite(action.enableDelay) || action.enableDelay < 0) {
+                            check_.Add(at + "/enableDelay",
+                                       Number(action.enableDelay) +
+                                           " is out of range: it must be 0 or more seconds");
+                            ok = false;
+                        }
+                        break;
+                    case Actions::TriggerAnimator:
+                        check_.Add(at + "/action",
+                                   "\"TriggerAnimator\" needs an animation that level files cannot name yet");
+                        ok = false;
+                        break;
+                    default:
+                        check_.Add(at + "/action",
+                                   std::to_string(static_cast<int>(action.action)) + " is not an action");
+                        ok = false;
+                        break;
+                }
+            }
+            eventPlaces_.push_back(ok ? static_cast<int>(level_.events.size()) : -1);
+            if (ok) level_.events.push_back(event);
+        }
+    }
+
+    bool CheckLinks(const std::vector<int>& links, size_t count, const std::string& at, const char* what) {
+        bool ok = true;
+        for (size_t k = 0; k < links.size(); ++k)
+            if (links[k] < 0 || static_cast<size_t>(links[k]) >= count) {
+                check_.Add(at + "/" + std::to_string(k), "no " + std::string(what) + " " +
+                                                             std::to_string(links[k]) + " (the level has " +
+                                                             std::to_string(count) + ")");
+                ok = false;
+            }
+        return ok;
+    }
+
+    void ReadButtons() {
+        std::map<std::string, std::string> taken;  // tile id -> the button entry on it
+        std::vector<bool> joined(entry_.events.size(), false);
+        for (size_t i = 0; i < entry_.buttons.size(); ++i) {
+            const std::string base = "/buttons/" + std::to_string(i);
+            if (!RawEntry("buttons", i) || check_.Has(base)) continue;
+            ButtonBlueprint button = entry_.buttons[i];
+            bool ok = true;
+            if (button.tile.empty()) {
+                check_.Add(base + "/tile", "missing");
+                ok = false;
+            } else if (!Tile(button.tile)) {
+                check_.Add(base + "/tile", "no tile " + Quote(button.tile));
+                ok = false;
+            } else if (auto pad = checkpointTiles_.find(button.tile); pad != checkpointTiles_.end()) {
+                check_.Add(base + "/tile",
+                           "tile " + Quote(button.tile) + " has its checkpoint's pad, at " + pad->second);
+                ok = false;
+            } else if (auto [other, fresh] = taken.emplace(button.tile, base); !fresh) {
+                check_.Add(base + "/tile",
+                           "tile " + Quote(button.tile) + " has a button already, at " + other->second);
+                ok = false;
+            }
+            if (button.player < 0 || button.player > 3) {
+                check_.Add(base + "/player",
+                           std::to_string(button.player) + " is out of range (0 anyone, 1 to 3)");
+                ok = false;
+            }
+            if (!std::isfinite(button.releaseDelay) || button.releaseDelay < 0) {
+                check_.Add(base + "/releaseDelay",
+                           Number(button.releaseDelay) + " is out of range: it must be 0 or more seconds");
+                ok = false;
+            }
+            if (!entry_.checkpoints.empty()) ok &= Section(button.checkpoint, base + "/checkpoint");
+            if (button.event != -1) {
+                if (button.event < 0 || static_cast<size_t>(button.event) >= eventPlaces_.size()) {
+                    check_.Add(base + "/event", "no event " + std::to_string(button.event) +
+                                                    " (the level has " +
+                                                    std::to_string(entry_.events.size()) + ")");
+                    ok = false;
+                } else {
+                    joined[static_cast<size_t>(button.event)] = true;
+                    button.event = eventPlaces_[static_cast<size_t>(button.event)];
+                    ok &= button.event >= 0;
+                }
+            }
+            if (ok) level_.buttons.push_back(button);
+        }
+        for (size_t e = 0; e < joined.size(); ++e)
+            if (!joined[e] && !check_.Has("/events/" + std::to_string(e)))
+                check_.Add("/events/" + std::to_string(e),
+                           "no button names this event, so it can never fire");
     }
 
     // A laser bridge names a checkpoint of the level.
@@ -697,11 +928,13 @@ class LevelReader {
     LevelBlueprint& level_;
     Checker& check_;
     LevelEntry entry_;
-    std::map<std::string, size_t> index_;          // tile id -> place in level_.tiles
-    std::vector<std::string> pointers_;            // where each tile of level_.tiles was written
-    std::set<std::string> floorIds_;               // ids the height map made
-    std::map<std::string, std::string> entryOf_;   // tile id -> the tiles entry that names it
-    std::map<std::string, std::string> entryIds_;  // tiles entry -> its id
+    std::map<std::string, size_t> index_;                 // tile id -> place in level_.tiles
+    std::vector<std::string> pointers_;                   // where each tile of level_.tiles was written
+    std::set<std::string> floorIds_;                      // ids the height map made
+    std::map<std::string, std::string> entryOf_;          // tile id -> the tiles entry that names it
+    std::map<std::string, std::string> entryIds_;         // tiles entry -> its id
+    std::map<std::string, std::string> checkpointTiles_;  // tile id -> the checkpoint that has it
+    std::vector<int> eventPlaces_;  // events entry -> its place in level_.events, -1 when refused
 };
 
 }  // namespace
@@ -728,6 +961,46 @@ void TileBlueprint::Describe(Fields& f) {
     f("playerRequiredForAchievement", playerRequiredForAchievement);
     f("collectionDelay", collectionDelay);
     f("checkpoint", checkpoint);
+    f("note", note);
+}
+
+void MessageBlueprint::Describe(Fields& f) {
+    f("messageType", messageType);
+    f("player", player);
+    f("messageKey", messageKey);
+    f("canMovePlayersWhileActive", canMovePlayersWhileActive);
+    f("canSwitchPlayersWhileActive", canSwitchPlayersWhileActive);
+    f("appearDelay", appearDelay);
+    f("dismissAfterTime", dismissAfterTime);
+    f("dismissDelay", dismissDelay);
+    f("note", note);
+}
+
+void ButtonBlueprint::Describe(Fields& f) {
+    f("tile", tile);
+    f("player", player);
+    f("oneWay", oneWay);
+    f("releaseDelay", releaseDelay);
+    f("onSound", onSound);
+    f("offSound", offSound);
+    f("checkpoint", checkpoint);
+    f("event", event);
+    f("note", note);
+}
+
+void EventActionBlueprint::Describe(Fields& f) {
+    f("action", action);
+    f("waitBeforeAction", waitBeforeAction);
+    f("checkpoint", checkpoint);
+    f("ladders", ladders);
+    f("portals", portals);
+    f("enableDelay", enableDelay);
+    f("note", note);
+}
+
+void EventBlueprint::Describe(Fields& f) {
+    f("checkpoint", checkpoint);
+    f("actions", actions);
     f("note", note);
 }
 

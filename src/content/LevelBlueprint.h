@@ -1,5 +1,6 @@
 // LevelBlueprint: a level as its designer writes it — tiles (one by one or as a
-// height map), ladders, portals, blockers, checkpoints, camera positions — and
+// height map), ladders, portals, blockers, checkpoints with their runes and
+// messages, ground buttons and their combined events, camera positions — and
 // the loader that reads a level file and reports everything wrong with it.
 #pragma once
 
@@ -12,7 +13,9 @@
 #include <glm/glm.hpp>
 
 #include "board/Waypoint.h"
+#include "interface/UIMessage.h"
 #include "mechanisms/Checkpoint.h"
+#include "mechanisms/MultiGroundButtonEvent.h"
 #include "services/AchievementManager.h"
 
 namespace trio {
@@ -72,11 +75,71 @@ struct BlockerBlueprint {
     glm::vec3 size{1};
 };
 
+// A message shown when its checkpoint becomes active.
+struct MessageBlueprint {
+    UIMessage::MessageTypes messageType = UIMessage::MessageTypes::Chat;
+    int player = 1;  // who speaks a chat line
+    std::string messageKey;
+    bool canMovePlayersWhileActive = false;
+    std::vector<int> canSwitchPlayersWhileActive{1, 2, 3};
+    float appearDelay = 0;
+    bool dismissAfterTime = false;
+    float dismissDelay = 0;
+    std::string note;
+
+    void Describe(Fields& f);
+};
+
 // A checkpoint: three tiles, the first character 1's, the second character 2's,
-// the third character 3's. The first checkpoint of a level holds the start tiles.
+// the third character 3's, each with its character's pad (a door pad on the
+// door's checkpoint). The first checkpoint of a level holds the start tiles.
+// A rune checkpoint's runes hang over its pads and fly to runeTargets.
 struct CheckpointBlueprint {
     Checkpoint::CheckpointModes mode = Checkpoint::CheckpointModes::runes;
     std::array<std::string, 3> tiles;
+    std::array<glm::vec3, 3> runeTargets{};
+    bool autoActivateButtons = true;
+    std::vector<MessageBlueprint> messages;
+};
+
+// A ground button on a tile: pressed by `player` (0 anyone), belonging to the
+// section of checkpoint `checkpoint`, taking part in combined event `event`.
+struct ButtonBlueprint {
+    std::string tile;
+    int player = 0;
+    bool oneWay = false;
+    float releaseDelay = 0;
+    std::string onSound;
+    std::string offSound;
+    int checkpoint = -1;  // -1: the first checkpoint played for
+    int event = -1;       // -1: none
+    std::string note;
+
+    void Describe(Fields& f);
+};
+
+// One action of a combined event: highlight a checkpoint's pads, or switch
+// ladders and portals on (a LeverControlled without a lever).
+struct EventActionBlueprint {
+    GroundButtonEvent::AvailableActions action =
+        GroundButtonEvent::AvailableActions::HighlightCheckpointButtons;
+    float waitBeforeAction = 0;
+    int checkpoint = -1;       // HighlightCheckpointButtons: whose pads
+    std::vector<int> ladders;  // LeverControlledAction: indices into the level's ladders
+    std::vector<int> portals;  // and portals
+    float enableDelay = 0;
+    std::string note;
+
+    void Describe(Fields& f);
+};
+
+// A combined event: it fires once when all the buttons that name it are held.
+struct EventBlueprint {
+    int checkpoint = -1;  // its section; -1: the first checkpoint played for
+    std::vector<EventActionBlueprint> actions;
+    std::string note;
+
+    void Describe(Fields& f);
 };
 
 // A camera position: the point it frames and the view of it, for landscape
@@ -104,6 +167,8 @@ struct LevelBlueprint {
     std::vector<LinkBlueprint> portals;
     std::vector<BlockerBlueprint> blockers;
     std::vector<CheckpointBlueprint> checkpoints;
+    std::vector<ButtonBlueprint> buttons;
+    std::vector<EventBlueprint> events;
     std::vector<CameraBlueprint> cameras;
 
     // The tile with this id; nullptr when there is none.

@@ -16,9 +16,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraAreaFit.h"
 #include "flow/GameManager.h"
+#include "interface/CameraMaster.h"
 #include "interface/CameraUI.h"
 #include "mechanisms/Checkpoint.h"
-#include "mechanisms/ResetManager.h"
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
 
@@ -64,7 +64,7 @@ LevelManagers BuildManagers(BoardBuilder& board, float playerSpeed) {
     made.party = &board.CreatePlayerManager(playerSpeed);
     made.checkpoints = &Manager<CheckpointManager>("Checkpoints", managers);
     Manager<CameraUI>("CameraUI", managers);
-    managers.AddComponent<ResetManager>();
+    made.root = &managers;
     return made;
 }
 
@@ -92,25 +92,29 @@ Camera& BuildCameras(std::vector<CameraBlueprint> positions, const glm::vec3 (&b
     Engine::Construction construction(Engine::Current());
     if (positions.empty()) positions.push_back(Framing(bounds));
     GameObject& root = GameObject::Create("CameraPositions");
+    CameraPositionsManager& manager = root.AddComponent<CameraPositionsManager>();
     for (size_t i = 0; i < positions.size(); ++i) {
         const CameraBlueprint& position = positions[i];
         GameObject& point = GameObject::Create("Position " + std::to_string(i), &root);
         point.SetPosition(position.at);
         PlaceView(GameObject::Create("Portrait", &point), position, position.portraitDistance);
         PlaceView(GameObject::Create("Landscape", &point), position, position.distance);
+        CameraPosition& stage = point.AddComponent<CameraPosition>();
+        stage.timeToNext = position.timeToNext;
+        stage.FOV = position.FOV;
+        manager.cameraPositions.emplace_back(&stage);
     }
     const size_t shown = std::min(current, positions.size() - 1);
     GameObject& landscape = *root.GetChild(static_cast<int>(shown))->GetChild(1);
 
-    GameObject& object = GameObject::Create("Main Camera");
-    object.SetTag("MainCamera");
-    object.SetPositionAndRotation(landscape.position(), landscape.rotation());
-    Camera& camera = object.AddComponent<Camera>();
-    CameraAreaFit& fit = object.AddComponent<CameraAreaFit>();
+    CameraMaster& rig = CreateCameraRig();
+    rig.cameraPositions = &manager;
+    rig.camPosition->SetPositionAndRotation(landscape.position(), landscape.rotation());
+    CameraAreaFit& fit = *rig.cameraFit;
     fit.mainAreaWidth = kMainAreaWidth;
     fit.mainAreaHeight = kMainAreaHeight;
     fit.horizontalFieldOfView = positions[shown].FOV;
-    return camera;
+    return *rig.MainCamera;
 }
 
 }  // namespace trio

@@ -18,6 +18,7 @@ class PlayerManager;
 class Waypoint;
 
 struct LevelManagers {
+    GameObject* root = nullptr;  // the "Managers" object
     PlayerManager* party = nullptr;
     CheckpointManager* checkpoints = nullptr;
 };
@@ -26,7 +27,8 @@ struct LevelManagers {
 // level relies on (game manager, sound, achievements; each keeps the first
 // copy made and a later one removes itself), the path search with the board's
 // masks, the party controller, the level's checkpoint registry, the in-game
-// interface's state (CameraUI) and the scene's reset (ResetManager).
+// interface's state (CameraUI). The level builder adds the scene's reset
+// (ResetManager) last, so that it starts after the level's mechanisms.
 // A manager joins every level here.
 LevelManagers BuildManagers(BoardBuilder& board, float playerSpeed);
 
@@ -36,9 +38,10 @@ Player& BuildCharacter(BoardBuilder& board, PlayerManager& party, int number, Wa
 
 // The camera positions of the level under a "CameraPositions" object (each
 // position at its point, with its portrait view as child 0 and its landscape
-// view as child 1), and the main camera ("MainCamera") at the landscape view
-// of position `current` (the last when there are fewer). Without positions,
-// one that frames `bounds` (lowest and highest corner) is made.
+// view as child 1, listed by the positions' manager), and the camera rig
+// whose main camera ("MainCamera") starts at the landscape view of position
+// `current` (the last when there are fewer). Without positions, one that
+// frames `bounds` (lowest and highest corner) is made.
 Camera& BuildCameras(std::vector<CameraBlueprint> positions, const glm::vec3 (&bounds)[2], size_t current);
 
 }  // namespace trio

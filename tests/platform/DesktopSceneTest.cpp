@@ -139,9 +139,10 @@ TEST_F(DesktopSceneTest, DressingGivesTheBoardItsLookOnce) {
     ASSERT_TRUE(ladder);
     EXPECT_NEAR(ladder->position().z, 1.5f - 0.06f, 1e-4f);
     EXPECT_NEAR(ladder->forward().z, -1, 1e-4f);
-    // The main camera frames the level with the basic camera.
+    // The main camera is the level's camera rig's; the basic camera stays away.
     ASSERT_TRUE(Camera::main());
-    EXPECT_TRUE(Camera::main()->GetComponent<BasicLevelCamera>());
+    EXPECT_TRUE(CameraMaster::Instance());
+    EXPECT_FALSE(Camera::main()->GetComponent<BasicLevelCamera>());
 }
 
 TEST_F(DesktopSceneTest, TheCameraHoldsTheOpeningThenFramesTheSectionAndTurnsWithTheScreen) {
@@ -168,7 +169,8 @@ TEST_F(DesktopSceneTest, TheCameraHoldsTheOpeningThenFramesTheSectionAndTurnsWit
     Step();
     EXPECT_TRUE(near(camera.position(), positions.GetChild(0)->GetChild(1)->position()))
         << "the opening close-up";
-    Run(2.0 + 3.2);
+    // The level's rig holds 2 s, glides over the close-up's timeToNext (4.5 s) and settles.
+    Run(2.0 + 4.5 + 1.0);
     EXPECT_TRUE(near(camera.position(), positions.GetChild(1)->GetChild(1)->position()))
         << "glided to the section";
     // A tall window takes the portrait view at once.
