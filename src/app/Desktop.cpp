@@ -80,6 +80,23 @@ int BadUsage(const std::string& message) {
 
 }  // namespace
 
+FocusHold::Frame FocusHold::Next(const std::vector<InputEvent>& events) {
+    for (const InputEvent& event : events) {
+        if (event.type == InputEvent::Type::FocusLost && canHold_) lost_ = true;
+        if (event.type == InputEvent::Type::FocusGained) lost_ = false;
+    }
+    if (lost_) {
+        if (stilled_) return Frame::Held;
+        stilled_ = true;
+        return Frame::Still;
+    }
+    if (stilled_) {
+        stilled_ = false;
+        return Frame::Resume;
+    }
+    return Frame::Run;
+}
+
 void AddDesktopOptions(CLI::App& app, DesktopOptions& options) {
     app.add_option("--screenshot", options.screenshot,
                    "Draw --frames frames, write the window's image to this PNG file and quit");
@@ -171,10 +188,10 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, int chec
         return BadUsage(engine.scenes().lastError());
     }
 
-    // The loop. Losing the focus holds the game (after one frame that lets it
-    // see the loss) until the focus comes back.
+    // The loop.
     std::vector<InputEvent> events;
-    bool paused = false, pauseSeen = false, cursorShown = true;
+    FocusHold focus(!fixedStep);
+    bool cursorShown = true;
     SteadyClock::time_point last = SteadyClock::now(), firstFrameStart{};
     double simMs = 0, renderMs = 0, startupMs = 0;
     int frames = 0;
@@ -182,7 +199,7 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, int chec
         events.clear();
         bool resized = false, exposed = false;
         SDL_Event e;
-        if (paused) SDL_WaitEventTimeout(nullptr, 100);
+        if (focus.holding()) SDL_WaitEventTimeout(nullptr, 100);
         PointerGeometry geometry{glm::vec2(window.size()), glm::vec2(window.drawableSize())};
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) Application::Quit();
@@ -199,19 +216,14 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, int chec
             }
             sdlInput.Translate(e, geometry, events);
         }
-        for (const InputEvent& event : events) {
-            if (event.type == InputEvent::Type::FocusLost && !fixedStep) paused = true;
-            if (event.type == InputEvent::Type::FocusGained) paused = false;
-            input.Queue(event);
-        }
+        for (const InputEvent& event : events) input.Queue(event);
         if (resized) window.UpdateScreen();
 
-        if (paused) {
-            if (!pauseSeen) {
-                // One still frame delivers the loss of focus to the game.
+        FocusHold::Frame kind = focus.Next(events);
+        if (kind == FocusHold::Frame::Still || kind == FocusHold::Frame::Held) {
+            if (kind == FocusHold::Frame::Still) {
                 engine.Step(0);
                 audio.Pause(true);
-                pauseSeen = true;
             }
             if (resized || exposed) {
                 renderers.Draw(window);
@@ -220,10 +232,7 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, int chec
             last = SteadyClock::now();
             continue;
         }
-        if (pauseSeen) {
-            audio.Pause(false);
-            pauseSeen = false;
-        }
+        if (kind == FocusHold::Frame::Resume) audio.Pause(false);
 
         SteadyClock::time_point frameStart = SteadyClock::now();
         if (frames == 0) firstFrameStart = frameStart;

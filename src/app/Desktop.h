@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
+
+#include "engine/input/InputDevices.h"
 
 namespace trio {
 
@@ -15,6 +18,29 @@ struct DesktopOptions {
     int benchFrames = 0;  // draw this many frames as fast as possible, print the figures, quit
     int width = 1280, height = 720;
     bool fullscreen = false;
+};
+
+// What the window's focus does to the loop: losing it holds the game, after
+// one still frame that lets the game see the loss, until the focus comes back.
+// Screenshots and measurements never hold.
+class FocusHold {
+  public:
+    enum class Frame {
+        Run,     // an ordinary frame
+        Still,   // a frame of no time, so the game hears of the lost focus; the sound stops
+        Held,    // no frame at all
+        Resume,  // the focus is back: the sound goes on and the frame runs
+    };
+
+    explicit FocusHold(bool canHold) : canHold_(canHold) {}
+    // Takes in one frame's device events and says what the frame does.
+    Frame Next(const std::vector<InputEvent>& events);
+    bool holding() const { return lost_; }
+
+  private:
+    bool canHold_;
+    bool lost_ = false;
+    bool stilled_ = false;
 };
 
 // Adds --screenshot, --frames, --bench-frames, --width, --height and --fullscreen.
