@@ -61,7 +61,7 @@ void InputHelper::Awake() {
 }
 
 void InputHelper::OnDestroy() {
-    if (!Engine::HasCurrent() || Instance() != this) return;
+    if (controllerToken_ == 0 && pointerToken_ == 0) return;
     if (InputSystem* input = gameObject().engine().FindSystem<InputSystem>()) {
         input->RemoveControllerConnectedListener(controllerToken_);
         input->pointer().RemoveListener(pointerToken_);
