@@ -18,6 +18,11 @@ void TapToSelect::OnEnable() {
         prepared_ = true;
         cam = Camera::main();
         rect = GetComponent<RectTransform>();
+        // Content calls them by name from the marker's animation.
+        if (anim) {
+            anim->AddEventHandler("StartAnim", *this, &TapToSelect::StartAnim);
+            anim->AddEventHandler("Disable", *this, &TapToSelect::Disable);
+        }
         if (rect) {
             gameObject().SetLocalPositionAndRotation(glm::vec3(0), glm::quat(1, 0, 0, 0));
             gameObject().SetLocalScale(glm::vec3(1));

@@ -13,7 +13,8 @@ class RectTransform;
 
 // While followObject is set, the marker's anchors sit at the object's viewport
 // point. Each time it is enabled it starts over: "Active" off, state "Start"
-// on layer 1, and "Active" on again after a random 0.4 to 1 second.
+// on layer 1, and "Active" on again after a random 0.4 to 1 second. Its
+// animation's events may call "StartAnim" and "Disable".
 class TapToSelect : public Component {
   public:
     Ref<GameObject> followObject;

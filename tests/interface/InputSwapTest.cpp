@@ -1,6 +1,8 @@
 // InputSwap's lists by input method, and the tap-here marker.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "interface/InputSwap.h"
@@ -98,6 +100,32 @@ TEST_F(InputSwapTest, TheTapMarkerSitsOverItsObjectAndPulsesAfterARandomDelay) {
     EXPECT_FALSE(anim->GetBool("Active"));
     marker->Disable();
     EXPECT_FALSE(marker->followObject);
+    EXPECT_FALSE(marker->gameObject().activeSelf());
+}
+
+TEST_F(InputSwapTest, TheTapMarkersAnimationMayHideItByName) {
+    std::vector<std::string> errors;
+    auto controller = AnimatorController::Parse(nlohmann::json::parse(R"({
+        "parameters": [{"name": "Active", "type": "bool"}],
+        "layers": [{"name": "Base", "states": [{"name": "Idle", "length": 1, "loop": true}]},
+                   {"name": "Appear", "states": [{"name": "Start", "length": 0.5,
+                       "events": [{"time": 0.5, "function": "Disable"}]}]}]})"),
+                                                "test", errors);
+    ASSERT_TRUE(controller) << errors.front();
+    engine.System<AnimatorSystem>().Add("HidingMarker", controller);
+    TapToSelect* marker = nullptr;
+    {
+        Engine::Construction construction(engine);
+        GameObject& object = GameObject::Create("Marker");
+        object.AddComponent<RectTransform>();
+        Animator& anim = object.AddComponent<Animator>();
+        anim.controller = "HidingMarker";
+        marker = &object.AddComponent<TapToSelect>();
+        marker->anim = &anim;
+    }
+    Step();
+    EXPECT_TRUE(marker->gameObject().activeSelf());
+    Run(0.6);
     EXPECT_FALSE(marker->gameObject().activeSelf());
 }
 
