@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
@@ -32,6 +33,19 @@ void CameraUI::Awake() {
 
 void CameraUI::Start() {
     UIState = UIStates::inGame;
+}
+
+void CameraUI::Update() {
+    if (UIState == UIStates::expoTimeOut || Time::time() <= allowableInputTime) return;
+    const InputSystem* input = gameObject().engine().FindSystem<InputSystem>();
+    if (!input) return;
+    if (UIState == UIStates::inGame) {
+        if (input->GetButtonDown("Start")) ChangeUIState(UIStates::pocketMenu);
+    } else if (!forceUndo) {
+        if (input->GetKeyDown(Key::Escape) || input->GetButtonDown("Start") ||
+            input->GetButtonDown("UICancel") || input->GetButtonDown("Quit"))
+            ChangeUIState(UIStates::inGame);
+    }
 }
 
 void CameraUI::Describe(Fields& f) {

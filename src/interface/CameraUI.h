@@ -54,6 +54,10 @@ class CameraUI : public Component, public Singleton<CameraUI> {
     void Awake() override;
     // Play starts with the menu closed.
     void Start() override;
+    // The menu keys, once past allowableInputTime (never in the exhibitor
+    // notice): "Start" opens the pocket menu from play; from any other state
+    // Escape, "Start", "UICancel" or "Quit" return to play unless forceUndo.
+    void Update() override;
     void Describe(Fields& f) override;
 
     // A page's button or another part asks for a state by its value: the same

@@ -104,6 +104,51 @@ TEST_F(CameraUITest, TheInputGateOpensOnlyInPlayAndThePocketMenuPastTheBlock) {
     EXPECT_TRUE(ui->AllowInGameInput());
 }
 
+TEST_F(CameraUITest, StartOpensThePocketMenuAndTheCloseKeysReturnToPlay) {
+    Floor(3, 3);
+    Player& green = Body(1, At(0, 0, 0));
+    Begin(1, green);
+    Key(trio::Key::P);
+    EXPECT_EQ(ui->UIState, UIStates::pocketMenu);
+    Key(trio::Key::P);
+    EXPECT_EQ(ui->UIState, UIStates::inGame) << "Start again closes it";
+    for (trio::Key close : {trio::Key::Escape, trio::Key::Backspace, trio::Key::F10, trio::Key::P}) {
+        Enter(UIStates::pocketMenu_MainMenuConfirm);
+        Run(0.2);
+        Key(close);
+        EXPECT_EQ(ui->UIState, UIStates::inGame) << KeyName(close);
+        Run(0.2);
+    }
+}
+
+TEST_F(CameraUITest, ClosingASettingsPageWithCancelIgnoresTapsBriefly) {
+    Floor(3, 3);
+    Player& green = Body(1, At(0, 0, 0));
+    Begin(1, green);
+    Enter(UIStates::mainSettings);
+    ASSERT_TRUE(game->Pause());
+    Key(trio::Key::Backspace);
+    EXPECT_EQ(ui->UIState, UIStates::inGame);
+    EXPECT_FALSE(game->Pause());
+    Tap(ScreenOf(At(2, 0, 2)));
+    EXPECT_TRUE(green.thePath.empty()) << "within 0.15 s of closing";
+    Run(0.2);
+    Tap(ScreenOf(At(2, 0, 2)));
+    EXPECT_FALSE(green.thePath.empty());
+}
+
+TEST_F(CameraUITest, WhileAnUndoIsForcedTheCloseKeysDoNothing) {
+    Step();
+    ui->forceUndo = true;
+    Enter(UIStates::pocketMenu);
+    ASSERT_EQ(ui->UIState, UIStates::pocketMenu_HighlighUndo);
+    Run(0.2);
+    for (trio::Key close : {trio::Key::Escape, trio::Key::Backspace, trio::Key::P}) {
+        Key(close);
+        EXPECT_EQ(ui->UIState, UIStates::pocketMenu_HighlighUndo) << KeyName(close);
+    }
+}
+
 TEST_F(CameraUITest, AnUnknownStateIsRefusedWithALogLine) {
     Step();
     LogCapture log;
