@@ -1,5 +1,4 @@
-// Meshes for a level's board by what its objects are, the base, and the
-// basic level camera.
+// Meshes for a level's board by what its objects are, and the base under it.
 #include "app/LevelDressing.h"
 
 #include <algorithm>
@@ -12,23 +11,18 @@
 #include "board/WalkTarget.h"
 #include "board/Waypoint.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Fields.h"
 #include "engine/core/Math.h"
-#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Screen.h"
-#include "flow/GameManager.h"
-#include "interface/CameraMaster.h"
 #include "mechanisms/Breakable.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
+#include "mechanisms/Rune.h"
 #include "platform/DioramaShapes.h"
 
 namespace trio {
@@ -273,15 +267,6 @@ void DressBase(const Board& board) {
     base.AddComponent<MeshRenderer>().SetShape(Shape(shapes::kBase, size));
 }
 
-void DressCamera() {
-    // The level's own camera rig, when it has one, moves the camera instead.
-    if (CameraMaster::Instance()) return;
-    Camera* camera = Camera::main();
-    GameObject* positions = Engine::Current().Find("CameraPositions");
-    if (!camera || !positions || camera->GetComponent<BasicLevelCamera>()) return;
-    camera->gameObject().AddComponent<BasicLevelCamera>().positions = positions;
-}
-
 }  // namespace
 
 void DressLevel() {
@@ -293,65 +278,6 @@ void DressLevel() {
     DressMechanisms();
     DressCharacters();
     DressBase(board);
-    DressCamera();
-}
-
-int BasicLevelCamera::PositionFor(int currentCheckpoint, int count, float seconds) const {
-    if (count <= 0) return -1;
-    if (count == 1 || (currentCheckpoint <= 0 && seconds < openingHold)) return 0;
-    return std::min(std::max(currentCheckpoint, 1), count - 1);
-}
-
-GameObject* BasicLevelCamera::View(int index, bool portrait) const {
-    GameObject* root = positions.get();
-    if (!root || index < 0 || index >= root->childCount()) return nullptr;
-    GameObject* position = root->GetChild(index);
-    return position ? position->GetChild(portrait ? 0 : 1) : nullptr;
-}
-
-void BasicLevelCamera::Start() {
-    GameObject* root = positions.get();
-    GameManager* game = GameManager::Instance();
-    shown_ = PositionFor(game ? game->CurrentCheckpoint : 0, root ? root->childCount() : 0,
-                         Time::timeSinceLevelLoad());
-    portrait_ = Screen::height() >= Screen::width();
-    elapsed_ = glideTime;
-    if (GameObject* view = View(shown_, portrait_))
-        gameObject().SetPositionAndRotation(view->position(), view->rotation());
-}
-
-void BasicLevelCamera::LateUpdate() {
-    GameObject* root = positions.get();
-    if (!root) return;
-    GameManager* game = GameManager::Instance();
-    int wanted =
-        PositionFor(game ? game->CurrentCheckpoint : 0, root->childCount(), Time::timeSinceLevelLoad());
-    bool portrait = Screen::height() >= Screen::width();
-    if (wanted != shown_) {
-        // Glide from wherever the camera is now.
-        fromPosition_ = gameObject().position();
-        fromRotation_ = gameObject().rotation();
-        elapsed_ = 0;
-        shown_ = wanted;
-    }
-    GameObject* view = View(shown_, portrait);
-    if (!view) return;
-    if (portrait != portrait_) {
-        // A turned screen takes its framing at once.
-        portrait_ = portrait;
-        elapsed_ = glideTime;
-    }
-    elapsed_ += Time::deltaTime();
-    float t = glideTime > 0 ? math::Clamp01(elapsed_ / glideTime) : 1.0f;
-    float ease = t * t * (3 - 2 * t);
-    gameObject().SetPositionAndRotation(math::Lerp(fromPosition_, view->position(), ease),
-                                        math::Slerp(fromRotation_, view->rotation(), ease));
-}
-
-void BasicLevelCamera::Describe(Fields& f) {
-    f("positions", positions);
-    f("openingHold", openingHold);
-    f("glideTime", glideTime);
 }
 
 }  // namespace trio

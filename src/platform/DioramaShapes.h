@@ -38,7 +38,7 @@ struct PartedMesh {
 //   "Lever"     posed: a block and a handle with a knob, scaled by size (1: 0.44 wide);
 //               colors: block, handle, knob.
 //   "Pad"       a ground button: a raised disc in a rim, 0.88 * size.x across; colors: pad, rim.
-//   "Rune"      a standing stone 0.6 * size.y tall with a glyph on its front; colors: stone, glyph.
+//   "Rune"      a standing stone 0.6 * size.y tall with a glyph on front and back; colors: stone, glyph.
 //   "Portal"    an upright ring 0.96 * size.y tall with a veil inside; colors: ring, veil
 //               (the veil's alpha makes it see-through).
 //   "Character" posed: a rounded body with a belly, a head with eyes and a tuft, scaled by

@@ -26,7 +26,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
-#include "interface/CameraMaster.h"
 #include "mechanisms/Breakable.h"
 #include "mechanisms/Door.h"
 #include "platform/DioramaShapes.h"
@@ -139,27 +138,11 @@ TEST_F(DesktopSceneTest, DressingGivesTheBoardItsLookOnce) {
     ASSERT_TRUE(ladder);
     EXPECT_NEAR(ladder->position().z, 1.5f - 0.06f, 1e-4f);
     EXPECT_NEAR(ladder->forward().z, -1, 1e-4f);
-    // The main camera is the level's camera rig's; the basic camera stays away.
-    ASSERT_TRUE(Camera::main());
-    EXPECT_TRUE(CameraMaster::Instance());
-    EXPECT_FALSE(Camera::main()->GetComponent<BasicLevelCamera>());
 }
 
-TEST_F(DesktopSceneTest, TheCameraHoldsTheOpeningThenFramesTheSectionAndTurnsWithTheScreen) {
-    BasicLevelCamera rule;
-    struct Case {
-        int checkpoint, count;
-        float seconds;
-        int position;
-    };
-    const Case cases[] = {
-        {0, 3, 0, 0}, {0, 3, 1.9f, 0}, {0, 3, 2.1f, 1}, {1, 3, 0, 1},  {2, 3, 0, 2},
-        {5, 3, 0, 2}, {0, 1, 9, 0},    {3, 1, 0, 0},    {0, 0, 0, -1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(rule.PositionFor(c.checkpoint, c.count, c.seconds), c.position)
-            << c.checkpoint << " of " << c.count << " at " << c.seconds;
-
+// The window's shape reaches the level's camera through the screen: a tall
+// window takes the portrait views.
+TEST_F(DesktopSceneTest, TheLevelCameraFramesTheSectionAndTurnsWithTheWindow) {
     game->CurrentCheckpoint = 0;
     ASSERT_TRUE(engine.scenes().LoadNow("Overhang"));
     DressLevel();
@@ -209,14 +192,6 @@ TEST_F(DesktopSceneTest, DoorsLockPiecesAndPotsAreDressedWhereTheyTurnAndBreak) 
         EXPECT_EQ(look->shape().name, c.shape) << c.object->name();
     }
     EXPECT_FALSE(LookOf(piece)) << "the piece's turning part carries its look";
-}
-
-TEST_F(DesktopSceneTest, ALevelWithItsCameraRigKeepsIt) {
-    ASSERT_TRUE(engine.scenes().LoadNow("Overhang"));
-    GameObject::Create("Rig").AddComponent<CameraMaster>();
-    DressLevel();
-    ASSERT_TRUE(Camera::main());
-    EXPECT_FALSE(Camera::main()->GetComponent<BasicLevelCamera>());
 }
 
 TEST_F(DesktopSceneTest, TheLevelListStartsTheLevelChosen) {
