@@ -660,7 +660,7 @@ class LevelReader {
                 tile->playerSpecificTile = character;
                 checkpoint.tiles[n] = id;
             }
-            ok &= ReadRunes(entry, base, checkpoint);
+            ok &= ReadRunes(entry, base, i == 0, checkpoint);
             ok &= ReadMessages(entry, base, checkpoint);
             checkpoint.autoActivateButtons = entry.autoActivateButtons;
             if (ok) level_.checkpoints.push_back(checkpoint);
@@ -668,9 +668,10 @@ class LevelReader {
         checkpointTiles_ = std::move(owner);
     }
 
-    // Rune targets: three points, one per pad, for a rune checkpoint only;
-    // without them each rune rises kRuneRise above its pad.
-    bool ReadRunes(const CheckpointEntry& entry, const std::string& base, CheckpointBlueprint& checkpoint) {
+    // Rune targets: three points, one per pad, for a rune checkpoint after the
+    // level start only; without them each rune rises kRuneRise above its pad.
+    bool ReadRunes(const CheckpointEntry& entry, const std::string& base, bool levelStart,
+                   CheckpointBlueprint& checkpoint) {
         const std::string at = base + "/runeTargets";
         if (check_.Has(at)) return false;
         if (entry.runeTargets.empty()) {
@@ -679,8 +680,9 @@ class LevelReader {
                     checkpoint.runeTargets[n] = tile->at + glm::vec3(0, kRuneRise, 0);
             return true;
         }
-        if (checkpoint.mode != Modes::runes) {
-            check_.Add(at, "only a rune checkpoint has runes");
+        if (checkpoint.mode != Modes::runes || levelStart) {
+            check_.Add(at, levelStart ? "the level start is never solved, so it has no runes"
+                                      : "only a rune checkpoint has runes");
             return false;
         }
         if (entry.runeTargets.size() != 3) {

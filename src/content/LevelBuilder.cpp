@@ -223,7 +223,8 @@ class Builder {
     }
 
     // Each checkpoint tile gets the pad of its character (a door pad on the
-    // door's checkpoint); a rune checkpoint gets its runes and their targets.
+    // door's checkpoint); a rune checkpoint gets its runes and their targets,
+    // but for the level start, which is never solved.
     bool Checkpoints(CheckpointManager& manager, std::string& error) {
         for (size_t i = 0; i < level_.checkpoints.size(); ++i) {
             const CheckpointBlueprint& blueprint = level_.checkpoints[i];
@@ -231,7 +232,7 @@ class Builder {
             Checkpoint& checkpoint = MakeCheckpoint(object, blueprint.mode);
             checkpoint.checkpointMode = blueprint.mode;
             checkpoint.AutoActivateCheckpointButtons = blueprint.autoActivateButtons;
-            auto* runes = dynamic_cast<CheckpointRunes*>(&checkpoint);
+            auto* runes = i > 0 ? dynamic_cast<CheckpointRunes*>(&checkpoint) : nullptr;
             for (size_t n = 0; n < blueprint.tiles.size(); ++n) {
                 WaypointGlobals* tile = TileNamed(blueprint.tiles[n], error);
                 if (!tile) return false;

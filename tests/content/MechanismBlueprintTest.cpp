@@ -105,7 +105,14 @@ TEST(MechanismBlueprint, MistakesAreReportedWithTheirEntryAndField) {
     ASSERT_FALSE(lonely.ok());
     EXPECT_EQ(lonely.problems.front().Text(),
               "Level.json /events/0: no button names this event, so it can never fire");
-    // Rune targets belong to rune checkpoints only.
+    // Rune targets belong to rune checkpoints after the level start only.
+    const LevelLoad start =
+        ParseLevel(With(R"({"tiles": ["0,0", "1,0", "2,0"]})",
+                        R"({"tiles": ["0,0", "1,0", "2,0"], "runeTargets": [[0,0,0],[0,0,0],[0,0,0]]})"),
+                   "Level.json");
+    ASSERT_FALSE(start.ok());
+    EXPECT_EQ(start.problems.front().Text(),
+              "Level.json /checkpoints/0/runeTargets: the level start is never solved, so it has no runes");
     const LevelLoad basic = ParseLevel(With(R"("autoActivateButtons": false)",
                                             R"("mode": "basic", "runeTargets": [[0,0,0],[0,0,0],[0,0,0]])"),
                                        "Level.json");
