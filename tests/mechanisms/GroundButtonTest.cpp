@@ -329,5 +329,48 @@ TEST_F(GroundButtonTest, AMoveableButtonMovesEachEntryAfterItsDelay) {
     EXPECT_EQ(button.currentState, BS::inactive) << "off with its section";
 }
 
+TEST_F(GroundButtonTest, ResettingAnActionUndoesItAndRestoresItsCountdown) {
+    Enter();
+    Animator& gate = Mechanism();
+    GameObject* bridge = nullptr;
+    LeverControlled* controlled = nullptr;
+    {
+        Engine::Construction construction(engine);
+        bridge = &GameObject::Create("Bridge");
+        controlled = &GameObject::Create("Controlled").AddComponent<LeverControlled>();
+        controlled->enableObjects.emplace_back(bridge);
+    }
+    using Actions = GroundButtonEvent::AvailableActions;
+    struct Case {
+        Actions action;
+        std::function<bool()> undone;
+    };
+    const Case cases[] = {
+        {Actions::TriggerAnimator, [&] { return !gate.GetBool("Activate"); }},
+        {Actions::HighlightCheckpointButtons, [&] { return ButtonOf(Pad(1)).currentState == BS::inactive; }},
+        {Actions::LeverControlledAction, [&] { return !bridge->activeSelf(); }},
+    };
+    for (const Case& c : cases) {
+        GroundButtonEvent action;
+        action.action = c.action;
+        action.anim = &gate;
+        action.checkpoint = runes;
+        action.leverControlled = controlled;
+        action.waitBeforeAction = 2;
+        action.currentWaitBeforeAction = -0.5f;
+        action.active = true;
+        action.PerformAction(true);
+        EXPECT_FALSE(c.undone()) << EnumName(c.action);
+        action.Reset();
+        Step();
+        EXPECT_TRUE(c.undone()) << EnumName(c.action);
+        EXPECT_EQ(action.currentWaitBeforeAction, 2) << EnumName(c.action);
+        EXPECT_FALSE(action.active);
+    }
+    GroundButtonEvent highlight;
+    highlight.action = Actions::HighlightCheckpointButtons;
+    EXPECT_EQ(highlight.GetActionColor(), (Color{1, 0, 1, 1})) << "magenta in the authoring view";
+}
+
 }  // namespace
 }  // namespace trio::test
