@@ -116,6 +116,55 @@ TEST_F(CameraRigTest, WithTheGamepadTheRightStickTurnsTheView) {
     EXPECT_NEAR(rig.rotateTarget, 0, 1e-4);
 }
 
+// How far the pan point lies from the unzoomed view, across the view.
+float PanAcross(const CameraMaster& rig) {
+    return rig.defaultCamPosition->InverseTransformPoint(rig.playerZoomPanPosition->position()).x;
+}
+
+TEST_F(CameraRigTest, WhileZoomedAHeldFingerPansAgainstItsMovement) {
+    Floor(5, 5);
+    CameraMaster& rig = Rig();
+    Step();
+    rig.PanZoom(0.6f, Centre(), {0, 0});
+    rig.PanZoomRelease(false, 0.5f);
+    ASSERT_TRUE(rig.usingZoom);
+    const glm::vec2 at = Centre();
+    const float before = PanAcross(rig);
+    script.TouchDown(0, at);
+    Step();
+    script.TouchMove(0, at + glm::vec2(30, 0));
+    Step();
+    EXPECT_FLOAT_EQ(PanAcross(rig), before) << "no pan in the first tenth of a second";
+    Run(0.15);
+    script.TouchMove(0, at + glm::vec2(130, 0));
+    Step();
+    // A hundredth of the finger's 100 pixels against it, scaled by the zoom.
+    EXPECT_NEAR(PanAcross(rig) - before, -1.0f * 0.4f, 1e-3) << "the view follows the finger";
+    script.TouchUp(0, at + glm::vec2(130, 0));
+    Step(2);
+    EXPECT_TRUE(rig.usingZoom) << "a strong zoom stays after the finger lifts";
+}
+
+TEST_F(CameraRigTest, WhileZoomedTheGamepadsRightStickPans) {
+    Floor(5, 5);
+    CameraMaster& rig = Rig();
+    Step();
+    script.ConnectGamepad();
+    script.PressGamepadButton(GamepadButton::Y);
+    Step();
+    script.ReleaseGamepadButton(GamepadButton::Y);
+    Step();
+    ASSERT_TRUE(rig.usingZoom);
+    ASSERT_EQ(game->InputMethod(), InputMethods::Gamepad);
+    const float before = PanAcross(rig);
+    script.MoveGamepadAxis(GamepadAxis::RightStickX, 1);
+    Step(10);
+    // From the second frame on, 0.15 of the stick a frame, scaled by the zoom.
+    EXPECT_NEAR(PanAcross(rig) - before, 9 * 0.15f * 0.5f, 1e-3);
+    script.MoveGamepadAxis(GamepadAxis::RightStickX, 0);
+    Step();
+}
+
 TEST_F(CameraRigTest, ToggleZoomZoomsInAtThePointerAndBackOut) {
     Floor(5, 5);
     CameraMaster& rig = Rig();
