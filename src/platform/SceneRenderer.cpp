@@ -126,7 +126,7 @@ out float vHeight;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vHeight = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.999, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -283,15 +283,21 @@ void SceneRenderer::DrawSky(int width, int height) {
             position = sky->GetFloat("_Position", position);
         }
     }
+    // On the far plane, behind everything: only pixels nothing solid covers are filled.
     glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
     skyProgram_.Use();
     SetColor(skyProgram_.Uniform("uBottom"), bottom);
     SetColor(skyProgram_.Uniform("uTop"), top);
     glUniform1f(skyProgram_.Uniform("uPosition"), position);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     ++stats_.drawCalls;
 }
 
@@ -456,10 +462,11 @@ void SceneRenderer::Draw(int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    DrawSky(width, height);
-    if (!Engine::HasCurrent()) return;
-    Camera* camera = Camera::main();
-    if (!camera) return;
+    Camera* camera = Engine::HasCurrent() ? Camera::main() : nullptr;
+    if (!camera) {
+        DrawSky(width, height);
+        return;
+    }
 
     Rect r = camera->pixelRect();
     glViewport(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(r.width),
@@ -495,7 +502,12 @@ void SceneRenderer::Draw(int width, int height) {
     glDisable(GL_BLEND);
     meshProgram_.Use();
     glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+    // Nearest first, so that hidden surfaces fail the depth test before they are shaded.
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
     for (const Item& item : opaque) DrawMeshItem(item);
+    DrawSky(width, height);
+    glViewport(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(r.width),
+               static_cast<GLsizei>(r.height));
 
     if (!clear.empty()) {
         std::stable_sort(clear.begin(), clear.end(),
