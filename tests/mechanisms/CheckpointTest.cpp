@@ -8,6 +8,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "interface/CameraMaster.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/MechanismTest.h"
 #include "mechanisms/MultiGroundButtonEvent.h"
@@ -200,6 +201,45 @@ TEST_F(CheckpointTest, TheSolvingTimeRunsOnlyWhileActiveAndMovesAreAllowed) {
     Run(1);
     EXPECT_NEAR(runes->timeToSolve - begun, 1, 0.02f);
     EXPECT_EQ(door->timeToSolve, 0) << "not active";
+}
+
+TEST_F(CheckpointTest, TheCameraOpeningActivatesTheFirstSectionAndHoldsUndoWhileItMoves) {
+    CameraMaster* rig = nullptr;
+    {
+        Engine::Construction construction(engine);
+        CameraPositionsManager& positions =
+            GameObject::Create("Positions").AddComponent<CameraPositionsManager>();
+        for (int i = 0; i < 3; ++i) {
+            GameObject& point = GameObject::Create("Position " + std::to_string(i), &positions.gameObject());
+            point.SetPosition({static_cast<float>(i), 0, 0});
+            GameObject::Create("Portrait", &point).SetLocalPosition({0, 5, -5});
+            GameObject::Create("Landscape", &point).SetLocalPosition({0, 4, -6});
+            CameraPosition& stage = point.AddComponent<CameraPosition>();
+            stage.timeToNext = 1.5f;
+            positions.cameraPositions.emplace_back(&stage);
+        }
+        rig = &CreateCameraRig();
+        rig->cameraPositions = &positions;
+    }
+    Enter(0, 1.9);
+    EXPECT_EQ(runes->checkpointState, CS::incomplete) << "still on the opening close-up";
+    EXPECT_EQ(ButtonOf(Pad(1)).currentState, BS::inactive);
+    Run(0.2);
+    EXPECT_EQ(game->CurrentCheckpoint, 1) << "the opening reaches the level start";
+    ASSERT_TRUE(rig->CamInTransition());
+    start->SaveRestorePoint();
+    start->LoadRestorePoint();
+    EXPECT_EQ(start->restorePoints.size(), 2u) << "no undo while the camera moves";
+    EXPECT_TRUE(Started().empty());
+    Run(1.5);
+    EXPECT_FALSE(rig->CamInTransition());
+    EXPECT_EQ(rig->currentPosition, 1);
+    EXPECT_EQ(runes->checkpointState, CS::active) << "the move's end opens the section";
+    EXPECT_EQ(ButtonOf(Pad(1)).currentState, BS::highlighted);
+    const glm::vec3 view = rig->vertical ? glm::vec3(1, 5, -5) : glm::vec3(1, 4, -6);
+    EXPECT_NEAR(glm::distance(rig->defaultCamPosition->position(), view), 0, 1e-3f) << "at the next view";
+    start->LoadRestorePoint();
+    EXPECT_EQ(start->restorePoints.size(), 1u);
 }
 
 // A lever of the rune section that shows an object one second after it is pulled.
