@@ -1,7 +1,6 @@
 #include "interface/InputHelper.h"
 
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "board/PlayerManager.h"

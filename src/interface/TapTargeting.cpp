@@ -2,7 +2,6 @@
 // piece, make another character active, refuse a busy one, or send the active
 // character to a tile — and the switching of characters by screen position.
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "board/Player.h"
@@ -11,11 +10,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "flow/GameManager.h"
 #include "interface/CameraMaster.h"
 #include "interface/InputHelper.h"
 #include "mechanisms/Breakable.h"
