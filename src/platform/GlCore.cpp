@@ -109,6 +109,42 @@ void VertexBuffer::DrawTriangles(uint32_t firstIndex, uint32_t indexCount) const
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)));
 }
 
+void VertexBuffer::DrawTrianglesInstanced(uint32_t firstIndex, uint32_t indexCount,
+                                          uint32_t instances) const {
+    if (indexCount == 0 || instances == 0) return;
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)),
+        static_cast<GLsizei>(instances));
+}
+
+MatrixBuffer::~MatrixBuffer() {
+    if (id_) glDeleteBuffers(1, &id_);
+}
+
+void MatrixBuffer::Upload(const float* matrices, size_t count) {
+    if (!id_) glGenBuffers(1, &id_);
+    glBindBuffer(GL_ARRAY_BUFFER, id_);
+    size_t bytes = count * 16 * sizeof(float);
+    if (bytes > capacity_) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), matrices, GL_DYNAMIC_DRAW);
+        capacity_ = bytes;
+    } else if (bytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), matrices);
+    }
+}
+
+void MatrixBuffer::BindMatrices(GLuint location, size_t first) const {
+    glBindBuffer(GL_ARRAY_BUFFER, id_);
+    const size_t stride = 16 * sizeof(float);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(location + column);
+        glVertexAttribPointer(location + column, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                              reinterpret_cast<const void*>(first * stride + column * 4 * sizeof(float)));
+        glVertexAttribDivisor(location + column, 1);
+    }
+}
+
 Texture::~Texture() {
     if (id_) glDeleteTextures(1, &id_);
 }

@@ -53,6 +53,8 @@ class VertexBuffer {
     void Bind() const { glBindVertexArray(vao_); }
     // Draws indexCount indices from firstIndex as triangles.
     void DrawTriangles(uint32_t firstIndex, uint32_t indexCount) const;
+    // The same, `instances` times (with per-instance attributes bound).
+    void DrawTrianglesInstanced(uint32_t firstIndex, uint32_t indexCount, uint32_t instances) const;
     size_t indexCount() const { return indexCount_; }
 
   private:
@@ -63,6 +65,26 @@ class VertexBuffer {
     std::vector<Attribute> attributes_;
     size_t vertexCapacity_ = 0, indexCapacity_ = 0;
     size_t indexCount_ = 0;
+};
+
+// Per-instance 4x4 matrices, rewritten every frame, read by the vertex array
+// bound when BindMatrices is called.
+class MatrixBuffer {
+  public:
+    MatrixBuffer() = default;
+    ~MatrixBuffer();
+    MatrixBuffer(const MatrixBuffer&) = delete;
+    MatrixBuffer& operator=(const MatrixBuffer&) = delete;
+
+    // Replaces the contents with `count` column-major matrices.
+    void Upload(const float* matrices, size_t count);
+    // Feeds the bound vertex array's attributes location .. location + 3 (one
+    // column each) from the matrix at index `first`, one matrix per instance.
+    void BindMatrices(GLuint location, size_t first) const;
+
+  private:
+    GLuint id_ = 0;
+    size_t capacity_ = 0;
 };
 
 // A 2D texture of one channel (coverage, for glyphs) or four (RGBA).

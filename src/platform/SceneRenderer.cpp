@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/anim/Animator.h"
@@ -27,16 +27,19 @@ const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormal;
+layout(location = 3) in vec4 aModel0;  // the instance's world matrix, by columns
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormal * aNormal;
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
     vColor = aColor;
     gl_Position = uViewProj * world;
 }
@@ -190,6 +193,15 @@ struct SceneRenderer::Item {
     const Material* material = nullptr;
 };
 
+// Items that differ only in where they stand, drawn in one call.
+struct SceneRenderer::Batch {
+    float depth = 0;  // of its nearest item
+    GpuMesh* mesh = nullptr;
+    uint32_t first = 0, count = 0;
+    const Material* material = nullptr;
+    uint32_t firstInstance = 0, instances = 0;
+};
+
 SceneRenderer::SceneRenderer() = default;
 
 SceneRenderer::~SceneRenderer() {
@@ -201,13 +213,13 @@ bool SceneRenderer::Init(std::string& error) {
     if (!effectProgram_.Build(kEffectVertex, kEffectFragment, error)) return false;
     if (!skyProgram_.Build(kSkyVertex, kSkyFragment, error)) return false;
     const gl::Program& p = meshProgram_;
-    mu_ = MeshUniforms{p.Uniform("uModel"),        p.Uniform("uNormal"),      p.Uniform("uViewProj"),
-                       p.Uniform("uColor"),        p.Uniform("uBlend"),       p.Uniform("uMode"),
-                       p.Uniform("uTopColor"),     p.Uniform("uBottomColor"), p.Uniform("uFrontTop"),
-                       p.Uniform("uFrontBottom"),  p.Uniform("uLeftTop"),     p.Uniform("uLeftBottom"),
-                       p.Uniform("uRightTop"),     p.Uniform("uRightBottom"), p.Uniform("uGradStart"),
-                       p.Uniform("uGradHeight"),   p.Uniform("uLightTint"),   p.Uniform("uAmbient"),
-                       p.Uniform("uAmbientPower"), p.Uniform("uLightmap"),    p.Uniform("uLightmapPower")};
+    mu_ = MeshUniforms{p.Uniform("uViewProj"),     p.Uniform("uColor"),        p.Uniform("uBlend"),
+                       p.Uniform("uMode"),         p.Uniform("uTopColor"),     p.Uniform("uBottomColor"),
+                       p.Uniform("uFrontTop"),     p.Uniform("uFrontBottom"),  p.Uniform("uLeftTop"),
+                       p.Uniform("uLeftBottom"),   p.Uniform("uRightTop"),     p.Uniform("uRightBottom"),
+                       p.Uniform("uGradStart"),    p.Uniform("uGradHeight"),   p.Uniform("uLightTint"),
+                       p.Uniform("uAmbient"),      p.Uniform("uAmbientPower"), p.Uniform("uLightmap"),
+                       p.Uniform("uLightmapPower")};
     glGenVertexArrays(1, &emptyVao_);
     effects_.Describe(10 * sizeof(float), {{0, 3, 0}, {1, 3, 3 * sizeof(float)}, {2, 4, 6 * sizeof(float)}});
     return true;
@@ -438,15 +450,33 @@ void SceneRenderer::SetMaterial(const Material* material) {
     glUniform1f(mu_.lightmapPower, material->GetFloat("_LightmapPower", 0.5f));
 }
 
-void SceneRenderer::DrawMeshItem(const Item& item) {
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
-    glUniformMatrix3fv(mu_.normal, 1, GL_FALSE, glm::value_ptr(normal));
-    SetMaterial(item.material);
-    item.mesh->buffer.Bind();
-    item.mesh->buffer.DrawTriangles(item.first, item.count);
+void SceneRenderer::DrawBatch(const Batch& batch) {
+    SetMaterial(batch.material);
+    batch.mesh->buffer.Bind();
+    instances_.BindMatrices(3, batch.firstInstance);
+    batch.mesh->buffer.DrawTrianglesInstanced(batch.first, batch.count, batch.instances);
     ++stats_.drawCalls;
-    stats_.triangles += static_cast<int>(item.count / 3);
+    stats_.triangles += static_cast<int>(batch.count / 3 * batch.instances);
+}
+
+std::vector<SceneRenderer::Batch> SceneRenderer::Group(std::vector<Item>& items) {
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return std::tie(a.mesh, a.first, a.material, a.depth) <
+               std::tie(b.mesh, b.first, b.material, b.depth);
+    });
+    std::vector<Batch> batches;
+    for (const Item& item : items) {
+        if (batches.empty() || batches.back().mesh != item.mesh || batches.back().first != item.first ||
+            batches.back().material != item.material)
+            batches.push_back(Batch{item.depth, item.mesh, item.first, item.count, item.material,
+                                    static_cast<uint32_t>(instanceData_.size()), 0});
+        instanceData_.push_back(item.model);
+        ++batches.back().instances;
+    }
+    // Nearest first, so that hidden surfaces fail the depth test before they are shaded.
+    std::sort(batches.begin(), batches.end(),
+              [](const Batch& a, const Batch& b) { return a.depth < b.depth; });
+    return batches;
 }
 
 void SceneRenderer::Prune() {
@@ -502,16 +532,25 @@ void SceneRenderer::Draw(int width, int height) {
     glDisable(GL_BLEND);
     meshProgram_.Use();
     glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
-    // Nearest first, so that hidden surfaces fail the depth test before they are shaded.
-    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
-    for (const Item& item : opaque) DrawMeshItem(item);
+    instanceData_.clear();
+    std::vector<Batch> solid = Group(opaque);
+    // See-through items one by one, farthest first.
+    std::stable_sort(clear.begin(), clear.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    std::vector<Batch> seeThrough;
+    for (const Item& item : clear) {
+        seeThrough.push_back(Batch{item.depth, item.mesh, item.first, item.count, item.material,
+                                   static_cast<uint32_t>(instanceData_.size()), item.mesh ? 1u : 0u});
+        if (item.mesh) instanceData_.push_back(item.model);
+    }
+    if (!instanceData_.empty())
+        instances_.Upload(glm::value_ptr(instanceData_.front()), instanceData_.size());
+    for (const Batch& batch : solid) DrawBatch(batch);
     DrawSky(width, height);
     glViewport(static_cast<GLint>(r.x), static_cast<GLint>(r.y), static_cast<GLsizei>(r.width),
                static_cast<GLsizei>(r.height));
 
-    if (!clear.empty()) {
-        std::stable_sort(clear.begin(), clear.end(),
-                         [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    if (!seeThrough.empty()) {
         if (!effectIndices_.empty())
             effects_.Upload(effectVertices_.data(), effectVertices_.size() * sizeof(float),
                             effectIndices_.data(), effectIndices_.size(), true);
@@ -519,14 +558,14 @@ void SceneRenderer::Draw(int width, int height) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         const gl::Program* current = nullptr;
-        for (const Item& item : clear) {
+        for (const Batch& item : seeThrough) {
             if (item.mesh) {
                 if (current != &meshProgram_) {
                     meshProgram_.Use();
                     glEnable(GL_CULL_FACE);
                     current = &meshProgram_;
                 }
-                DrawMeshItem(item);
+                DrawBatch(item);
             } else {
                 if (current != &effectProgram_) {
                     effectProgram_.Use();

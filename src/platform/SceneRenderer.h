@@ -60,6 +60,7 @@ class SceneRenderer {
     struct GpuMesh;
     struct Parts;
     struct Item;
+    struct Batch;
 
     GpuMesh* Upload(const Mesh& mesh);
     const Parts* PartsOf(const MeshRenderer& renderer);
@@ -70,7 +71,10 @@ class SceneRenderer {
                      std::vector<Item>& clear);
     void CollectParticles(const ParticleSystem& system, const glm::vec3& eye, const glm::vec3& camRight,
                           const glm::vec3& camUp, std::vector<Item>& clear);
-    void DrawMeshItem(const Item& item);
+    // Gathers items of one mesh part and material into batches (their world
+    // matrices appended to the instance data), nearest batch first.
+    std::vector<Batch> Group(std::vector<Item>& items);
+    void DrawBatch(const Batch& batch);
     void SetMaterial(const Material* material);
     void Prune();
 
@@ -79,6 +83,8 @@ class SceneRenderer {
     gl::Program skyProgram_;
     GLuint emptyVao_ = 0;
     gl::VertexBuffer effects_;
+    gl::MatrixBuffer instances_;
+    std::vector<glm::mat4> instanceData_;
     std::vector<float> effectVertices_;
     std::vector<uint32_t> effectIndices_;
 
@@ -95,7 +101,7 @@ class SceneRenderer {
     SceneStats stats_;
 
     struct MeshUniforms {
-        GLint model = -1, normal = -1, viewProj = -1, color = -1, blend = -1, mode = -1;
+        GLint viewProj = -1, color = -1, blend = -1, mode = -1;
         GLint topColor = -1, bottomColor = -1, frontTop = -1, frontBottom = -1, leftTop = -1, leftBottom = -1,
               rightTop = -1, rightBottom = -1, gradStart = -1, gradHeight = -1, lightTint = -1, ambient = -1,
               ambientPower = -1, lightmap = -1, lightmapPower = -1;

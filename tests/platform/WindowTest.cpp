@@ -215,7 +215,9 @@ TEST(Window, DrawsASceneMadeInCodeWithItsInterface) {
     Pixels image = window.ReadPixels();
     ASSERT_EQ(image.width, size.x);
     ASSERT_EQ(image.height, size.y);
-    EXPECT_GT(scene.stats().drawCalls, 12);
+    // The sky, the nine tiles in one draw, the base, the character's three parts and the beam.
+    EXPECT_EQ(scene.stats().drawCalls, 7);
+    EXPECT_GT(scene.stats().triangles, 1000);
 
     // The sky: bluer at the top than at the bottom.
     Rgb top = At(image, size.x - 5, 5), bottom = At(image, size.x - 5, size.y - 5);
