@@ -302,7 +302,8 @@ TEST(Window, PlaysAndQuitsQuietlyWithOrWithoutASoundCard) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, TRIO_BINARY, &files, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&files);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Long enough to be playing, even on a busy machine (start-up is well under a second).
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     kill(pid, SIGINT);
     int status = 0;
     waitpid(pid, &status, 0);
