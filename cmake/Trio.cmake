@@ -28,7 +28,10 @@ function(trio_test name)
     TRIO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     TRIO_BINARY="$<TARGET_FILE:trio>")
   trio_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  # Tests never touch the player's own settings and progress: unless a test
+  # chooses a folder of its own, the game's data folder is one in the build tree.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "TRIO_DATA_DIR=${PROJECT_BINARY_DIR}/test-data")
 endfunction()
 
 # trio_bench(NAME SOURCES... [LINKS libs...]): one Google Benchmark executable.

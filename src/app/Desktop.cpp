@@ -160,7 +160,8 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, int chec
     AudioDevice audio;
     if (!fixedStep) audio.Open(engine.System<AudioSystem>());
 
-    GameManager& game = CreateGlobalServices();
+    // A window is played with a mouse: its pointer stays in sight.
+    GameManager& game = CreateGlobalServices(true);
     game.CurrentCheckpoint = std::max(checkpoint, 0);
 
     LevelRegistry& levels = engine.System<LevelRegistry>();

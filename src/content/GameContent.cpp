@@ -93,10 +93,10 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
     return true;
 }
 
-GameManager& CreateGlobalServices() {
+GameManager& CreateGlobalServices(bool systemPointer) {
     {
         Engine::Construction construction(Engine::Current());
-        if (!GameManager::Instance()) Service<GameManager>("GameManager");
+        if (!GameManager::Instance()) Service<GameManager>("GameManager").useDefaultCursor = systemPointer;
         if (!AudioManager::Instance()) Service<AudioManager>("AudioManager");
         if (!AchievementManager::Instance()) Service<AchievementManager>("AchievementManager");
         if (!InputHelper::Instance()) BuildInputHelper();

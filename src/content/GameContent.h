@@ -29,6 +29,8 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error);
 // achievements, the input dispatcher, path search, party), made now and kept
 // across scene loads; a level loaded next re-arms the dispatcher for itself.
 // Returns the game manager, for the caller to set the mode and entry checkpoint.
-GameManager& CreateGlobalServices();
+// systemPointer keeps the system's mouse pointer shown (a desktop window played
+// with a mouse); otherwise the game hides it, as on a touch screen.
+GameManager& CreateGlobalServices(bool systemPointer = false);
 
 }  // namespace trio
