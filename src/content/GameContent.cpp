@@ -59,14 +59,16 @@ std::filesystem::path LocateContentFolder(const std::string& option, std::string
         error = std::string("TRIO_CONTENT_DIR=") + variable + ": no such folder";
         return {};
     }
-    if (IsFolder(TRIO_CONTENT_DIR)) return TRIO_CONTENT_DIR;
+    // An installed game reads the content installed with it, before the
+    // source tree it was built from.
     std::filesystem::path beside = BinaryFolder();
     if (!beside.empty()) {
         std::filesystem::path installed = (beside / ".." / "share" / "trio" / "content").lexically_normal();
         if (IsFolder(installed)) return installed;
     }
+    if (IsFolder(TRIO_CONTENT_DIR)) return TRIO_CONTENT_DIR;
     error = std::string("no content folder: give --content DIR or set TRIO_CONTENT_DIR (tried ") +
-            TRIO_CONTENT_DIR + " and ../share/trio/content beside the binary)";
+            "../share/trio/content beside the binary and " + TRIO_CONTENT_DIR + ")";
     return {};
 }
 
