@@ -95,10 +95,10 @@ PlayerManager& BoardBuilder::CreatePlayerManager(float playerSpeed) {
     return *party;
 }
 
-WaypointGlobals& BoardBuilder::Tile(const glm::vec3& position, const TileSpec& spec) {
+WaypointGlobals& BoardBuilder::Tile(const glm::vec3& position, const TileDesign& design) {
     Engine::Construction construction(Engine::Current());
-    GameObject& object = GameObject::Create(spec.name.empty() ? TileName(position) : spec.name, spec.parent);
-    object.SetPositionAndRotation(position, math::Euler({0, spec.yaw, 0}));
+    GameObject& object = GameObject::Create(design.name.empty() ? TileName(position) : design.name, design.parent);
+    object.SetPositionAndRotation(position, math::Euler({0, design.yaw, 0}));
     object.SetLayer(tileLayer_);
 
     BoxCollider& slab = object.AddComponent<BoxCollider>();
@@ -106,19 +106,19 @@ WaypointGlobals& BoardBuilder::Tile(const glm::vec3& position, const TileSpec& s
     slab.center = {0, -kSlabHeight / 2, 0};
 
     WaypointGlobals& globals = object.AddComponent<WaypointGlobals>();
-    globals.playerSpecificTile = spec.playerSpecificTile;
-    globals.animClip = spec.animClip;
-    globals.canBoostIn = spec.canBoostIn;
-    globals.canBoostOut = spec.canBoostOut;
-    globals.walkable = spec.walkable;
-    globals.SurfaceType = spec.surface;
-    globals.myMoveable = spec.moveable;
-    for (Waypoint::TileType kind : spec.options) NewOption(object, kind, spec.laserPlatforms);
+    globals.playerSpecificTile = design.playerSpecificTile;
+    globals.animClip = design.animClip;
+    globals.canBoostIn = design.canBoostIn;
+    globals.canBoostOut = design.canBoostOut;
+    globals.walkable = design.walkable;
+    globals.SurfaceType = design.surface;
+    globals.myMoveable = design.moveable;
+    for (Waypoint::TileType kind : design.options) NewOption(object, kind, design.laserPlatforms);
     return globals;
 }
 
 WaypointGlobals& BoardBuilder::Tile(const glm::vec3& position) {
-    return Tile(position, TileSpec{});
+    return Tile(position, TileDesign{});
 }
 
 Waypoint& BoardBuilder::AddOption(WaypointGlobals& tile, Waypoint::TileType kind) {
@@ -128,11 +128,11 @@ Waypoint& BoardBuilder::AddOption(WaypointGlobals& tile, Waypoint::TileType kind
 
 LaserPlatform& BoardBuilder::LaserPlatformTile(const glm::vec3& position, int player, Checkpoint& checkpoint,
                                                const std::string& controller) {
-    TileSpec spec;
-    spec.options = {};
-    spec.playerSpecificTile = player;
-    spec.surface = WaypointGlobals::SurfaceTypes::Laser;
-    WaypointGlobals& tile = Tile(position, spec);
+    TileDesign design;
+    design.options = {};
+    design.playerSpecificTile = player;
+    design.surface = WaypointGlobals::SurfaceTypes::Laser;
+    WaypointGlobals& tile = Tile(position, design);
     Engine::Construction construction(Engine::Current());
     LaserPlatform& platform = tile.gameObject().AddComponent<LaserPlatform>();
     platform.tileOption = Waypoint::TileType::LaserBridge;
@@ -156,10 +156,10 @@ CollapseBridge& BoardBuilder::Bridge(const glm::vec3& position, Waypoint& start,
         bridge->waypointEnd = &end;
         bridge->stopTarget = &end;
     }
-    TileSpec spec;
-    spec.options = {Waypoint::TileType::CollapseBridge};
-    spec.parent = holder;
-    WaypointGlobals& tile = Tile(position, spec);
+    TileDesign design;
+    design.options = {Waypoint::TileType::CollapseBridge};
+    design.parent = holder;
+    WaypointGlobals& tile = Tile(position, design);
     Engine::Construction construction(Engine::Current());
     Animator& animator = tile.gameObject().AddComponent<Animator>();
     animator.controller = controller;
@@ -185,11 +185,11 @@ void BoardBuilder::Link(Waypoint& a, Waypoint& b, bool active) {
 
 std::pair<Waypoint*, Waypoint*> BoardBuilder::Ladder(const glm::vec3& foot, const glm::vec3& top,
                                                      bool active) {
-    TileSpec spec;
-    spec.options = {Waypoint::TileType::LadderBottom, Waypoint::TileType::Generic};
-    Waypoint& bottom = *Tile(foot, spec).waypointOptions.front();
-    spec.options = {Waypoint::TileType::LadderTop, Waypoint::TileType::Generic};
-    Waypoint& upper = *Tile(top, spec).waypointOptions.front();
+    TileDesign design;
+    design.options = {Waypoint::TileType::LadderBottom, Waypoint::TileType::Generic};
+    Waypoint& bottom = *Tile(foot, design).waypointOptions.front();
+    design.options = {Waypoint::TileType::LadderTop, Waypoint::TileType::Generic};
+    Waypoint& upper = *Tile(top, design).waypointOptions.front();
     Link(bottom, upper, active);
     return {&bottom, &upper};
 }

@@ -36,7 +36,7 @@ void RegisterBoardComponents();
 // construction, so its fields are set before it wakes.
 class BoardBuilder {
   public:
-    struct TileSpec {
+    struct TileDesign {
         std::vector<Waypoint::TileType> options{Waypoint::TileType::Generic};
         int playerSpecificTile = 0;
         int animClip = 0;
@@ -73,7 +73,7 @@ class BoardBuilder {
 
     // A tile at a standing position; its options in the order given (a Lever
     // option is a Lever).
-    WaypointGlobals& Tile(const glm::vec3& position, const TileSpec& spec);
+    WaypointGlobals& Tile(const glm::vec3& position, const TileDesign& design);
     WaypointGlobals& Tile(const glm::vec3& position);
     // One more option on a tile, after those it has.
     Waypoint& AddOption(WaypointGlobals& tile, Waypoint::TileType kind);

@@ -81,22 +81,22 @@ class Builder {
         GameObject& root = GameObject::Create("Tiles");
         bool first = true;
         for (const TileBlueprint& tile : level_.tiles) {
-            BoardBuilder::TileSpec spec;
-            spec.options.clear();
+            BoardBuilder::TileDesign design;
+            design.options.clear();
             for (const LadderEnd& end : ends_[tile.id])
-                spec.options.push_back(end.top ? TileType::LadderTop : TileType::LadderBottom);
-            spec.options.push_back(tile.kind);
-            spec.playerSpecificTile = tile.playerSpecificTile;
-            spec.animClip = tile.animClip;
-            spec.canBoostIn = tile.canBoostIn;
-            spec.canBoostOut = tile.canBoostOut;
-            spec.walkable = tile.walkable;
-            spec.surface = tile.surface;
-            spec.yaw = tile.yaw;
-            spec.parent = &root;
-            spec.name = tile.id;
-            spec.laserPlatforms = true;
-            WaypointGlobals& globals = board_.Tile(tile.at, spec);
+                design.options.push_back(end.top ? TileType::LadderTop : TileType::LadderBottom);
+            design.options.push_back(tile.kind);
+            design.playerSpecificTile = tile.playerSpecificTile;
+            design.animClip = tile.animClip;
+            design.canBoostIn = tile.canBoostIn;
+            design.canBoostOut = tile.canBoostOut;
+            design.walkable = tile.walkable;
+            design.surface = tile.surface;
+            design.yaw = tile.yaw;
+            design.parent = &root;
+            design.name = tile.id;
+            design.laserPlatforms = true;
+            WaypointGlobals& globals = board_.Tile(tile.at, design);
             if (auto* platform = globals.gameObject().GetComponent<LaserPlatform>())
                 platforms_.push_back({platform, tile.checkpoint});
             globals.triggersAchievement = tile.triggersAchievement;

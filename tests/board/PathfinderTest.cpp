@@ -25,15 +25,15 @@ class PathfinderTest : public BoardTest {
         return m;
     }
     Waypoint& OnMoveable(float x, float y, float z, Moveable& m) {
-        Spec spec;
-        spec.moveable = &m;
-        return Tile(x, y, z, spec);
+        Design design;
+        design.moveable = &m;
+        return Tile(x, y, z, design);
     }
     // A doorway tile whose only option will be its portal doorway.
     WaypointGlobals& Doorway(float x, float y, float z) {
-        Spec spec;
-        spec.options = {};
-        return board.Tile({x, y, z}, spec);
+        Design design;
+        design.options = {};
+        return board.Tile({x, y, z}, design);
     }
 };
 
@@ -104,9 +104,9 @@ TEST_F(PathfinderTest, EqualCandidatesGoInTheOrderTheyWereFoundRightLeftForwardB
          {Case{0, {1, 0, 0}}, Case{90, {0, 0, 1}}, Case{180, {1, 0, 0}}, Case{270, {0, 0, 1}}}) {
         for (int x = 0; x < 2; ++x)
             for (int z = 0; z < 2; ++z) {
-                Spec spec;
-                spec.yaw = c.yaw;
-                Tile(static_cast<float>(x), 0, static_cast<float>(z), spec);
+                Design design;
+                design.yaw = c.yaw;
+                Tile(static_cast<float>(x), 0, static_cast<float>(z), design);
             }
         WaypointList path = pathfinder->FindPath(&At(0, 0, 0), &At(1, 0, 1), 1);
         ASSERT_EQ(path.size(), 3u) << "yaw " << c.yaw;
@@ -187,9 +187,9 @@ TEST_F(PathfinderTest, MoveMethodOfEveryStep) {
          {PS::JumpToNext}},
         {"onto a character from a tile without boost out",
          [&] {
-             Spec spec;
-             spec.canBoostOut = false;
-             Tile(0, 0, 0, spec);
+             Design design;
+             design.canBoostOut = false;
+             Tile(0, 0, 0, design);
              Tile(1, 0, 0);
              Occupy(At(1, 0, 0), 2);
              return Ends{&At(0, 0, 0), &At(1, 0, 0)};
@@ -197,10 +197,10 @@ TEST_F(PathfinderTest, MoveMethodOfEveryStep) {
          {}},
         {"onto a character on a tile without boost in",
          [&] {
-             Spec spec;
-             spec.canBoostIn = false;
+             Design design;
+             design.canBoostIn = false;
              Tile(0, 0, 0);
-             Tile(1, 0, 0, spec);
+             Tile(1, 0, 0, design);
              Occupy(At(1, 0, 0), 2);
              return Ends{&At(0, 0, 0), &At(1, 0, 0)};
          },
@@ -286,9 +286,9 @@ TEST_F(PathfinderTest, MoveMethodOfEveryStep) {
         {"two levels up onto a raised lever",
          [&] {
              WaypointGlobals& f = board.Tile({0, 0, 0});
-             Spec spec;
-             spec.options = {TileType::Lever};
-             Waypoint& lever = *board.Tile({0, 2, 1}, spec).waypointOptions.front();
+             Design design;
+             design.options = {TileType::Lever};
+             Waypoint& lever = *board.Tile({0, 2, 1}, design).waypointOptions.front();
              Waypoint& foot = board.AddOption(f, TileType::LadderBottom);
              BoardBuilder::Link(foot, lever);
              return Ends{&foot, &lever};
@@ -370,9 +370,9 @@ TEST_F(PathfinderTest, MoveMethodOfEveryStep) {
          {}},
         {"no climb from a tile without boost out",
          [&] {
-             Spec spec;
-             spec.canBoostOut = false;
-             Tile(0, 0, 0, spec);
+             Design design;
+             design.canBoostOut = false;
+             Tile(0, 0, 0, design);
              Tile(1, 1, 0);
              Occupy(At(0, 0, 0), 2);
              return Ends{&At(0, 0, 0), &At(1, 1, 0)};
@@ -380,10 +380,10 @@ TEST_F(PathfinderTest, MoveMethodOfEveryStep) {
          {}},
         {"no climb to a tile without boost in",
          [&] {
-             Spec spec;
-             spec.canBoostIn = false;
+             Design design;
+             design.canBoostIn = false;
              Tile(0, 0, 0);
-             Tile(1, 1, 0, spec);
+             Tile(1, 1, 0, design);
              Occupy(At(0, 0, 0), 2);
              return Ends{&At(0, 0, 0), &At(1, 1, 0)};
          },
@@ -431,10 +431,10 @@ TEST_F(PathfinderTest, MoveMethodOfEveryStep) {
          {}},
         {"no drop onto a character on a tile without boost in",
          [&] {
-             Spec spec;
-             spec.canBoostIn = false;
+             Design design;
+             design.canBoostIn = false;
              Tile(0, 1, 0);
-             Tile(0, 0, 1, spec);
+             Tile(0, 0, 1, design);
              Occupy(At(0, 0, 1), 2);
              return Ends{&At(0, 1, 0), &At(0, 0, 1)};
          },
@@ -502,21 +502,21 @@ TEST_F(PathfinderTest, MoveMethodOfEveryStep) {
          {}},
         {"a laser bridge admits its own character",
          [&] {
-             Spec spec;
-             spec.options = {TileType::LaserBridge};
-             spec.playerSpecificTile = 2;
+             Design design;
+             design.options = {TileType::LaserBridge};
+             design.playerSpecificTile = 2;
              Tile(0, 0, 0);
-             Tile(1, 0, 0, spec);
+             Tile(1, 0, 0, design);
              return Ends{&At(0, 0, 0), &At(1, 0, 0), 2};
          },
          {PS::Walking}},
         {"a laser bridge refuses the others",
          [&] {
-             Spec spec;
-             spec.options = {TileType::LaserBridge};
-             spec.playerSpecificTile = 2;
+             Design design;
+             design.options = {TileType::LaserBridge};
+             design.playerSpecificTile = 2;
              Tile(0, 0, 0);
-             Tile(1, 0, 0, spec);
+             Tile(1, 0, 0, design);
              return Ends{&At(0, 0, 0), &At(1, 0, 0), 3};
          },
          {}},

@@ -336,9 +336,9 @@ TEST_F(PlayerTest, ACharacterOnTopOfAnotherWalksOnToTheNearestFreeTileByItself) 
 
 TEST_F(PlayerTest, TheCharacterRidesItsMasterTile) {
     GameObject& platform = GameObject::Create("Platform");
-    Spec spec;
-    spec.parent = &platform;
-    Waypoint& tile = Tile(0, 0, 0, spec);
+    Design design;
+    design.parent = &platform;
+    Waypoint& tile = Tile(0, 0, 0, design);
     Player& p = Character(1, tile);
     StartLevel(1);
     platform.SetPositionAndRotation({2, 1, 0}, math::Euler({0, 90, 0}));
@@ -357,10 +357,10 @@ TEST_F(PlayerTest, ACharacterThatIsNotSelectedSitsDownWhenItsWalkEnds) {
     for (const Case& c :
          {Case{TileType::Generic, PS::Sitting, true}, Case{TileType::LaserBridge, PS::LaserIdle, false}}) {
         Tile(0, 0, 0);
-        Spec spec;
-        spec.options = {c.last};
-        spec.playerSpecificTile = 1;
-        Tile(1, 0, 0, spec);
+        Design design;
+        design.options = {c.last};
+        design.playerSpecificTile = 1;
+        Tile(1, 0, 0, design);
         Tile(2, 0, 0);
         Player& p = Character(1, At(0, 0, 0));
         Character(2, At(2, 0, 0));
@@ -407,11 +407,11 @@ TEST_F(PlayerTest, ResetPutsTheCharacterOnItsTileOfTheCurrentCheckpoint) {
     };
     for (const Case& c : {Case{0, 2, true}, Case{1, 0, false}}) {
         game->CurrentCheckpoint = c.reachedCheckpoint;
-        Spec spec;
-        spec.yaw = 90;
-        spec.playerSpecificTile = 3;
-        spec.animClip = 2;
-        Waypoint& own = Tile(4, 0, 0, spec);
+        Design design;
+        design.yaw = 90;
+        design.playerSpecificTile = 3;
+        design.animClip = 2;
+        Waypoint& own = Tile(4, 0, 0, design);
         Waypoint& elsewhere = Tile(0, 0, 0);
         start->waypoints = {&elsewhere, &own};
         Player& p = board.Character(3, elsewhere);

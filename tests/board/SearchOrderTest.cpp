@@ -115,13 +115,13 @@ class SearchOrderTest : public BoardTest {
         for (int x = 0; x < 7; ++x)
             for (int z = 0; z < 7; ++z) {
                 if (chance(12)) continue;
-                Spec spec;
-                if (chance(6)) spec.options = {TileType::Elevator};
-                if (chance(5)) spec.options = {TileType::Lever};
-                spec.canBoostIn = !chance(10);
-                spec.canBoostOut = !chance(10);
+                Design design;
+                if (chance(6)) design.options = {TileType::Elevator};
+                if (chance(5)) design.options = {TileType::Lever};
+                design.canBoostIn = !chance(10);
+                design.canBoostOut = !chance(10);
                 float y = (x + z / 3) % 4 < 2 ? 0.0f : 1.0f;
-                WaypointGlobals& g = board.Tile({static_cast<float>(x), y, static_cast<float>(z)}, spec);
+                WaypointGlobals& g = board.Tile({static_cast<float>(x), y, static_cast<float>(z)}, design);
                 if (chance(15)) g.playerUsing = 2 + static_cast<int>(random() % 2);
                 if (chance(4)) g.walkable = false;
                 at[{x, z}] = &g;

@@ -169,16 +169,16 @@ TEST_F(TileActionTest, EachMoveMethodTakesItsTimeAndEndsOnItsTile) {
              Moveable& m = GameObject::Create("Platform").AddComponent<Moveable>();
              m.moveableType = MoveableTypes::WeightedPlatform;
              Tile(0, 0, 0);
-             Spec spec;
-             spec.moveable = &m;
-             Tile(1, 0, 0, spec);
+             Design design;
+             design.moveable = &m;
+             Tile(1, 0, 0, design);
              return std::pair{&At(0, 0, 0), &At(1, 0, 0)};
          },
          {{PS::HopOver, 0.8}}},
         {"through a portal pair",
          [&] {
              Tile(-1, 0, 0);
-             Spec doorway;
+             Design doorway;
              doorway.options = {};
              WaypointGlobals& a = board.Tile({0, 0, 0}, doorway);
              WaypointGlobals& b = board.Tile({5, 0, 0}, doorway);
@@ -292,12 +292,12 @@ TEST_F(TileActionTest, ALadderStepEndsBoostedOnlyOnACharacter) {
     };
     for (const Case& c : cases) {
         // The climb's far end is the lever option itself when the top is a lever.
-        Spec footSpec;
-        footSpec.options = {TileType::LadderBottom, TileType::Generic};
-        Spec topSpec;
-        topSpec.options = {c.lever ? TileType::Lever : TileType::LadderTop};
-        WaypointGlobals& foot = board.Tile({0, 0, 0}, footSpec);
-        WaypointGlobals& top = board.Tile({0, 1, 1}, topSpec);
+        Design footDesign;
+        footDesign.options = {TileType::LadderBottom, TileType::Generic};
+        Design topDesign;
+        topDesign.options = {c.lever ? TileType::Lever : TileType::LadderTop};
+        WaypointGlobals& foot = board.Tile({0, 0, 0}, footDesign);
+        WaypointGlobals& top = board.Tile({0, 1, 1}, topDesign);
         Waypoint& climb = *foot.waypointOptions.front();
         Waypoint& topEnd = *top.waypointOptions.front();
         BoardBuilder::Link(climb, topEnd);
@@ -467,7 +467,7 @@ TEST_F(TileActionTest, TheStepAfterATeleportIsTakenOnlyOnceTheTeleportStepIsDone
     // pressed while the character stands in the portal.
     using BS = GroundButton::ButtonStates;
     Tile(-1, 0, 0);
-    Spec doorway;
+    Design doorway;
     doorway.options = {};
     WaypointGlobals& a = board.Tile({0, 0, 0}, doorway);
     WaypointGlobals& b = board.Tile({5, 0, 0}, doorway);
@@ -530,8 +530,8 @@ TEST_F(TileActionTest, ATileWithoutBoostInNeverTakesAStackByAnyMove) {
         std::function<std::pair<Waypoint*, Waypoint*>(bool)> build;
         PS method;  // the move when canBoostIn is set
     };
-    auto spec = [](bool boostIn, TileType kind) {
-        Spec s;
+    auto design = [](bool boostIn, TileType kind) {
+        Design s;
         s.options = {kind};
         s.canBoostIn = boostIn;
         return s;
@@ -540,7 +540,7 @@ TEST_F(TileActionTest, ATileWithoutBoostInNeverTakesAStackByAnyMove) {
         {"hop onto a character",
          [&](bool in) {
              Tile(0, 0, 0);
-             Waypoint& t = Tile(1, 0, 0, spec(in, TileType::Generic));
+             Waypoint& t = Tile(1, 0, 0, design(in, TileType::Generic));
              Occupy(t, 2);
              return std::pair{&At(0, 0, 0), &t};
          },
@@ -548,7 +548,7 @@ TEST_F(TileActionTest, ATileWithoutBoostInNeverTakesAStackByAnyMove) {
         {"jump from a stack onto a character",
          [&](bool in) {
              Tile(0, 0, 0);
-             Waypoint& t = Tile(1, 0, 0, spec(in, TileType::Generic));
+             Waypoint& t = Tile(1, 0, 0, design(in, TileType::Generic));
              Occupy(At(0, 0, 0), 2);
              Occupy(t, 3);
              return std::pair{&At(0, 0, 0), &t};
@@ -557,7 +557,7 @@ TEST_F(TileActionTest, ATileWithoutBoostInNeverTakesAStackByAnyMove) {
         {"drop onto a character",
          [&](bool in) {
              Tile(0, 1, 0);
-             Waypoint& t = Tile(1, 0, 0, spec(in, TileType::Generic));
+             Waypoint& t = Tile(1, 0, 0, design(in, TileType::Generic));
              Occupy(t, 2);
              return std::pair{&At(0, 1, 0), &t};
          },
@@ -565,7 +565,7 @@ TEST_F(TileActionTest, ATileWithoutBoostInNeverTakesAStackByAnyMove) {
         {"climb off a stack onto a character",
          [&](bool in) {
              Tile(0, 0, 0);
-             Waypoint& t = Tile(1, 1, 0, spec(in, TileType::Generic));
+             Waypoint& t = Tile(1, 1, 0, design(in, TileType::Generic));
              Occupy(At(0, 0, 0), 2);
              Occupy(t, 3);
              return std::pair{&At(0, 0, 0), &t};
@@ -574,7 +574,7 @@ TEST_F(TileActionTest, ATileWithoutBoostInNeverTakesAStackByAnyMove) {
         {"a ladder onto a character",
          [&](bool in) {
              Waypoint& foot = Tile(0, 0, 0, TileType::LadderBottom);
-             Waypoint& top = Tile(0, 1, 1, spec(in, TileType::LadderTop));
+             Waypoint& top = Tile(0, 1, 1, design(in, TileType::LadderTop));
              BoardBuilder::Link(foot, top);
              Occupy(top, 2);
              return std::pair{&foot, &top};
@@ -582,7 +582,7 @@ TEST_F(TileActionTest, ATileWithoutBoostInNeverTakesAStackByAnyMove) {
          PS::LadderUp1_IntoBoosted},
         {"two levels down a ladder onto a character",
          [&](bool in) {
-             Waypoint& foot = Tile(0, 0, 0, spec(in, TileType::LadderBottom));
+             Waypoint& foot = Tile(0, 0, 0, design(in, TileType::LadderBottom));
              Waypoint& top = Tile(0, 2, 1, TileType::LadderTop);
              BoardBuilder::Link(foot, top);
              Occupy(foot, 2);
@@ -591,12 +591,12 @@ TEST_F(TileActionTest, ATileWithoutBoostInNeverTakesAStackByAnyMove) {
          PS::LadderDown2_IntoBoosted},
         {"out of a portal onto a character",
          [&](bool in) {
-             Spec doorway = spec(in, TileType::Generic);
+             Design doorway = design(in, TileType::Generic);
              doorway.options = {};
              WaypointGlobals& a = board.Tile({0, 0, 0}, doorway);
              WaypointGlobals& b = board.Tile({5, 0, 0}, doorway);
              auto [near, far] = board.Portals(a, b);
-             Waypoint& t = Tile(6, 0, 0, spec(in, TileType::Generic));
+             Waypoint& t = Tile(6, 0, 0, design(in, TileType::Generic));
              Occupy(t, 2);
              (void)far;
              return std::pair{near, &t};

@@ -45,7 +45,7 @@ TEST_F(TileGraphTest, SetLinkStatesOnALadderTopAlsoSwitchesTheFootsLadderOptions
 }
 
 TEST_F(TileGraphTest, EnablePortalsOnADoorwaySwitchesTheChildPortalAndItsPartnerNotTheDoorway) {
-    Spec doorway;
+    Design doorway;
     doorway.options = {};
     WaypointGlobals& a = board.Tile({0, 0, 0}, doorway);
     WaypointGlobals& b = board.Tile({4, 0, 0}, doorway);
@@ -144,12 +144,12 @@ TEST_F(TileGraphTest, ActivateTileMirrorsTheStateOnTheAnimator) {
 }
 
 TEST_F(TileGraphTest, ATemplateCopyOfATileKeepsItsDesignerFields) {
-    Spec spec;
-    spec.options = {TileType::LaserBridge};
-    spec.playerSpecificTile = 3;
-    spec.canBoostIn = false;
-    spec.surface = WaypointGlobals::SurfaceTypes::Snow;
-    WaypointGlobals& tile = board.Tile({0, 0, 0}, spec);
+    Design design;
+    design.options = {TileType::LaserBridge};
+    design.playerSpecificTile = 3;
+    design.canBoostIn = false;
+    design.surface = WaypointGlobals::SurfaceTypes::Snow;
+    WaypointGlobals& tile = board.Tile({0, 0, 0}, design);
     GameObject& copy = Instantiate(tile.gameObject(), glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
     auto* globals = copy.GetComponent<WaypointGlobals>();
     auto* option = copy.GetComponent<Waypoint>();

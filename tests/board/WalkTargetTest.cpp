@@ -277,7 +277,7 @@ TEST_F(AnimationEventsTest, TheLeverEventPullsOnlyAnUnpulledLeverThatIsTheNextTi
         }
     };
     Tile(0, 0, 0);
-    BoardBuilder::TileSpec bare;
+    BoardBuilder::TileDesign bare;
     bare.options.clear();
     WaypointGlobals& tile = board.Tile({1, 0, 0}, bare);
     CountingLever* lever = nullptr;

@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, PortalTapTest,
 
 TEST_F(TapTargetingTest, ADoorPadSendsTheCharacterToTheNearestFreeExitTile) {
     Floor(5, 3);
-    BoardBuilder::TileSpec pad;
+    BoardBuilder::TileDesign pad;
     pad.options = {Waypoint::TileType::DoorButton};
     for (int x = 0; x < 5; x += 2) board.Tile({static_cast<float>(x), 0, 3}, pad);
     for (int x = 1; x < 5; x += 2) Tile(static_cast<float>(x), 0, 3);

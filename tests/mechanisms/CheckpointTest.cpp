@@ -247,9 +247,9 @@ class LeverUndoTest : public CheckpointTest {
   protected:
     LeverUndoTest() {
         Engine::Construction construction(engine);
-        Spec spec;
-        spec.options = {TileType::Lever};
-        GameObject& tile = board.Tile({5, 0, 1}, spec).gameObject();
+        Design design;
+        design.options = {TileType::Lever};
+        GameObject& tile = board.Tile({5, 0, 1}, design).gameObject();
         lever = tile.GetComponent<Lever>();
         lever->myCheckpoint = runes;
         lever->activatedAnimator = &tile.AddComponent<Animator>();

@@ -24,7 +24,7 @@ namespace trio::test {
 class BoardTest : public EngineTest {
   protected:
     using TileType = Waypoint::TileType;
-    using Spec = BoardBuilder::TileSpec;
+    using Design = BoardBuilder::TileDesign;
 
     BoardTest() : board(MakeBuilder()) {
         engine.System<AnimatorSystem>().SetFolder(TRIO_CONTENT_DIR "/animation");
@@ -38,13 +38,13 @@ class BoardTest : public EngineTest {
     ~BoardTest() override { Layers::Reset(); }
 
     // A tile at (x, y, z) with the given options; returns its first option.
-    Waypoint& Tile(float x, float y, float z, Spec spec = {}) {
-        return *board.Tile({x, y, z}, spec).waypointOptions.front();
+    Waypoint& Tile(float x, float y, float z, Design design = {}) {
+        return *board.Tile({x, y, z}, design).waypointOptions.front();
     }
     Waypoint& Tile(float x, float y, float z, TileType kind) {
-        Spec spec;
-        spec.options = {kind};
-        return Tile(x, y, z, spec);
+        Design design;
+        design.options = {kind};
+        return Tile(x, y, z, design);
     }
     // A w by d floor of generic tiles at height y, from (x0, y, z0).
     void Floor(int w, int d, float y = 0, float x0 = 0, float z0 = 0) {
