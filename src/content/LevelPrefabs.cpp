@@ -6,6 +6,7 @@
 #include "board/BoardBuilder.h"
 #include "board/Pathfinder.h"
 #include "board/Player.h"
+#include "board/PlayerAnimationEvents.h"
 #include "board/PlayerManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -81,6 +82,16 @@ Player& BuildCharacter(BoardBuilder& board, PlayerManager& party, int number, Wa
     }
     GameObject& body = *player.playerMovement;
     body.SetLayer(layer);
+    // The body's animations call into the game through these: footsteps,
+    // hops, the lever pull and the moments of a climb onto another character.
+    PlayerAnimationEvents& events = body.AddComponent<PlayerAnimationEvents>();
+    events.footstepStone = "event:/SFX/InGame/Footstep Stone";
+    events.footstepWood = "event:/SFX/InGame/Footstep Wood";
+    events.footstepSnow = "event:/SFX/InGame/Footstep Snow";
+    events.footstepLaser = "event:/SFX/InGame/Footstep Laser";
+    events.characterHit = "event:/SFX/InGame/Character Hit";
+    events.loseBalance = "event:/SFX/InGame/Lose Balance";
+    events.hop = "event:/SFX/InGame/Hop";
     CapsuleCollider& collider = body.AddComponent<CapsuleCollider>();
     collider.center = {0, 0.5f, 0};
     collider.radius = 0.3f;

@@ -14,6 +14,7 @@
 #include "board/Waypoint.h"
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
@@ -171,6 +172,21 @@ TEST_F(LevelBuilderTest, TheLevelStartsWithThePartyOnTheCurrentCheckpoint) {
         ASSERT_NE(Camera::main(), nullptr);
         EXPECT_EQ(party->camera.get(), Camera::main());
     }
+}
+
+TEST_F(LevelBuilderTest, ALevelsCharactersStepToTheirBodysAnimation) {
+    ASSERT_TRUE(engine.scenes().LoadNow(AddLevel("Small", kLevel))) << engine.scenes().lastError();
+    Run(6.0);  // past the entry clips and the opening input window
+    AudioSystem& audio = engine.System<AudioSystem>();
+    audio.ClearEventLog();
+    Player& blue = *PlayerManager::Instance()->player[2];
+    blue.PathRequest(Options(TileAt("1,1")).front(), true);
+    Run(1.5);
+    int footsteps = 0;
+    for (const AudioLogEntry& entry : audio.eventLog())
+        if (entry.kind == AudioLogEntry::Kind::Start && entry.path.starts_with("event:/SFX/InGame/Footstep"))
+            ++footsteps;
+    EXPECT_GT(footsteps, 0) << "a walk in a level plays the footsteps its animation asks for";
 }
 
 TEST_F(LevelBuilderTest, TheTileWithEntryClip2NamesTheFirstSelection) {
