@@ -30,6 +30,17 @@ using TileType = Waypoint::TileType;
 // How high a rune hangs over its pad.
 constexpr float kRuneHeight = 1.6f;
 
+// The sounds of the board's mechanisms, unless the level names its own.
+constexpr const char* kPadOnSound = "event:/SFX/InGame/Pad On";
+constexpr const char* kPadOffSound = "event:/SFX/InGame/Pad Off";
+constexpr const char* kRuneHitSound = "event:/SFX/InGame/Rune Hit";
+constexpr const char* kCheckpointCompleteSound = "event:/SFX/InGame/Checkpoint Complete";
+
+void Sound(GroundButton& pad, const std::string& on = {}, const std::string& off = {}) {
+    pad.onSound = on.empty() ? kPadOnSound : on;
+    pad.offSound = off.empty() ? kPadOffSound : off;
+}
+
 // A ladder end on a tile: which ladder, and whether it is the top.
 struct LadderEnd {
     size_t ladder = 0;
@@ -53,7 +64,7 @@ class Builder {
         GameManager* game = GameManager::Instance();
         const size_t current =
             game && game->CurrentCheckpoint > 0 ? static_cast<size_t>(game->CurrentCheckpoint) : 0;
-        managers.party->camera = &BuildCameras(level_.cameras, bounds_, current);
+        managers.party->camera = &BuildCameras(level_.cameras, bounds_, level_.checkpoints.size(), current);
         // Started last: the party's reset and first restore point come after
         // the checkpoints have taken their states (a passed section's
         // combined event empties the current restore points).
@@ -193,6 +204,7 @@ class Builder {
         rune.player = n;
         rune.myButton = &pad;
         rune.myWaypoint = tile.gameObject().GetComponent<Waypoint>();
+        rune.hitWallSound = kRuneHitSound;
         GameObject& mark = GameObject::Create("Rune target " + std::to_string(n), &checkpoint.gameObject());
         mark.SetPosition(target);
         mark.AddComponent<RuneTarget>().myParent = &rune;
@@ -233,6 +245,7 @@ class Builder {
             checkpoint.checkpointMode = blueprint.mode;
             checkpoint.AutoActivateCheckpointButtons = blueprint.autoActivateButtons;
             auto* runes = i > 0 ? dynamic_cast<CheckpointRunes*>(&checkpoint) : nullptr;
+            if (runes) runes->checkpointComplete = kCheckpointCompleteSound;
             for (size_t n = 0; n < blueprint.tiles.size(); ++n) {
                 WaypointGlobals* tile = TileNamed(blueprint.tiles[n], error);
                 if (!tile) return false;
@@ -246,6 +259,7 @@ class Builder {
                     pad = &runePad;
                 }
                 pad->myCheckpoint = &checkpoint;
+                Sound(*pad);
                 Animate(tile->gameObject(), "GroundButton");
                 checkpoint.waypoints.emplace_back(tile->gameObject().GetComponent<Waypoint>());
             }
@@ -323,8 +337,7 @@ class Builder {
             GroundButton& button = board_.Button<GroundButtonMoveable>(*tile, blueprint.player);
             button.oneWay = blueprint.oneWay;
             button.releaseDelay = blueprint.releaseDelay;
-            button.onSound = blueprint.onSound;
-            button.offSound = blueprint.offSound;
+            Sound(button, blueprint.onSound, blueprint.offSound);
             button.myCheckpoint = CheckpointAt(manager, blueprint.checkpoint);
             if (blueprint.event >= 0 && static_cast<size_t>(blueprint.event) < events_.size())
                 button.multiGroundButtonEvent = events_[static_cast<size_t>(blueprint.event)];

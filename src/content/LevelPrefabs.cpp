@@ -7,6 +7,7 @@
 #include "board/Pathfinder.h"
 #include "board/Player.h"
 #include "board/PlayerAnimationEvents.h"
+#include "board/PlayerAppearance.h"
 #include "board/PlayerManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -80,6 +81,8 @@ Player& BuildCharacter(BoardBuilder& board, PlayerManager& party, int number, Wa
         Log::Line("Level: no layer is named \"Characters\"; the characters' colliders take layer 0");
         layer = 0;
     }
+    player.LaserOpenSound = "event:/SFX/InGame/Laser Open";
+    player.LaserCloseSound = "event:/SFX/InGame/Laser Close";
     GameObject& body = *player.playerMovement;
     body.SetLayer(layer);
     // The body's animations call into the game through these: footsteps,
@@ -92,6 +95,8 @@ Player& BuildCharacter(BoardBuilder& board, PlayerManager& party, int number, Wa
     events.characterHit = "event:/SFX/InGame/Character Hit";
     events.loseBalance = "event:/SFX/InGame/Lose Balance";
     events.hop = "event:/SFX/InGame/Hop";
+    // Fades the body while another character is selected.
+    player.playerAppearance = &body.AddComponent<PlayerAppearance>();
     CapsuleCollider& collider = body.AddComponent<CapsuleCollider>();
     collider.center = {0, 0.5f, 0};
     collider.radius = 0.3f;
@@ -99,9 +104,11 @@ Player& BuildCharacter(BoardBuilder& board, PlayerManager& party, int number, Wa
     return player;
 }
 
-Camera& BuildCameras(std::vector<CameraBlueprint> positions, const glm::vec3 (&bounds)[2], size_t current) {
+Camera& BuildCameras(std::vector<CameraBlueprint> positions, const glm::vec3 (&bounds)[2], size_t stages,
+                     size_t current) {
     Engine::Construction construction(Engine::Current());
-    if (positions.empty()) positions.push_back(Framing(bounds));
+    if (positions.size() < std::max(stages, size_t{1}))
+        positions.resize(std::max(stages, size_t{1}), Framing(bounds));
     GameObject& root = GameObject::Create("CameraPositions");
     CameraPositionsManager& manager = root.AddComponent<CameraPositionsManager>();
     for (size_t i = 0; i < positions.size(); ++i) {

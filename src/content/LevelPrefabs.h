@@ -40,8 +40,11 @@ Player& BuildCharacter(BoardBuilder& board, PlayerManager& party, int number, Wa
 // position at its point, with its portrait view as child 0 and its landscape
 // view as child 1, listed by the positions' manager), and the camera rig
 // whose main camera ("MainCamera") starts at the landscape view of position
-// `current` (the last when there are fewer). Without positions, one that
-// frames `bounds` (lowest and highest corner) is made.
-Camera& BuildCameras(std::vector<CameraBlueprint> positions, const glm::vec3 (&bounds)[2], size_t current);
+// `current` (the last when there are fewer). Each of the `stages` stages has
+// a position: those the level leaves out frame `bounds` (lowest and highest
+// corner), so that the camera's move into a stage, which wakes its section,
+// always runs.
+Camera& BuildCameras(std::vector<CameraBlueprint> positions, const glm::vec3 (&bounds)[2], size_t stages,
+                     size_t current);
 
 }  // namespace trio

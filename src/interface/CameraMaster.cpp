@@ -105,6 +105,10 @@ void CameraMaster::Start() {
     followDefaultPosition = true;
     currentPosition = gameManager ? gameManager->CurrentCheckpoint : 0;
     if (currentPosition == 0) StartSequence(WaitAndZoomOut());
+    // Entered past the last position (resumed at the door of a level with no
+    // view of its own for that stage): the last position shows it.
+    const int count = cameraPositions ? static_cast<int>(cameraPositions->cameraPositions.size()) : 0;
+    if (count > 0) currentPosition = std::min(currentPosition, count - 1);
     positionLerp = Lerp{};
     if (CameraPosition* position = cameraPositions ? cameraPositions->At(currentPosition) : nullptr) {
         if (cameraFit) cameraFit->SetHorizontalFieldOfView(position->FOV);

@@ -10,6 +10,7 @@
 
 #include "board/Pathfinder.h"
 #include "board/Player.h"
+#include "board/PlayerAppearance.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
 #include "content/GameContent.h"
@@ -19,6 +20,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "flow/GameManager.h"
 #include "mechanisms/Checkpoint.h"
@@ -187,6 +189,101 @@ TEST_F(LevelBuilderTest, ALevelsCharactersStepToTheirBodysAnimation) {
         if (entry.kind == AudioLogEntry::Kind::Start && entry.path.starts_with("event:/SFX/InGame/Footstep"))
             ++footsteps;
     EXPECT_GT(footsteps, 0) << "a walk in a level plays the footsteps its animation asks for";
+}
+
+TEST_F(LevelBuilderTest, OnlyTheSelectedCharacterOfALevelIsShownUnfaded) {
+    ASSERT_TRUE(engine.scenes().LoadNow(AddLevel("Small", kLevel))) << engine.scenes().lastError();
+    Run(6.0);  // past the opening fade of the unselected characters
+    PlayerManager& party = *PlayerManager::Instance();
+    for (int selected : {2, 1}) {
+        party.SwitchPlayer(selected, true, false);
+        Run(0.5);
+        for (int n = 1; n <= 3; ++n) {
+            PlayerAppearance* look = party.player[static_cast<size_t>(n)]->playerAppearance.get();
+            ASSERT_NE(look, nullptr) << "character " << n << " has no appearance";
+            EXPECT_EQ(look->selected, n == selected) << "character " << n << ", " << selected << " selected";
+            EXPECT_FLOAT_EQ(look->current_FadeValue, n == selected ? 0.0f : look->unselectedFadeAmount)
+                << "character " << n << ", " << selected << " selected";
+        }
+    }
+}
+
+// A rune section with green's laser bridge, then the door's pads.
+constexpr const char* kSounding = R"({
+    "floor": {"rows": ["000000", "000000", "000000"]},
+    "tiles": [{"id": "5,1", "kind": "LaserBridge", "playerSpecificTile": 1}],
+    "checkpoints": [
+        {"tiles": ["0,0", "1,0", "2,0"]},
+        {"tiles": ["0,1", "1,1", "2,1"], "runeTargets": [[0, 3, 4], [1, 3, 4], [2, 3, 4]]},
+        {"tiles": ["3,2", "4,2", "5,2"]}
+    ]
+})";
+
+TEST_F(LevelBuilderTest, ALevelsMechanismsSoundAsTheyAct) {
+    ASSERT_TRUE(engine.scenes().LoadNow(AddLevel("Sounding", kSounding))) << engine.scenes().lastError();
+    Run(7.0);  // the opening move has reached the rune section and input is open
+    PlayerManager& party = *PlayerManager::Instance();
+    AudioSystem& audio = engine.System<AudioSystem>();
+    audio.ClearEventLog();
+    auto played = [&](const std::string& path) {
+        for (const AudioLogEntry& entry : audio.eventLog())
+            if (entry.kind == AudioLogEntry::Kind::Start && entry.path == path) return true;
+        return false;
+    };
+    auto walk = [&](int n, const char* tile) {
+        party.SwitchPlayer(n, true, true);
+        Run(0.5);
+        party.player[static_cast<size_t>(n)]->PathRequest(Options(TileAt(tile)).front(), true);
+        Run(2.0);
+    };
+
+    party.SwitchPlayer(1, true, false);
+    Run(0.5);
+    EXPECT_TRUE(played("event:/SFX/InGame/Laser Open")) << "green's bridge opens for green";
+    party.SwitchPlayer(2, true, false);
+    Run(0.5);
+    EXPECT_TRUE(played("event:/SFX/InGame/Laser Close")) << "and closes when another is selected";
+
+    walk(1, "0,1");
+    walk(2, "1,1");
+    walk(3, "2,1");
+    Run(6.0);
+    EXPECT_TRUE(played("event:/SFX/InGame/Checkpoint Complete")) << "the runes set off";
+    EXPECT_TRUE(played("event:/SFX/InGame/Rune Hit")) << "a rune lands in the wall";
+    ASSERT_EQ(CheckpointManager::Instance()->checkpoints[2]->checkpointState,
+              Checkpoint::CheckpointStates::active);
+
+    walk(1, "3,2");
+    EXPECT_TRUE(played("event:/SFX/InGame/Pad On")) << "a door pad is pressed";
+    walk(1, "3,1");
+    Run(1.0);
+    EXPECT_TRUE(played("event:/SFX/InGame/Pad Off")) << "and let go";
+}
+
+// A level entered at a later stage than its camera positions cover still
+// shows its party: every stage has a view.
+TEST_F(LevelBuilderTest, ALevelEnteredAtAStageWithoutItsOwnCameraPositionShowsTheParty) {
+    const std::string withoutCameras = AddLevel("Small", kLevel);
+    std::string oneCamera = kLevel;
+    oneCamera.replace(oneCamera.rfind('}'), 0, R"(, "cameras": [{"at": [1.5, 0, 1], "distance": 14}])");
+    const std::string withOne = AddLevel("OneCamera", oneCamera);
+    for (const std::string& name : {withoutCameras, withOne})
+        for (int entry : {1, 2}) {
+            game->CurrentCheckpoint = entry;
+            ASSERT_TRUE(engine.scenes().LoadNow(name)) << engine.scenes().lastError();
+            Run(1.0);
+            Camera* camera = Camera::main();
+            ASSERT_NE(camera, nullptr);
+            for (int n = 1; n <= 3; ++n) {
+                const glm::vec3 at = camera->WorldToScreenPoint(
+                    PlayerManager::Instance()->player[static_cast<size_t>(n)]->playerMovement->position());
+                EXPECT_TRUE(at.z > 0 && at.x >= 0 && at.y >= 0 &&
+                            at.x < static_cast<float>(Screen::width()) &&
+                            at.y < static_cast<float>(Screen::height()))
+                    << name << " entered at " << entry << ": character " << n << " at (" << at.x << ", "
+                    << at.y << ", " << at.z << ")";
+            }
+        }
 }
 
 TEST_F(LevelBuilderTest, TheTileWithEntryClip2NamesTheFirstSelection) {
