@@ -17,7 +17,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
+#include "engine/store/DataFolder.h"
+#include "engine/store/SaveFile.h"
+#include "engine/store/SavedData.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "interface/InputHelper.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
@@ -44,6 +48,71 @@ std::filesystem::path BinaryFolder() {
 template <class T>
 T& Service(const char* name) {
     return GameObject::Create(name).AddComponent<T>();
+}
+
+// World and level numbers beyond these are not played: such a level stays out of the catalogue.
+constexpr int kMostWorlds = 99;
+constexpr int kMostLevels = 99;
+
+template <class T>
+void GrowTo(std::vector<T>& list, size_t size, const T& fill) {
+    if (list.size() < size) list.resize(size, fill);
+}
+
+// A level's record, its statistics one entry per stage (each checkpoint after the start), none yet.
+void SizeRecord(LevelManager::Level& record, const LevelBlueprint& level) {
+    record.totalCheckpoints = static_cast<int>(level.checkpoints.size());
+    const size_t stages = level.checkpoints.empty() ? 0 : level.checkpoints.size() - 1;
+    GrowTo(record.bestTime, stages, 0.0f);
+    GrowTo(record.bestMoveCount, stages, 0);
+    GrowTo(record.undoCount, stages, -1);
+}
+
+// Room for every entry of the save, so a save made with more levels than this
+// content holds keeps their progress when it is written back.
+void WidenToSave(std::vector<LevelManager::World>& worlds, const SavedData& saved) {
+    GrowTo(worlds, saved.WorldList.size(), LevelManager::World{});
+    for (size_t w = 0; w < saved.WorldList.size(); ++w) {
+        const std::vector<SavedLevelData>& levels = saved.WorldList[w].LevelList;
+        std::vector<LevelManager::Level>& records = worlds[w].LevelList;
+        GrowTo(records, levels.size(), LevelManager::Level{});
+        for (size_t l = 0; l < levels.size(); ++l) {
+            LevelManager::Level& record = records[l];
+            if (levels[l].collectablesFound)
+                GrowTo(record.collectablesFound, levels[l].collectablesFound->size(), false);
+            if (levels[l].bestTime) GrowTo(record.bestTime, levels[l].bestTime->size(), 0.0f);
+            if (levels[l].bestMoveCount) GrowTo(record.bestMoveCount, levels[l].bestMoveCount->size(), 0);
+            if (levels[l].undoCount) GrowTo(record.undoCount, levels[l].undoCount->size(), -1);
+        }
+    }
+}
+
+// The progress store's catalogue: world w holds levels "Levelw_1" up to its
+// highest numbered level file (a number without a file keeps a plain record).
+std::vector<LevelManager::World> ProgressCatalogue(const LevelRegistry& levels, bool readSave) {
+    std::vector<LevelManager::World> worlds;
+    for (const std::string& name : levels.Names()) {
+        int world = 0;
+        int number = 0;
+        if (!LevelNumbers(name, world, number) || world < 1 || number < 1) continue;
+        if (world > kMostWorlds || number > kMostLevels) {
+            Log::Line("Content: " + name + " is beyond world " + std::to_string(kMostWorlds) + ", level " +
+                      std::to_string(kMostLevels) + "; its progress is not kept");
+            continue;
+        }
+        GrowTo(worlds, static_cast<size_t>(world), LevelManager::World{});
+        std::vector<LevelManager::Level>& records = worlds[static_cast<size_t>(world - 1)].LevelList;
+        GrowTo(records, static_cast<size_t>(number), LevelManager::Level{});
+        LevelLoad load = levels.Load(name);
+        if (load.ok()) SizeRecord(records[static_cast<size_t>(number - 1)], load.level);
+    }
+    for (size_t w = 0; w < worlds.size(); ++w) worlds[w].worldName = "World " + std::to_string(w + 1);
+    const DataFolder& data = DataFolder::Current();
+    if (readSave && data.Exists(SaveFile::kName)) {
+        SaveFile::LoadResult saved = SaveFile::Load(data);
+        if (saved.state == SaveFile::State::Loaded) WidenToSave(worlds, saved.data);
+    }
+    return worlds;
 }
 
 }  // namespace
@@ -96,9 +165,18 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
 }
 
 GameManager& CreateGlobalServices(bool systemPointer) {
+    // The game manager wakes first: the progress store reads the game mode when it wakes.
+    if (!GameManager::Instance()) {
+        Engine::Construction construction(Engine::Current());
+        Service<GameManager>("GameManager").useDefaultCursor = systemPointer;
+    }
     {
         Engine::Construction construction(Engine::Current());
-        if (!GameManager::Instance()) Service<GameManager>("GameManager").useDefaultCursor = systemPointer;
+        if (!LevelManager::Instance()) {
+            const bool readSave = GameManager::Instance()->gameMode != GameModes::Exhibitor;
+            Service<LevelManager>("LevelManager").WorldList =
+                ProgressCatalogue(Engine::Current().System<LevelRegistry>(), readSave);
+        }
         if (!AudioManager::Instance()) Service<AudioManager>("AudioManager");
         if (!AchievementManager::Instance()) Service<AchievementManager>("AchievementManager");
         if (!InputHelper::Instance()) BuildInputHelper();

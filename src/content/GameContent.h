@@ -25,9 +25,11 @@ std::filesystem::path LocateContentFolder(const std::string& option, std::string
 // with the others are written to the log and the rest goes on.
 bool LoadGameContent(const std::filesystem::path& folder, std::string& error);
 
-// The game-wide services the first scenes make (game manager, sound,
-// achievements, the input dispatcher, path search, party), made now and kept
-// across scene loads; a level loaded next re-arms the dispatcher for itself.
+// The game-wide services the first scenes make (game manager, the progress
+// store over the registered levels and the save file, sound, achievements, the
+// input dispatcher, path search, party), made now and kept across scene loads;
+// a level loaded next re-arms the dispatcher for itself. Call it after
+// LoadGameContent: the store's catalogue is the levels registered then.
 // Returns the game manager, for the caller to set the mode and entry checkpoint.
 // systemPointer keeps the system's mouse pointer shown (a desktop window played
 // with a mouse); otherwise the game hides it, as on a touch screen.

@@ -9,6 +9,7 @@
 #include "board/Player.h"
 #include "board/PlayerManager.h"
 #include "content/LevelPrefabs.h"
+#include "content/LevelRegistry.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -62,6 +63,11 @@ class Builder {
         if (!Events(*managers.checkpoints, error) || !Buttons(*managers.checkpoints, error)) return false;
         if (!Characters(*managers.party, error)) return false;
         GameManager* game = GameManager::Instance();
+        // A numbered level is the one the game has loaded, whichever way it was opened.
+        if (int world = 0, number = 0; game && LevelNumbers(level_.scene, world, number)) {
+            game->loadedWorld = world;
+            game->loadedLevel = number;
+        }
         const size_t current =
             game && game->CurrentCheckpoint > 0 ? static_cast<size_t>(game->CurrentCheckpoint) : 0;
         managers.party->camera = &BuildCameras(level_.cameras, bounds_, level_.checkpoints.size(), current);

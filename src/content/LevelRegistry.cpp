@@ -11,27 +11,6 @@
 
 namespace trio {
 
-namespace {
-
-// "Level3_12" -> {3, 12}; other names -> nothing.
-bool WorldAndLevel(const std::string& name, int& world, int& level) {
-    const std::string prefix = "Level";
-    if (!name.starts_with(prefix)) return false;
-    size_t split = name.find('_', prefix.size());
-    if (split == std::string::npos || split == prefix.size() || split + 1 == name.size()) return false;
-    auto digits = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i)
-            if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
-        return to - from <= 6;
-    };
-    if (!digits(prefix.size(), split) || !digits(split + 1, name.size())) return false;
-    world = std::stoi(name.substr(prefix.size(), split - prefix.size()));
-    level = std::stoi(name.substr(split + 1));
-    return true;
-}
-
-}  // namespace
-
 size_t LevelRegistry::AddFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::vector<std::filesystem::path> files;
@@ -55,7 +34,7 @@ std::vector<std::string> LevelRegistry::Names() const {
     for (const auto& [name, file] : files_) {
         int world = 0;
         int level = 0;
-        bool numbered = WorldAndLevel(name, world, level);
+        bool numbered = LevelNumbers(name, world, level);
         order.emplace_back(numbered ? 0 : 1, world, level, name);
     }
     std::sort(order.begin(), order.end());
@@ -76,6 +55,22 @@ LevelLoad LevelRegistry::Load(const std::string& name) const {
     load.level.scene = name;
     load.problems.push_back({name, "", 0, 0, "no level of this name"});
     return load;
+}
+
+bool LevelNumbers(const std::string& name, int& world, int& level) {
+    const std::string prefix = "Level";
+    if (!name.starts_with(prefix)) return false;
+    size_t split = name.find('_', prefix.size());
+    if (split == std::string::npos || split == prefix.size() || split + 1 == name.size()) return false;
+    auto digits = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+        return to - from <= 6;
+    };
+    if (!digits(prefix.size(), split) || !digits(split + 1, name.size())) return false;
+    world = std::stoi(name.substr(prefix.size(), split - prefix.size()));
+    level = std::stoi(name.substr(split + 1));
+    return true;
 }
 
 bool BuildLevelFile(const std::filesystem::path& file, std::string& error) {

@@ -42,4 +42,8 @@ class LevelRegistry : public EngineSystem {
 // with the first problem as the message, when it does not load.
 bool BuildLevelFile(const std::filesystem::path& file, std::string& error);
 
+// The world and level of a level scene's name ("Level3_12": 3 and 12); false
+// for other names.
+bool LevelNumbers(const std::string& name, int& world, int& level);
+
 }  // namespace trio

@@ -1,0 +1,159 @@
+// The player's progress on the game's own path: the progress store made with
+// the global services over the registered levels, the level a scene stands
+// for, and the save file a solved section writes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "board/Player.h"
+#include "board/PlayerManager.h"
+#include "board/Waypoint.h"
+#include "content/GameContent.h"
+#include "content/LevelRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Layers.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/DataFolder.h"
+#include "engine/store/SaveFile.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "mechanisms/Checkpoint.h"
+#include "support/EngineTest.h"
+#include "support/TempDataFolder.h"
+
+namespace trio::test {
+namespace {
+
+// A start, one rune section and the door's pads: two stages.
+constexpr const char* kTwoStages = R"({
+    "floor": {"rows": ["000000", "000000", "000000"]},
+    "checkpoints": [
+        {"tiles": ["0,0", "1,0", "2,0"]},
+        {"tiles": ["0,1", "1,1", "2,1"], "runeTargets": [[0, 3, 4], [1, 3, 4], [2, 3, 4]]},
+        {"tiles": ["3,2", "4,2", "5,2"]}
+    ]
+})";
+
+class ProgressTest : public EngineTest {
+  protected:
+    ProgressTest() {
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("progress-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    ~ProgressTest() override {
+        Layers::Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    // The game's start: its content, these levels in place of any of their names, the global services.
+    void Start(std::initializer_list<const char*> levels) {
+        std::string error;
+        ASSERT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
+        for (const char* name : levels) {
+            std::ofstream(folder / (std::string(name) + ".json")) << kTwoStages;
+            engine.System<LevelRegistry>().AddFile(folder / (std::string(name) + ".json"));
+        }
+        game = &CreateGlobalServices();
+    }
+
+    WaypointGlobals& TileAt(const std::string& id) {
+        for (WaypointGlobals* tile : engine.FindObjectsOfType<WaypointGlobals>(true))
+            if (tile->gameObject().name() == id) return *tile;
+        ADD_FAILURE() << "no tile " << id;
+        return *engine.FindObjectOfType<WaypointGlobals>(true);
+    }
+    void Walk(int n, const char* tile) {
+        PlayerManager& party = *PlayerManager::Instance();
+        party.SwitchPlayer(n, true, true);
+        Run(0.5);
+        party.player[static_cast<size_t>(n)]->PathRequest(TileAt(tile).gameObject().GetComponent<Waypoint>(),
+                                                          true);
+        Run(2.0);
+    }
+
+    TempDataFolder data;
+    std::filesystem::path folder;
+    GameManager* game = nullptr;
+};
+
+TEST_F(ProgressTest, TheStoreCataloguesTheLevelsAndASceneSaysWhichIsLoaded) {
+    Start({"Level1_2", "Level2_1"});
+    LevelManager* progress = LevelManager::Instance();
+    ASSERT_NE(progress, nullptr) << "the game starts with a progress store";
+    ASSERT_EQ(progress->WorldList.size(), 2u);
+    ASSERT_EQ(progress->WorldList[0].LevelList.size(), 2u) << "Level1_1 of the content and Level1_2";
+    const LevelManager::Level& second = progress->WorldList[0].LevelList[1];
+    EXPECT_EQ(second.totalCheckpoints, 3);
+    EXPECT_EQ(second.bestTime, std::vector<float>({0, 0}));
+    EXPECT_EQ(second.bestMoveCount, std::vector<int>({0, 0}));
+    EXPECT_EQ(second.undoCount, std::vector<int>({-1, -1}));
+    EXPECT_TRUE(DataFolder::Current().Exists(SaveFile::kName)) << "the first start writes the save file";
+
+    struct Case {
+        const char* scene;
+        int world, level;
+    };
+    for (const Case& c : {Case{"Level2_1", 2, 1}, Case{"Level1_2", 1, 2}}) {
+        ASSERT_TRUE(engine.scenes().LoadNow(c.scene)) << engine.scenes().lastError();
+        EXPECT_EQ(game->loadedWorld, c.world) << c.scene;
+        EXPECT_EQ(game->loadedLevel, c.level) << c.scene;
+        EXPECT_EQ(progress->CurrentLevel(), progress->GetLevel(c.world, c.level)) << c.scene;
+    }
+}
+
+TEST_F(ProgressTest, ASolvedSectionIsSavedAsTheLevelsProgress) {
+    Start({"Level1_2"});
+    ASSERT_TRUE(engine.scenes().LoadNow("Level1_2")) << engine.scenes().lastError();
+    Run(7.0);  // the opening move has reached the rune section and input is open
+    Walk(1, "0,1");
+    Walk(2, "1,1");
+    Walk(3, "2,1");
+    Run(6.0);
+    ASSERT_EQ(CheckpointManager::Instance()->checkpoints[1]->checkpointState,
+              Checkpoint::CheckpointStates::complete);
+
+    SaveFile::LoadResult saved = SaveFile::Load(DataFolder::Current());
+    ASSERT_EQ(saved.state, SaveFile::State::Loaded);
+    ASSERT_EQ(saved.data.WorldList.size(), 1u);
+    ASSERT_EQ(saved.data.WorldList[0].LevelList.size(), 2u);
+    const SavedLevelData& level = saved.data.WorldList[0].LevelList[1];
+    EXPECT_EQ(level.checkpointReached, 2);
+    ASSERT_TRUE(level.bestMoveCount && level.bestTime && level.undoCount);
+    EXPECT_EQ(*level.bestMoveCount, std::vector<int>({3, 0}));
+    EXPECT_EQ(*level.undoCount, std::vector<int>({0, -1}));
+    EXPECT_GT(level.bestTime->front(), 0.0f);
+}
+
+TEST_F(ProgressTest, ProgressOfLevelsTheContentLacksSurvivesAStart) {
+    SavedData old;
+    old.WorldList.resize(3);
+    old.WorldList[2].LevelList.resize(4);
+    SavedLevelData& far = old.WorldList[2].LevelList[3];
+    far.complete = true;
+    far.checkpointReached = 4;
+    far.collectablesFound = std::vector<bool>{true, false};
+    far.bestTime = std::vector<float>{12.5f, 3.0f, 8.0f};
+    far.bestMoveCount = std::vector<int>{7, 2, 5};
+    far.undoCount = std::vector<int>{0, 1, 0};
+    old.LastLevelOpened = 4;
+    old.LastWorldOpened = 3;
+    ASSERT_TRUE(SaveFile::Save(DataFolder::Current(), old));
+
+    Start({});
+    SaveFile::LoadResult saved = SaveFile::Load(DataFolder::Current());
+    ASSERT_EQ(saved.state, SaveFile::State::Loaded);
+    ASSERT_EQ(saved.data.WorldList.size(), 3u);
+    ASSERT_EQ(saved.data.WorldList[2].LevelList.size(), 4u);
+    EXPECT_EQ(saved.data.WorldList[2].LevelList[3], far);
+    EXPECT_EQ(saved.data.LastWorldOpened, 3);
+    EXPECT_EQ(LevelManager::Instance()->collectablesFound, 1);
+}
+
+}  // namespace
+}  // namespace trio::test
