@@ -16,10 +16,11 @@ function(trio_library name)
   trio_warnings(${name})
 endfunction()
 
-# trio_test(NAME SOURCES... [LINKS libs...]): one GoogleTest executable, its cases
-# registered with CTest one by one.
+# trio_test(NAME SOURCES... [LINKS libs...] [LABELS labels...] [PROPERTIES name value...]):
+# one GoogleTest executable, its cases registered with CTest one by one, with
+# the given test properties besides.
 function(trio_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -31,7 +32,7 @@ function(trio_test name)
   # Tests never touch the player's own settings and progress: unless a test
   # chooses a folder of its own, the game's data folder is one in the build tree.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "TRIO_DATA_DIR=${PROJECT_BINARY_DIR}/test-data")
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "TRIO_DATA_DIR=${PROJECT_BINARY_DIR}/test-data" ${ARG_PROPERTIES})
 endfunction()
 
 # trio_bench(NAME SOURCES... [LINKS libs...]): one Google Benchmark executable.
