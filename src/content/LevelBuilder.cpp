@@ -63,8 +63,12 @@ class Builder {
         if (!Events(*managers.checkpoints, error) || !Buttons(*managers.checkpoints, error)) return false;
         if (!Characters(*managers.party, error)) return false;
         GameManager* game = GameManager::Instance();
-        // A numbered level is the one the game has loaded, whichever way it was opened.
-        if (int world = 0, number = 0; game && LevelNumbers(level_.scene, world, number)) {
+        // The level the game has loaded, whichever way it was opened; a level
+        // outside the numbered ones is none, so no progress is kept for it.
+        if (game) {
+            int world = 0;
+            int number = 0;
+            if (!LevelNumbers(level_.scene, world, number)) world = number = 0;
             game->loadedWorld = world;
             game->loadedLevel = number;
         }

@@ -83,7 +83,7 @@ class ProgressTest : public EngineTest {
 };
 
 TEST_F(ProgressTest, TheStoreCataloguesTheLevelsAndASceneSaysWhichIsLoaded) {
-    Start({"Level1_2", "Level2_1"});
+    Start({"Level1_2", "Level2_1", "Yard"});
     LevelManager* progress = LevelManager::Instance();
     ASSERT_NE(progress, nullptr) << "the game starts with a progress store";
     ASSERT_EQ(progress->WorldList.size(), 2u);
@@ -97,9 +97,9 @@ TEST_F(ProgressTest, TheStoreCataloguesTheLevelsAndASceneSaysWhichIsLoaded) {
 
     struct Case {
         const char* scene;
-        int world, level;
+        int world, level;  // 0, 0: a level outside the numbered ones, with no record
     };
-    for (const Case& c : {Case{"Level2_1", 2, 1}, Case{"Level1_2", 1, 2}}) {
+    for (const Case& c : {Case{"Level2_1", 2, 1}, Case{"Level1_2", 1, 2}, Case{"Yard", 0, 0}}) {
         ASSERT_TRUE(engine.scenes().LoadNow(c.scene)) << engine.scenes().lastError();
         EXPECT_EQ(game->loadedWorld, c.world) << c.scene;
         EXPECT_EQ(game->loadedLevel, c.level) << c.scene;
