@@ -34,12 +34,16 @@ Text& Label(GameObject& object, float size, TextAnchor alignment) {
     return text;
 }
 
-// Places a rectangle against one corner of its parent.
+// How far the corner texts keep from the screen's edges.
+constexpr float kMargin = 8;
+
+// Places a rectangle in one corner of its parent, kMargin in from its edges.
 void Corner(GameObject& object, glm::vec2 corner, glm::vec2 size) {
     RectTransform& rect = *object.GetComponent<RectTransform>();
     rect.SetAnchors(corner);
     rect.pivot = corner;
     rect.sizeDelta = size;
+    rect.anchoredPosition = (glm::vec2(1) - corner * 2.0f) * kMargin;
 }
 
 }  // namespace
@@ -87,6 +91,8 @@ GameObject& BuildInputHelper(GameObject* parent) {
     GameObject& version = Child("Version", root);
     Corner(version, {0, 0}, {240, 32});
     input.versionText = &Label(version, 14, TextAnchor::LowerLeft);
+    // Dim grey reads on the pale sky and the dark board alike.
+    input.versionText->color = Color{0.35f, 0.33f, 0.38f, 0.8f};
 
     GameObject& log = Child("Log", root);
     Corner(log, {0, 1}, {640, 480});
