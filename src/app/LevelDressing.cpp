@@ -207,7 +207,12 @@ void DressMechanisms() {
             AddLook(*smashed, Shape(shapes::kPotShards));
     }
     for (Rune* rune : engine.FindObjectsOfType<Rune>(true)) {
-        GameObject& object = rune->gameObject();
+        // The spinning part (its frame's child, until the rune starts and
+        // takes it) carries the look, so the rune turns as it glows and flies.
+        GameObject* spinner = rune->runeSpinner.get();
+        if (GameObject* frame = rune->gameObject().GetChild(0); !spinner && frame)
+            spinner = frame->GetChild(0);
+        GameObject& object = spinner ? *spinner : rune->gameObject();
         if (HasLook(object)) continue;
         Color glyph = rune->player >= 1 && rune->player <= 3 ? kCharacterColors[rune->player]
                                                              : Color{0.45f, 0.85f, 0.95f, 1};

@@ -28,6 +28,7 @@
 #include "flow/GameManager.h"
 #include "mechanisms/Breakable.h"
 #include "mechanisms/Door.h"
+#include "mechanisms/Rune.h"
 #include "platform/DioramaShapes.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
@@ -162,7 +163,7 @@ TEST_F(DesktopSceneTest, TheLevelCameraFramesTheSectionAndTurnsWithTheWindow) {
     EXPECT_TRUE(near(camera.position(), positions.GetChild(1)->GetChild(0)->position()));
 }
 
-TEST_F(DesktopSceneTest, DoorsLockPiecesAndPotsAreDressedWhereTheyTurnAndBreak) {
+TEST_F(DesktopSceneTest, DoorsLockPiecesPotsAndRunesAreDressedWhereTheyTurnAndBreak) {
     ASSERT_TRUE(engine.scenes().LoadNow("Overhang"));
     GameObject& door = GameObject::Create("Door");
     door.AddComponent<Door>();
@@ -175,16 +176,17 @@ TEST_F(DesktopSceneTest, DoorsLockPiecesAndPotsAreDressedWhereTheyTurnAndBreak) 
     Breakable& breakable = pot.AddComponent<Breakable>();
     breakable.normalObject = &whole;
     breakable.smashedObject = &smashed;
+    GameObject& rune = GameObject::Create("Rune");
+    GameObject& spinner = GameObject::Create("Spinner", &GameObject::Create("Frame", &rune));
+    rune.AddComponent<Rune>();
     DressLevel();
     struct Case {
         GameObject* object;
         const char* shape;
     };
     const Case cases[] = {
-        {&door, shapes::kDoor},
-        {&turning, shapes::kPieceCorner},
-        {&whole, shapes::kPot},
-        {&smashed, shapes::kPotShards},
+        {&door, shapes::kDoor},         {&turning, shapes::kPieceCorner}, {&whole, shapes::kPot},
+        {&smashed, shapes::kPotShards}, {&spinner, shapes::kRune},
     };
     for (const Case& c : cases) {
         const MeshRenderer* look = LookOf(*c.object);
@@ -192,6 +194,7 @@ TEST_F(DesktopSceneTest, DoorsLockPiecesAndPotsAreDressedWhereTheyTurnAndBreak) 
         EXPECT_EQ(look->shape().name, c.shape) << c.object->name();
     }
     EXPECT_FALSE(LookOf(piece)) << "the piece's turning part carries its look";
+    EXPECT_FALSE(LookOf(rune)) << "and the rune's spinning part its own";
 }
 
 TEST_F(DesktopSceneTest, TheLevelListStartsTheLevelChosen) {
