@@ -167,7 +167,9 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, int chec
     LevelRegistry& levels = engine.System<LevelRegistry>();
     RegisterLevelList(engine.scenes(), levels);
     engine.scenes().AddLoadedHook([&levels](const std::string& scene) {
-        if (levels.Has(scene)) DressLevel();
+        if (!levels.Has(scene)) return;
+        DressLevel();
+        BuildLeaveLevelQuestion();
     });
     if (!level.empty()) {
         std::string name = level;

@@ -1,4 +1,5 @@
-// The level list scene: a canvas with a title and a grid of level buttons.
+// The level list scene: a canvas with a title and a grid of level buttons; and
+// the question in a level that leads back to it.
 #include "app/LevelList.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "interface/CameraUI.h"
 
 namespace trio {
 
@@ -49,10 +51,11 @@ Text& Label(GameObject& parent, const std::string& name, const std::string& word
     return text;
 }
 
-Button& LevelButton(GameObject& parent, const std::string& level, const std::string& title,
-                    glm::vec2 position, LevelListMenu& menu) {
-    GameObject& object = GameObject::Create(level, &parent);
-    Place(object, {0.5f, 0.5f}, position, kButtonSize);
+// A button in the list's look, its label fitted to it.
+Button& MenuButton(GameObject& parent, const std::string& name, const std::string& words, glm::vec2 position,
+                   glm::vec2 size) {
+    GameObject& object = GameObject::Create(name, &parent);
+    Place(object, {0.5f, 0.5f}, position, size);
     Image& face = object.AddComponent<Image>();
     face.sprite = "Button";
     face.color = {0.99f, 0.96f, 0.90f, 1};
@@ -60,28 +63,52 @@ Button& LevelButton(GameObject& parent, const std::string& level, const std::str
     button.colors.highlightedColor = {1, 0.97f, 0.86f, 1};
     button.colors.pressedColor = {0.86f, 0.82f, 0.74f, 1};
     button.colors.selectedColor = {1, 0.84f, 0.56f, 1};
-    Text& label = Label(object, "Label", title.empty() ? level : "<b>" + title + "</b>  " + level, 24,
-                        {0.5f, 0.5f}, {0, 0}, kButtonSize - glm::vec2(20, 8));
+    Text& label = Label(object, "Label", words, 24, {0.5f, 0.5f}, {0, 0}, size - glm::vec2(20, 8));
     label.autoSize = true;
     label.minSize = 12;
     label.maxSize = 24;
+    return button;
+}
+
+Button& LevelButton(GameObject& parent, const std::string& level, const std::string& title,
+                    glm::vec2 position, LevelListMenu& menu) {
+    Button& button = MenuButton(parent, level, title.empty() ? level : "<b>" + title + "</b>  " + level,
+                                position, kButtonSize);
     button.onClick.AddListener([ref = Ref<LevelListMenu>(menu), level] {
         if (LevelListMenu* m = ref.get()) m->Choose(level);
     });
     return button;
 }
 
-bool BuildList(LevelRegistry& levels, std::string& /*error*/) {
-    GameObject& events = GameObject::Create("EventSystem");
-    events.AddComponent<InputModule>();
-
-    GameObject& root = GameObject::Create("LevelList");
+// A canvas over the whole screen, laid out for the reference size.
+GameObject& ScreenCanvas(const char* name, int sortingOrder) {
+    GameObject& root = GameObject::Create(name);
     RectTransform& rootRect = root.AddComponent<RectTransform>();
     rootRect.sizeDelta = kReference;
     Canvas& canvas = root.AddComponent<Canvas>();
     canvas.scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     canvas.referenceResolution = kReference;
     canvas.matchWidthOrHeight = 0.5f;
+    canvas.sortingOrder = sortingOrder;
+    return root;
+}
+
+// The panel behind a page's words and buttons, the scene showing through it by 1 - opacity.
+GameObject& Panel(GameObject& parent, glm::vec2 position, glm::vec2 size, float opacity) {
+    GameObject& panel = GameObject::Create("Panel", &parent);
+    Place(panel, {0.5f, 0.5f}, position, size);
+    Image& backdrop = panel.AddComponent<Image>();
+    backdrop.sprite = "Panel";
+    backdrop.color = {1, 1, 1, opacity};
+    backdrop.raycastTarget = false;
+    return panel;
+}
+
+bool BuildList(LevelRegistry& levels, std::string& /*error*/) {
+    GameObject& events = GameObject::Create("EventSystem");
+    events.AddComponent<InputModule>();
+
+    GameObject& root = ScreenCanvas("LevelList", 0);
     LevelListMenu& menu = root.AddComponent<LevelListMenu>();
 
     const std::vector<std::string> names = levels.Names();
@@ -91,12 +118,7 @@ bool BuildList(LevelRegistry& levels, std::string& /*error*/) {
     const glm::vec2 grid{columns * kButtonSize.x + (columns - 1) * kGap,
                          rows * kButtonSize.y + (rows - 1) * kGap};
 
-    GameObject& panel = GameObject::Create("Panel", &root);
-    Place(panel, {0.5f, 0.5f}, {0, -20}, grid + glm::vec2(80, 190));
-    Image& backdrop = panel.AddComponent<Image>();
-    backdrop.sprite = "Panel";
-    backdrop.color = {1, 1, 1, 0.5f};
-    backdrop.raycastTarget = false;
+    GameObject& panel = Panel(root, {0, -20}, grid + glm::vec2(80, 190), 0.5f);
 
     const float top = grid.y * 0.5f + 95;
     Text& title = Label(panel, "Title", "Trio", 60, {0.5f, 0.5f}, {0, top - 40}, {600, 80});
@@ -125,10 +147,14 @@ bool BuildList(LevelRegistry& levels, std::string& /*error*/) {
     return true;
 }
 
+// Under the game's own overlay (the fade and the gamepad's pointer), over the board.
+constexpr int kQuestionSortingOrder = 90;
+
 }  // namespace
 
 void RegisterLevelList(SceneManager& scenes, LevelRegistry& levels) {
     ComponentTypes::Register<LevelListMenu>("LevelListMenu");
+    ComponentTypes::Register<LeaveLevelQuestion>("LeaveLevelQuestion");
     int index = scenes.NameAt(1).empty() ? 1 : -1;
     scenes.Register(kLevelListScene, index,
                     [&levels](std::string& error) { return BuildList(levels, error); });
@@ -168,6 +194,45 @@ void LevelListMenu::Choose(const std::string& level) {
     engine.System<LevelChoice>().chosen = level;
     if (!engine.scenes().LoadScene(level))
         if (Text* text = status.get()) text->text = "There is no level named " + level;
+}
+
+void LeaveLevelQuestion::Update() {
+    CameraUI* ui = CameraUI::Instance();
+    const bool asked = ui && ui->UIState == CameraUI::UIStates::pocketMenu_MainMenuConfirm;
+    if (asked == shown_) return;
+    shown_ = asked;
+    if (GameObject* page = panel.get()) page->SetActive(asked);
+    if (asked && keepPlaying) EventSystem::Current().SetSelectedGameObject(&keepPlaying->gameObject());
+}
+
+void LeaveLevelQuestion::Describe(Fields& f) {
+    f("panel", panel);
+    f("keepPlaying", keepPlaying);
+}
+
+void BuildLeaveLevelQuestion() {
+    Engine& engine = Engine::Current();
+    Engine::Construction construction(engine);
+    if (!engine.FindObjectOfType<InputModule>(true))
+        GameObject::Create("EventSystem").AddComponent<InputModule>();
+
+    GameObject& root = ScreenCanvas("LeaveLevelQuestion", kQuestionSortingOrder);
+    LeaveLevelQuestion& question = root.AddComponent<LeaveLevelQuestion>();
+    GameObject& panel = Panel(root, {0, 0}, {620, 200}, 0.85f);
+    Text& title = Label(panel, "Question", "Leave this level?", 34, {0.5f, 0.5f}, {0, 45}, {560, 50});
+    title.bold = true;
+    Button& leave = MenuButton(panel, "LevelList", "Level list", {-140, -40}, {250, 60});
+    leave.onClick.AddListener([] {
+        if (GameManager* game = GameManager::Instance()) game->LoadMainMenu();
+    });
+    Button& stay = MenuButton(panel, "KeepPlaying", "Keep playing", {140, -40}, {250, 60});
+    stay.onClick.AddListener([] {
+        if (CameraUI* ui = CameraUI::Instance())
+            ui->ChangeUIState(static_cast<int>(CameraUI::UIStates::inGame));
+    });
+    question.panel = &panel;
+    question.keepPlaying = &stay;
+    panel.SetActive(false);
 }
 
 }  // namespace trio

@@ -1,6 +1,7 @@
 // The level list: the scene the desktop game opens with until the main menu
 // exists — a button for every level of the content, chosen with the mouse,
-// the keyboard, a gamepad or a finger.
+// the keyboard, a gamepad or a finger — and the question that leads back to it
+// from a level.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@
 namespace trio {
 
 class Button;
+class GameObject;
 class LevelRegistry;
 class SceneManager;
 class Text;
@@ -40,6 +42,26 @@ class LevelListMenu : public Component {
     // shows when the list comes back.
     void Choose(const std::string& level);
 };
+
+// The question a level asks when the player backs out at the start of a
+// section (the back key with nothing to undo): back to the level list, or keep
+// playing. Shown while the level's interface is at its main-menu question,
+// with "Keep playing" selected; the back key again also keeps playing.
+class LeaveLevelQuestion : public Component {
+  public:
+    Ref<GameObject> panel;
+    Ref<Button> keepPlaying;
+
+    void Update() override;
+    void Describe(Fields& f) override;
+
+  private:
+    bool shown_ = false;
+};
+
+// Adds the question to the level just loaded, with the event system its
+// buttons answer through when the level has none.
+void BuildLeaveLevelQuestion();
 
 // What the list remembers across its own reloads: the level last chosen.
 class LevelChoice : public EngineSystem {

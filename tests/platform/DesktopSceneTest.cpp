@@ -26,6 +26,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "interface/CameraUI.h"
 #include "mechanisms/Breakable.h"
 #include "mechanisms/Door.h"
 #include "mechanisms/Rune.h"
@@ -288,6 +289,44 @@ TEST_F(DesktopSceneTest, ALevelThatFailsToLoadBringsTheListBackWithTheReason) {
     ASSERT_TRUE(status);
     EXPECT_NE(status->GetComponent<Text>()->text.find("Broken"), std::string::npos)
         << status->GetComponent<Text>()->text;
+}
+
+// The back key at a section's start, with nothing to undo, asks whether to
+// leave: "Keep playing" is selected, the keys answer it, and the other button
+// goes back to the level list.
+TEST_F(DesktopSceneTest, BackingOutOfASectionsStartAsksWhetherToLeaveTheLevel) {
+    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
+    ASSERT_TRUE(engine.scenes().LoadNow("Overhang")) << engine.scenes().lastError();
+    DressLevel();
+    BuildLeaveLevelQuestion();
+    Run(7.0);  // past the opening, input open, one restore point
+    InputSystem& input = engine.System<InputSystem>();
+    auto press = [&](Key key) {
+        input.Queue(InputEvent::KeyChange(key, true));
+        Step();
+        input.Queue(InputEvent::KeyChange(key, false));
+        Step();
+    };
+    GameObject* panel = engine.FindPath("LeaveLevelQuestion/Panel");
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->activeInHierarchy()) << "no question in play";
+
+    press(Key::Escape);
+    ASSERT_TRUE(panel->activeInHierarchy()) << "the back key asks";
+    GameObject* selected = EventSystem::Current().currentSelectedGameObject();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->name(), "KeepPlaying");
+    press(Key::Return);
+    Step();
+    EXPECT_FALSE(panel->activeInHierarchy()) << "keep playing";
+    EXPECT_EQ(CameraUI::Instance()->UIState, CameraUI::UIStates::inGame);
+
+    Run(0.5);
+    press(Key::Escape);
+    ASSERT_TRUE(panel->activeInHierarchy()) << "asked again";
+    panel->Find("LevelList")->GetComponent<Button>()->Press();
+    Step(2);
+    EXPECT_EQ(engine.scenes().activeScene(), kLevelListScene);
 }
 
 }  // namespace
