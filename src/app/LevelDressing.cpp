@@ -24,6 +24,7 @@
 #include "mechanisms/Moveable.h"
 #include "mechanisms/Rune.h"
 #include "platform/DioramaShapes.h"
+#include "services/ColorManager.h"
 
 namespace trio {
 
@@ -183,11 +184,24 @@ void DressMechanisms() {
     for (GroundButton* button : engine.FindObjectsOfType<GroundButton>(true)) {
         GameObject& object = button->gameObject();
         if (object.Find("Pad")) continue;
-        Color rim = button->player >= 1 && button->player <= 3 ? kCharacterColors[button->player]
-                                                               : Color{0.60f, 0.57f, 0.55f, 1};
-        GameObject& pad = GameObject::Create("Pad", &object);
-        pad.AddComponent<MeshRenderer>().SetShape(
-            Shape(shapes::kPad, glm::vec3(1), {{0.90f, 0.87f, 0.80f, 1}, rim}));
+        const bool painted = button->player >= 1 && button->player <= 3 && ColorManager::Instance();
+        if (!painted) {
+            GameObject& pad = GameObject::Create("Pad", &object);
+            pad.AddComponent<MeshRenderer>().SetShape(Shape(shapes::kPad));
+            continue;
+        }
+        // A character's pad shows its state in the character's colours: the
+        // button paints the rim as it wakes and the disc as it is pressed.
+        const auto paintedPart = [&object](const char* name, const char* shape) -> ChangeVertexColors& {
+            GameObject& part = GameObject::Create(name, &object);
+            part.AddComponent<MeshRenderer>().SetShape(Shape(shape));
+            ChangeVertexColors& painter = part.AddComponent<ChangeVertexColors>();
+            painter.AutoUpdateColor = false;
+            painter.applySimpleMaterial = false;
+            return painter;
+        };
+        button->mainColor.emplace_back(&paintedPart("Pad", shapes::kPadRim));
+        button->accentColor.emplace_back(&paintedPart("PadLight", shapes::kPadLight));
     }
     for (Door* door : engine.FindObjectsOfType<Door>(true))
         if (!HasLook(door->gameObject())) AddLook(door->gameObject(), Shape(shapes::kDoor));

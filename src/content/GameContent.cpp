@@ -6,6 +6,7 @@
 #include "board/BoardBuilder.h"
 #include "board/Pathfinder.h"
 #include "board/PlayerManager.h"
+#include "content/CharacterColors.h"
 #include "content/LevelRegistry.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
@@ -28,6 +29,7 @@
 #include "mechanisms/Lever.h"
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
+#include "services/ColorManager.h"
 
 namespace trio {
 
@@ -160,6 +162,7 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
     const std::filesystem::path bank = folder / "audio" / "bank.json";
     if (!engine.System<AudioSystem>().LoadBank(bank))
         Log::Line("Content: the sound bank in " + bank.string() + " did not load");
+    engine.System<CharacterColors>().Load(folder / "colors.json");
     engine.System<LevelRegistry>().AddFolder(folder / "levels");
     return true;
 }
@@ -178,6 +181,7 @@ GameManager& CreateGlobalServices(bool systemPointer) {
                 ProgressCatalogue(Engine::Current().System<LevelRegistry>(), readSave);
         }
         if (!AudioManager::Instance()) Service<AudioManager>("AudioManager");
+        if (!ColorManager::Instance()) BuildColorManager(Engine::Current().System<CharacterColors>());
         if (!AchievementManager::Instance()) Service<AchievementManager>("AchievementManager");
         if (!InputHelper::Instance()) BuildInputHelper();
         BoardBuilder board;

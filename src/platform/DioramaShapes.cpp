@@ -280,12 +280,33 @@ bool Lever(const MeshShape& s, ShapeBuilder& b, std::string& error) {
     return true;
 }
 
+void PadRimOf(float k, const Color& rim, ShapeBuilder& b) {
+    b.Tube(0.36f * k, 0.44f * k, 0, 0.05f, rim, rim, 28);
+}
+
+void PadLightOf(float k, const Color& pad, ShapeBuilder& b) {
+    b.Cylinder(0.35f * k, 0, 0.07f, Darker(pad, 0.9f), pad, 28);
+}
+
 bool Pad(const MeshShape& s, ShapeBuilder& b, std::string& error) {
     std::vector<Color> c;
     if (!Palette(s, {Rgb(0.86f, 0.83f, 0.76f), Rgb(0.60f, 0.57f, 0.55f)}, 2, c, error)) return false;
-    float k = s.size.x;
-    b.Tube(0.36f * k, 0.44f * k, 0, 0.05f, c[1], c[1], 28);
-    b.Cylinder(0.35f * k, 0, 0.07f, Darker(c[0], 0.9f), c[0], 28);
+    PadRimOf(s.size.x, c[1], b);
+    PadLightOf(s.size.x, c[0], b);
+    return true;
+}
+
+bool PadRim(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.60f, 0.57f, 0.55f)}, 1, c, error)) return false;
+    PadRimOf(s.size.x, c[0], b);
+    return true;
+}
+
+bool PadLight(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.86f, 0.83f, 0.76f)}, 1, c, error)) return false;
+    PadLightOf(s.size.x, c[0], b);
     return true;
 }
 
@@ -461,6 +482,8 @@ const std::map<std::string, ShapeInfo, std::less<>>& Shapes() {
         {shapes::kLadder, {Ladder}},
         {shapes::kLever, {Lever, true}},
         {shapes::kPad, {Pad}},
+        {shapes::kPadRim, {PadRim}},
+        {shapes::kPadLight, {PadLight}},
         {shapes::kRune, {Rune}},
         {shapes::kPortal, {Portal}},
         {shapes::kCharacter, {Character, true}},

@@ -38,6 +38,9 @@ struct PartedMesh {
 //   "Lever"     posed: a block and a handle with a knob, scaled by size (1: 0.44 wide);
 //               colors: block, handle, knob.
 //   "Pad"       a ground button: a raised disc in a rim, 0.88 * size.x across; colors: pad, rim.
+//   "PadRim", "PadLight"
+//               the rim and the disc of "Pad" alone, for a button that paints them
+//               apart; colors: rim; pad.
 //   "Rune"      a standing stone 0.6 * size.y tall with a glyph on front and back; colors: stone, glyph.
 //   "Portal"    an upright ring 0.96 * size.y tall with a veil inside; colors: ring, veil
 //               (the veil's alpha makes it see-through).
@@ -60,6 +63,8 @@ inline constexpr const char* kBase = "Base";
 inline constexpr const char* kLadder = "Ladder";
 inline constexpr const char* kLever = "Lever";
 inline constexpr const char* kPad = "Pad";
+inline constexpr const char* kPadRim = "PadRim";
+inline constexpr const char* kPadLight = "PadLight";
 inline constexpr const char* kRune = "Rune";
 inline constexpr const char* kPortal = "Portal";
 inline constexpr const char* kCharacter = "Character";

@@ -9,6 +9,8 @@
 #include "app/LevelDressing.h"
 #include "app/LevelList.h"
 #include "board/Player.h"
+#include "board/PlayerAppearance.h"
+#include "board/PlayerManager.h"
 #include "board/WalkTarget.h"
 #include "board/Waypoint.h"
 #include "content/GameContent.h"
@@ -17,6 +19,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModel.h"
 #include "engine/render/Screen.h"
@@ -29,8 +32,10 @@
 #include "interface/CameraUI.h"
 #include "mechanisms/Breakable.h"
 #include "mechanisms/Door.h"
+#include "mechanisms/GroundButton.h"
 #include "mechanisms/Rune.h"
 #include "platform/DioramaShapes.h"
+#include "services/ColorManager.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
 
@@ -327,6 +332,55 @@ TEST_F(DesktopSceneTest, BackingOutOfASectionsStartAsksWhetherToLeaveTheLevel) {
     panel->Find("LevelList")->GetComponent<Button>()->Press();
     Step(2);
     EXPECT_EQ(engine.scenes().activeScene(), kLevelListScene);
+}
+
+// A character's pads are grey while their section sleeps; awake, the rim
+// takes the character's colour (dimmed while another is selected), and a
+// pressed pad's disc fills with it.
+TEST_F(DesktopSceneTest, ACharactersPadsShowTheirStateInItsColours) {
+    ASSERT_TRUE(engine.scenes().LoadNow("Overhang")) << engine.scenes().lastError();
+    DressLevel();
+    Run(7.0);  // the section woke as the camera arrived
+    ColorManager* colors = ColorManager::Instance();
+    ASSERT_TRUE(colors);
+    auto paint = [](GroundButton& pad, const char* part) {
+        GameObject* look = pad.gameObject().Find(part);
+        const Mesh* mesh = look ? look->GetComponent<MeshRenderer>()->sharedMesh() : nullptr;
+        return mesh && !mesh->colors().empty() ? mesh->colors().front() : Color{};
+    };
+    auto primary = [colors](int n) {
+        return colors->playerColors[static_cast<size_t>(n)]->CurrentProfile()->primary;
+    };
+    auto near = [](const Color& a, const Color& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.01f;
+    };
+    PlayerManager& party = *PlayerManager::Instance();
+    const int selected = party.activePlayer;
+    ASSERT_GE(selected, 1);
+    GroundButton* selectedPad = nullptr;
+    for (GroundButton* pad : engine.FindObjectsOfType<GroundButton>()) {
+        const std::string at = pad->gameObject().name();
+        const bool awake = pad->currentState != GroundButton::ButtonStates::inactive;
+        if (!awake) {
+            EXPECT_TRUE(near(paint(*pad, "Pad"), colors->ButtonMainOff)) << at << " sleeps in grey";
+            continue;
+        }
+        if (pad->player == selected) {
+            selectedPad = pad;
+            EXPECT_TRUE(near(paint(*pad, "Pad"), primary(pad->player))) << at << " in its character's colour";
+        } else {
+            EXPECT_FALSE(near(paint(*pad, "Pad"), primary(pad->player))) << at << " dimmed";
+            EXPECT_FALSE(near(paint(*pad, "Pad"), colors->ButtonMainOff)) << at << " yet awake";
+        }
+    }
+    ASSERT_TRUE(selectedPad) << "the section has a pad for the selected character";
+    EXPECT_FALSE(near(paint(*selectedPad, "PadLight"), primary(selected)));
+
+    Player& walker = *party.player[static_cast<size_t>(selected)];
+    walker.PathRequest(selectedPad->gameObject().GetComponent<Waypoint>(), true);
+    Run(4.0);
+    ASSERT_EQ(selectedPad->currentState, GroundButton::ButtonStates::active);
+    EXPECT_TRUE(near(paint(*selectedPad, "PadLight"), primary(selected))) << "pressed, the disc fills";
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST(DioramaShapes, EveryShapeStandsOnItsOriginWithPartsCoveringItsTriangles) {
         {shapes::kTapMarker, 0, 0.03f}, {shapes::kShadow, 0.015f, 0.015f},
         {shapes::kDoor, 0, 2.6f},       {shapes::kPieceEmpty, 0, 0.15f},
         {shapes::kPieceT, 0, 0.162f},   {shapes::kPot, 0, 0.54f},
-        {shapes::kPotShards, 0, 0.04f},
+        {shapes::kPotShards, 0, 0.04f}, {shapes::kPadRim, 0, 0.05f},
+        {shapes::kPadLight, 0, 0.07f},
     };
     for (const Case& c : cases) {
         PartedMesh made = Make(Shape(c.name));

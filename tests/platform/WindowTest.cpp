@@ -313,7 +313,11 @@ TEST(Window, PlaysAndQuitsQuietlyWithOrWithoutASoundCard) {
     std::filesystem::remove(log);
     ASSERT_TRUE(WIFEXITED(status)) << said.str();
     EXPECT_EQ(WEXITSTATUS(status), 0) << said.str();
-    EXPECT_EQ(said.str(), "");
+    // Only the characters' colour choices are logged, as they load.
+    std::string others;
+    for (std::string line; std::getline(said, line);)
+        if (!line.starts_with("Active profile request to change: ")) others += line + "\n";
+    EXPECT_EQ(others, "");
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ bool Mesh::SetColors(std::vector<Color> colors) {
 }
 
 void Mesh::SetColor(const Color& color) {
+    // Painted the same again (a colour held from frame to frame): nothing to upload.
+    if (colors_.size() == vertices_.size() &&
+        std::all_of(colors_.begin(), colors_.end(), [&color](const Color& c) { return c == color; }))
+        return;
     colors_.assign(vertices_.size(), color);
     version_ = NextVersion();
 }

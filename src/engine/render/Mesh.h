@@ -45,7 +45,7 @@ class Mesh {
     bool SetNormals(std::vector<glm::vec3> normals);
     bool SetUV(std::vector<glm::vec2> uv);
     bool SetColors(std::vector<Color> colors);
-    // Every vertex takes one colour.
+    // Every vertex takes one colour; the version stays when they all had it already.
     void SetColor(const Color& color);
     // Three indices per triangle, each below vertexCount; false with a log line,
     // and the triangles unchanged, otherwise.
