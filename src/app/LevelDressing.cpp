@@ -230,7 +230,14 @@ void DressMechanisms() {
         if (HasLook(object)) continue;
         Color glyph = rune->player >= 1 && rune->player <= 3 ? kCharacterColors[rune->player]
                                                              : Color{0.45f, 0.85f, 0.95f, 1};
-        AddLook(object, Shape(shapes::kRune, glm::vec3(1), {{0.66f, 0.64f, 0.62f, 1}, glyph}));
+        // The stone is the rune's to paint as it glows; the glyph keeps its colour.
+        MeshRenderer& stone = AddLook(object, Shape(shapes::kRuneStone, glm::vec3(1), {rune->startColor}));
+        ChangeVertexColors& painter = stone.gameObject().AddComponent<ChangeVertexColors>();
+        painter.AutoUpdateColor = false;
+        painter.applySimpleMaterial = false;
+        rune->colorChangers.emplace_back(&painter);
+        GameObject& mark = GameObject::Create("Glyph", &object);
+        mark.AddComponent<MeshRenderer>().SetShape(Shape(shapes::kRuneGlyph, glm::vec3(1), {glyph}));
     }
 }
 

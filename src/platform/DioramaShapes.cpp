@@ -310,26 +310,49 @@ bool PadLight(const MeshShape& s, ShapeBuilder& b, std::string& error) {
     return true;
 }
 
-bool Rune(const MeshShape& s, ShapeBuilder& b, std::string& error) {
-    std::vector<Color> c;
-    if (!Palette(s, {Rgb(0.66f, 0.64f, 0.62f), Rgb(0.45f, 0.85f, 0.95f)}, 2, c, error)) return false;
-    float h = 0.6f * s.size.y, w = 0.18f * s.size.x, d = 0.07f * s.size.z;
-    b.BevelBox({-w, 0, -d}, {w, h, d}, 0.04f, c[0], c[0], Darker(c[0], 0.8f));
-    // The glyph: a diamond standing out of the front face, and of the back one,
-    // so that it shows whichever way the stone is turned.
+void RuneStoneOf(const glm::vec3& size, const Color& stone, ShapeBuilder& b) {
+    float h = 0.6f * size.y, w = 0.18f * size.x, d = 0.07f * size.z;
+    b.BevelBox({-w, 0, -d}, {w, h, d}, 0.04f, stone, stone, Darker(stone, 0.8f));
+}
+
+// The glyph: a diamond standing out of the front face, and of the back one,
+// so that it shows whichever way the stone is turned.
+void RuneGlyphOf(const glm::vec3& size, const Color& glyph, ShapeBuilder& b) {
+    float h = 0.6f * size.y, w = 0.18f * size.x, d = 0.07f * size.z;
     float cy = h * 0.55f, gy = h * 0.2f, gx = w * 0.5f;
     for (float side : {1.0f, -1.0f}) {
         float z0 = side * d, z1 = side * (d + 0.02f);
         glm::vec3 face[4] = {{0, cy + gy, z1}, {gx, cy, z1}, {0, cy - gy, z1}, {-gx, cy, z1}};
         glm::vec3 base[4] = {{0, cy + gy, z0}, {gx, cy, z0}, {0, cy - gy, z0}, {-gx, cy, z0}};
-        b.Quad(face[0], face[1], face[2], face[3], {0, 0, side}, c[1]);
+        b.Quad(face[0], face[1], face[2], face[3], {0, 0, side}, glyph);
         for (int i = 0; i < 4; ++i) {
             int j = (i + 1) % 4;
             glm::vec3 mid = (face[i] + face[j]) * 0.5f;
             glm::vec3 n = glm::normalize(glm::vec3(mid.x, mid.y - cy, 0));
-            b.Quad(face[i], face[j], base[j], base[i], n, c[1]);
+            b.Quad(face[i], face[j], base[j], base[i], n, glyph);
         }
     }
+}
+
+bool Rune(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.66f, 0.64f, 0.62f), Rgb(0.45f, 0.85f, 0.95f)}, 2, c, error)) return false;
+    RuneStoneOf(s.size, c[0], b);
+    RuneGlyphOf(s.size, c[1], b);
+    return true;
+}
+
+bool RuneStone(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.66f, 0.64f, 0.62f)}, 1, c, error)) return false;
+    RuneStoneOf(s.size, c[0], b);
+    return true;
+}
+
+bool RuneGlyph(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.45f, 0.85f, 0.95f)}, 1, c, error)) return false;
+    RuneGlyphOf(s.size, c[0], b);
     return true;
 }
 
@@ -485,6 +508,8 @@ const std::map<std::string, ShapeInfo, std::less<>>& Shapes() {
         {shapes::kPadRim, {PadRim}},
         {shapes::kPadLight, {PadLight}},
         {shapes::kRune, {Rune}},
+        {shapes::kRuneStone, {RuneStone}},
+        {shapes::kRuneGlyph, {RuneGlyph}},
         {shapes::kPortal, {Portal}},
         {shapes::kCharacter, {Character, true}},
         {shapes::kTapMarker, {TapMarker, true}},

@@ -42,6 +42,9 @@ struct PartedMesh {
 //               the rim and the disc of "Pad" alone, for a button that paints them
 //               apart; colors: rim; pad.
 //   "Rune"      a standing stone 0.6 * size.y tall with a glyph on front and back; colors: stone, glyph.
+//   "RuneStone", "RuneGlyph"
+//               the stone and the glyph of "Rune" alone, for a rune that paints its
+//               stone as it glows; colors: stone; glyph.
 //   "Portal"    an upright ring 0.96 * size.y tall with a veil inside; colors: ring, veil
 //               (the veil's alpha makes it see-through).
 //   "Character" posed: a rounded body with a belly, a head with eyes and a tuft, scaled by
@@ -66,6 +69,8 @@ inline constexpr const char* kPad = "Pad";
 inline constexpr const char* kPadRim = "PadRim";
 inline constexpr const char* kPadLight = "PadLight";
 inline constexpr const char* kRune = "Rune";
+inline constexpr const char* kRuneStone = "RuneStone";
+inline constexpr const char* kRuneGlyph = "RuneGlyph";
 inline constexpr const char* kPortal = "Portal";
 inline constexpr const char* kCharacter = "Character";
 inline constexpr const char* kTapMarker = "TapMarker";

@@ -184,7 +184,7 @@ TEST_F(DesktopSceneTest, DoorsLockPiecesPotsAndRunesAreDressedWhereTheyTurnAndBr
     breakable.smashedObject = &smashed;
     GameObject& rune = GameObject::Create("Rune");
     GameObject& spinner = GameObject::Create("Spinner", &GameObject::Create("Frame", &rune));
-    rune.AddComponent<Rune>();
+    Rune& runeStone = rune.AddComponent<Rune>();
     DressLevel();
     struct Case {
         GameObject* object;
@@ -192,7 +192,7 @@ TEST_F(DesktopSceneTest, DoorsLockPiecesPotsAndRunesAreDressedWhereTheyTurnAndBr
     };
     const Case cases[] = {
         {&door, shapes::kDoor},         {&turning, shapes::kPieceCorner}, {&whole, shapes::kPot},
-        {&smashed, shapes::kPotShards}, {&spinner, shapes::kRune},
+        {&smashed, shapes::kPotShards}, {&spinner, shapes::kRuneStone},
     };
     for (const Case& c : cases) {
         const MeshRenderer* look = LookOf(*c.object);
@@ -201,6 +201,9 @@ TEST_F(DesktopSceneTest, DoorsLockPiecesPotsAndRunesAreDressedWhereTheyTurnAndBr
     }
     EXPECT_FALSE(LookOf(piece)) << "the piece's turning part carries its look";
     EXPECT_FALSE(LookOf(rune)) << "and the rune's spinning part its own";
+    ASSERT_EQ(runeStone.colorChangers.size(), 1u) << "the rune paints its stone as it glows";
+    EXPECT_EQ(&runeStone.colorChangers[0]->gameObject(), spinner.Find("Look"));
+    EXPECT_TRUE(spinner.Find("Glyph"));
 }
 
 TEST_F(DesktopSceneTest, TheLevelListStartsTheLevelChosen) {

@@ -39,15 +39,25 @@ TEST(DioramaShapes, EveryShapeStandsOnItsOriginWithPartsCoveringItsTriangles) {
         float lowest, highest;  // the mesh's lowest and highest point at size 1
     };
     const Case cases[] = {
-        {shapes::kTile, -1, 0},         {shapes::kBase, -1, 0},
-        {shapes::kLadder, 0, 1},        {shapes::kLever, 0, 0.78f},
-        {shapes::kPad, 0, 0.07f},       {shapes::kRune, 0, 0.6f},
-        {shapes::kPortal, 0, 0.96f},    {shapes::kCharacter, 0, 1.05f},
-        {shapes::kTapMarker, 0, 0.03f}, {shapes::kShadow, 0.015f, 0.015f},
-        {shapes::kDoor, 0, 2.6f},       {shapes::kPieceEmpty, 0, 0.15f},
-        {shapes::kPieceT, 0, 0.162f},   {shapes::kPot, 0, 0.54f},
-        {shapes::kPotShards, 0, 0.04f}, {shapes::kPadRim, 0, 0.05f},
+        {shapes::kTile, -1, 0},
+        {shapes::kBase, -1, 0},
+        {shapes::kLadder, 0, 1},
+        {shapes::kLever, 0, 0.78f},
+        {shapes::kPad, 0, 0.07f},
+        {shapes::kRune, 0, 0.6f},
+        {shapes::kPortal, 0, 0.96f},
+        {shapes::kCharacter, 0, 1.05f},
+        {shapes::kTapMarker, 0, 0.03f},
+        {shapes::kShadow, 0.015f, 0.015f},
+        {shapes::kDoor, 0, 2.6f},
+        {shapes::kPieceEmpty, 0, 0.15f},
+        {shapes::kPieceT, 0, 0.162f},
+        {shapes::kPot, 0, 0.54f},
+        {shapes::kPotShards, 0, 0.04f},
+        {shapes::kPadRim, 0, 0.05f},
         {shapes::kPadLight, 0, 0.07f},
+        {shapes::kRuneStone, 0, 0.6f},
+        {shapes::kRuneGlyph, 0.21f, 0.45f},
     };
     for (const Case& c : cases) {
         PartedMesh made = Make(Shape(c.name));
