@@ -426,6 +426,12 @@ class ScriptRun {
         if (!player) return Refuse(command, "the level has no character " + std::to_string(command.player));
         Waypoint* target = TileNamed(command.name);
         if (!target) return Refuse(command, "no tile \"" + command.name + "\"");
+        // As with a tap, only the selected character is sent: one sitting would never set off.
+        if (party->activePlayer != command.player) {
+            Fail(command, "character " + std::to_string(command.player) + " is not selected (select " +
+                              std::to_string(command.player) + " first)");
+            return true;
+        }
         player->PathRequest(target, true);
         if (player->thePath.empty())
             Say(command, "no path");

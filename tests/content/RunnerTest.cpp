@@ -69,6 +69,23 @@ expect /players/2/position/0 > 3.9
         << run.output;
 }
 
+TEST_F(RunnerTest, OnlyTheSelectedCharacterIsSentOnAWalk) {
+    ProcessResult run = Play(R"(walk 1 0,1
+expect /players/1/path == []
+# taps select once the opening's 5 s are over
+wait 6
+select 1
+wait 1
+walk 1 0,1
+idle
+expect /players/1/tile == "0,1"
+)");
+    EXPECT_NE(run.status, 0) << "the refused walk fails the run";
+    EXPECT_NE(run.output.find("walk 1 0,1: character 1 is not selected (select 1 first)"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("expect /players/1/tile == \"0,1\": ok"), std::string::npos) << run.output;
+}
+
 TEST_F(RunnerTest, AWalkClimbsALadder) {
     ProcessResult run = Play(R"(walk 2 ledge
 idle
@@ -128,9 +145,8 @@ TEST_F(RunnerTest, AFailedExpectOrIdleFailsTheRunAndTheScriptGoesOn) {
     ProcessResult run = Play(R"(expect /players/2/tile == "4,0"
 expect /players/7 == 1
 expect /players/2/state > 3
-# character 1 is not selected: it stays seated and its path never starts
-walk 1 0,1
-idle 2
+walk 2 4,0
+idle 0.5
 expect /activePlayer == 2
 )");
     EXPECT_EQ(run.status, 1) << run.output;
@@ -139,11 +155,10 @@ expect /activePlayer == 2
              script + ":1: expect /players/2/tile == \"4,0\": found \"1,0\"",
              script + ":2: expect /players/7 == 1: /players/7 is not in the state dump",
              script + ":3: expect /players/2/state > 3: cannot order a string against a number",
-             script + ":6: idle 2: characters still moving after 2.00 s",
+             script + ":5: idle 0.5: characters still moving after 0.50 s",
          })
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
-    EXPECT_NE(run.output.find("line 7 (2.02 s): expect /activePlayer == 2: ok"), std::string::npos)
-        << run.output;
+    EXPECT_NE(run.output.find("): expect /activePlayer == 2: ok"), std::string::npos) << run.output;
 }
 
 TEST_F(RunnerTest, BadUsageScriptsAndContentExitWith2) {
