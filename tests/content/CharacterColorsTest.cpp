@@ -2,9 +2,7 @@
 // file keeps; the colour manager made from it, each character at its number.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
-#include <fstream>
 
 #include "content/CharacterColors.h"
 #include "engine/core/GameObject.h"
@@ -12,19 +10,16 @@
 #include "services/ColorManager.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
+#include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
 
 class CharacterColorsTest : public EngineTest {
   protected:
-    std::filesystem::path Write(const std::string& text) {
-        std::filesystem::path file =
-            std::filesystem::path(::testing::TempDir()) / ("colors-" + std::to_string(::getpid()) + ".json");
-        std::ofstream(file) << text;
-        return file;
-    }
+    std::filesystem::path Write(const std::string& text) { return folder.Write("colors.json", text); }
     TempDataFolder data;
+    TempFolder folder;
 };
 
 TEST_F(CharacterColorsTest, TheContentGivesEachCharacterAProfileAndTheButtonsTheirOffColours) {

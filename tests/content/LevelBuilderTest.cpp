@@ -1,7 +1,6 @@
 // Building levels: the objects a blueprint becomes, the start of play, and the
 // scene registry that loads levels by name and survives a broken one.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,6 +25,7 @@
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
 #include "support/EngineTest.h"
+#include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
@@ -52,21 +52,12 @@ class LevelBuilderTest : public EngineTest {
         EXPECT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
         game = &CreateGlobalServices();
         game->gameState = GameStates::InGame;
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("levels-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
     }
-    ~LevelBuilderTest() override {
-        Layers::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    ~LevelBuilderTest() override { Layers::Reset(); }
 
     // Writes a level file and registers it; returns its scene name.
     std::string AddLevel(const std::string& name, const std::string& text) {
-        std::ofstream(folder / (name + ".json")) << text;
-        return engine.System<LevelRegistry>().AddFile(folder / (name + ".json"));
+        return engine.System<LevelRegistry>().AddFile(folder.Write(name + ".json", text));
     }
 
     WaypointGlobals& TileAt(const std::string& id) {
@@ -80,7 +71,7 @@ class LevelBuilderTest : public EngineTest {
     }
 
     GameManager* game = nullptr;
-    std::filesystem::path folder;
+    TempFolder folder;
 };
 
 TEST_F(LevelBuilderTest, TheBlueprintBecomesTilesLinksBlockersAndCheckpoints) {

@@ -1,7 +1,6 @@
 // A level played with the keyboard and gamepad on the game's own path: the
 // content's bindings, the global services and a level file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,6 +20,7 @@
 #include "flow/GameManager.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
+#include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
@@ -36,21 +36,12 @@ constexpr const char* kYard = R"({
 class LevelControlsTest : public EngineTest {
   protected:
     LevelControlsTest() {
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("controls-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
         std::string error;
         EXPECT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
-        std::ofstream(folder / "Yard.json") << kYard;
-        engine.System<LevelRegistry>().AddFile(folder / "Yard.json");
+        engine.System<LevelRegistry>().AddFile(folder.Write("Yard.json", kYard));
         CreateGlobalServices();
     }
-    ~LevelControlsTest() override {
-        Layers::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    ~LevelControlsTest() override { Layers::Reset(); }
 
     Waypoint& TileAt(const std::string& id) {
         for (WaypointGlobals* tile : engine.FindObjectsOfType<WaypointGlobals>(true))
@@ -60,7 +51,7 @@ class LevelControlsTest : public EngineTest {
     }
 
     TempDataFolder data;
-    std::filesystem::path folder;
+    TempFolder folder;
 };
 
 TEST_F(LevelControlsTest, TheMarkerControlsStepTheSelectedCharactersMarkerAndSendItThere) {

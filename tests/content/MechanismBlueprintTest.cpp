@@ -1,7 +1,6 @@
 // Checkpoints, buttons and combined events in level files: the problems the
 // loader reports, what it derives, and the objects the builder makes of them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,6 +21,7 @@
 #include "mechanisms/Lever.h"
 #include "mechanisms/MultiGroundButtonEvent.h"
 #include "support/EngineTest.h"
+#include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
@@ -144,25 +144,16 @@ class MechanismBuildTest : public EngineTest {
         std::string error;
         EXPECT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
         game = &CreateGlobalServices();
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("mechanisms-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "Ledge.json") << kLevel;
-        engine.System<LevelRegistry>().AddFile(folder / "Ledge.json");
+        engine.System<LevelRegistry>().AddFile(folder.Write("Ledge.json", kLevel));
     }
-    ~MechanismBuildTest() override {
-        Layers::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    ~MechanismBuildTest() override { Layers::Reset(); }
     GameObject& Tile(const char* id) {
         GameObject* tile = engine.Find("Tiles")->Find(id);
         EXPECT_TRUE(tile) << id;
         return *tile;
     }
     GameManager* game = nullptr;
-    std::filesystem::path folder;
+    TempFolder folder;
 };
 
 TEST_F(MechanismBuildTest, CheckpointsRunesButtonsAndEventsAreBuiltAndWired) {

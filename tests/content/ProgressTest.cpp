@@ -2,7 +2,6 @@
 // the global services over the registered levels, the level a scene stands
 // for, and the save file a solved section writes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +22,7 @@
 #include "mechanisms/Checkpoint.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
+#include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
@@ -39,25 +39,14 @@ constexpr const char* kTwoStages = R"({
 
 class ProgressTest : public EngineTest {
   protected:
-    ProgressTest() {
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("progress-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-    }
-    ~ProgressTest() override {
-        Layers::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    ~ProgressTest() override { Layers::Reset(); }
 
     // The game's start: its content, these levels in place of any of their names, the global services.
     void Start(std::initializer_list<const char*> levels) {
         std::string error;
         ASSERT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
         for (const char* name : levels) {
-            std::ofstream(folder / (std::string(name) + ".json")) << kTwoStages;
-            engine.System<LevelRegistry>().AddFile(folder / (std::string(name) + ".json"));
+            engine.System<LevelRegistry>().AddFile(folder.Write(std::string(name) + ".json", kTwoStages));
         }
         game = &CreateGlobalServices();
     }
@@ -78,7 +67,7 @@ class ProgressTest : public EngineTest {
     }
 
     TempDataFolder data;
-    std::filesystem::path folder;
+    TempFolder folder;
     GameManager* game = nullptr;
 };
 

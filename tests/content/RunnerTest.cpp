@@ -1,7 +1,6 @@
 // The headless runner, run as the trio binary: scripted walks on small levels,
 // what makes a run fail (1) or refuse to run (2), and byte-identical replays.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/Process.h"
+#include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
@@ -19,21 +19,8 @@ const std::string kYard = std::string(TRIO_FIXTURES_DIR) + "/levels/Yard.json";
 
 class RunnerTest : public ::testing::Test {
   protected:
-    RunnerTest() {
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-    }
-    ~RunnerTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
     std::string Write(const std::string& name, const std::string& text) {
-        std::filesystem::path file = folder / name;
-        std::ofstream(file) << text;
-        return file.string();
+        return folder.Write(name, text).string();
     }
     // Runs `script` on a level; `extra` adds options.
     ProcessResult Play(const std::string& script, const std::string& level = kYard,
@@ -48,7 +35,7 @@ class RunnerTest : public ::testing::Test {
         return text.str();
     }
 
-    std::filesystem::path folder;
+    TempFolder folder;
 };
 
 TEST_F(RunnerTest, AWalkGoesAroundTheWallAndEndsOnTheTarget) {

@@ -7,25 +7,18 @@
 #include <string>
 
 #include "support/Process.h"
+#include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
 
 class TileActionScenarioTest : public ::testing::Test {
   protected:
-    TileActionScenarioTest() {
-        folder =
-            std::filesystem::path(::testing::TempDir()) /
-            ("tile-actions-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder);
-    }
     std::string Write(const std::string& name, const std::string& text) {
-        std::filesystem::path file = folder / name;
-        std::ofstream(file) << text;
-        return file.string();
+        return folder.Write(name, text).string();
     }
 
-    std::filesystem::path folder;
+    TempFolder folder;
 };
 
 TEST_F(TileActionScenarioTest, TheShippedPlaygroundScriptsRunClean) {

@@ -2,13 +2,13 @@
 // the trio binary: touch and mouse taps, selections, and actions that reach
 // the dispatcher like keys (switching, undo).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "support/Process.h"
+#include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
@@ -17,23 +17,12 @@ const std::string kYard = std::string(TRIO_FIXTURES_DIR) + "/levels/Yard.json";
 
 class TapScriptTest : public ::testing::Test {
   protected:
-    TapScriptTest() {
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("tap-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-    }
-    ~TapScriptTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
     ProcessResult Play(const std::string& script) {
-        const std::filesystem::path file = folder / "script.txt";
-        std::ofstream(file) << script;
-        return RunTrio("--headless --level " + kYard + " --script " + file.string());
+        return RunTrio("--headless --level " + kYard + " --script " +
+                       folder.Write("script.txt", script).string());
     }
 
-    std::filesystem::path folder;
+    TempFolder folder;
 };
 
 TEST_F(TapScriptTest, TouchTapsWalkAndSelectLikeClicks) {

@@ -38,6 +38,7 @@
 #include "services/ColorManager.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
+#include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
@@ -66,16 +67,11 @@ class DesktopSceneTest : public EngineTest {
         std::string error;
         EXPECT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
         game = &CreateGlobalServices();
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("desktop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "Overhang.json") << kLevel;
-        engine.System<LevelRegistry>().AddFile(folder / "Overhang.json");
+        engine.System<LevelRegistry>().AddFile(folder.Write("Overhang.json", kLevel));
     }
     ~DesktopSceneTest() override {
         Layers::Reset();
         Screen::ResetHeadless();
-        std::filesystem::remove_all(folder);
     }
 
     // The shape each object of the scene is drawn with, by the path of the object it dresses.
@@ -86,7 +82,7 @@ class DesktopSceneTest : public EngineTest {
 
     TempDataFolder data;
     GameManager* game = nullptr;
-    std::filesystem::path folder;
+    TempFolder folder;
 };
 
 TEST_F(DesktopSceneTest, DressingGivesTheBoardItsLookOnce) {
@@ -285,8 +281,7 @@ TEST_F(DesktopSceneTest, TheLevelListAnswersEveryDevice) {
 }
 
 TEST_F(DesktopSceneTest, ALevelThatFailsToLoadBringsTheListBackWithTheReason) {
-    std::ofstream(folder / "Broken.json") << "{ not json";
-    engine.System<LevelRegistry>().AddFile(folder / "Broken.json");
+    engine.System<LevelRegistry>().AddFile(folder.Write("Broken.json", "{ not json"));
     RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
     ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene));
     Step();
