@@ -172,20 +172,8 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, int chec
         BuildLeaveLevelQuestion();
     });
     if (!level.empty()) {
-        std::string name = level;
-        const bool isFile = name.find('/') != std::string::npos || name.ends_with(".json");
-        if (isFile) {
-            std::error_code missing;
-            if (!std::filesystem::is_regular_file(name, missing))
-                return BadUsage("--level " + name + ": no such file");
-            name = levels.AddFile(name);
-        }
-        if (!levels.Has(name)) {
-            std::string known;
-            for (const std::string& other : levels.Names()) known += (known.empty() ? "" : ", ") + other;
-            return BadUsage("--level " + level +
-                            ": no such level (the levels: " + (known.empty() ? "none" : known) + ")");
-        }
+        const std::string name = levels.Resolve(level, error);
+        if (name.empty()) return BadUsage("--level " + level + ": " + error);
         if (!engine.scenes().LoadNow(name)) return BadUsage(engine.scenes().lastError());
     } else if (!engine.scenes().LoadNow(kLevelListScene)) {
         return BadUsage(engine.scenes().lastError());

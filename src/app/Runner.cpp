@@ -603,19 +603,8 @@ int RunHeadless(const RunnerOptions& options, const std::string& contentOption) 
     if (!LoadGameContent(content, error)) return BadUsage(error);
 
     LevelRegistry& levels = engine.System<LevelRegistry>();
-    std::string name = options.level;
-    const bool isFile = name.find('/') != std::string::npos || name.ends_with(".json");
-    if (isFile) {
-        std::error_code missing;
-        if (!std::filesystem::is_regular_file(name, missing))
-            return BadUsage("--level " + name + ": no such file");
-        name = levels.AddFile(name);
-    } else if (!levels.Has(name)) {
-        std::string known;
-        for (const std::string& level : levels.Names()) known += (known.empty() ? "" : ", ") + level;
-        return BadUsage("--level " + name +
-                        ": no such level (the levels: " + (known.empty() ? "none" : known) + ")");
-    }
+    const std::string name = levels.Resolve(options.level, error);
+    if (name.empty()) return BadUsage("--level " + options.level + ": " + error);
     LevelLoad load = levels.Load(name);
     for (const LevelProblem& problem : load.problems) std::cerr << problem.Text() << "\n";
     if (!load.ok()) return kRunBadUsage;

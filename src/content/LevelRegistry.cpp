@@ -29,6 +29,20 @@ std::string LevelRegistry::AddFile(const std::filesystem::path& file) {
     return name;
 }
 
+std::string LevelRegistry::Resolve(const std::string& option, std::string& error) {
+    if (option.find('/') != std::string::npos || option.ends_with(".json")) {
+        std::error_code missing;
+        if (std::filesystem::is_regular_file(option, missing)) return AddFile(option);
+        error = "no such file";
+        return {};
+    }
+    if (Has(option)) return option;
+    std::string known;
+    for (const std::string& level : Names()) known += (known.empty() ? "" : ", ") + level;
+    error = "no such level (the levels: " + (known.empty() ? "none" : known) + ")";
+    return {};
+}
+
 std::vector<std::string> LevelRegistry::Names() const {
     std::vector<std::tuple<int, int, int, std::string>> order;
     for (const auto& [name, file] : files_) {

@@ -31,6 +31,11 @@ class LevelRegistry : public EngineSystem {
     bool Has(const std::string& name) const { return files_.contains(name); }
     // The file of a level; empty for an unknown name.
     std::filesystem::path FileOf(const std::string& name) const;
+    // The level a command line names: a registered level by its name, or a level
+    // file (a path, or a name ending in ".json"), registered now. Empty, with
+    // the reason in error ("no such file", or "no such level" and the names
+    // there are), when there is none.
+    std::string Resolve(const std::string& option, std::string& error);
     // The level's blueprint, read and checked now; an unknown name is one problem.
     LevelLoad Load(const std::string& name) const;
 

@@ -218,14 +218,6 @@ bool Palette(const MeshShape& shape, std::vector<Color> palette, size_t keep, st
     return true;
 }
 
-bool CheckSize(const MeshShape& shape, std::string& error) {
-    if (shape.size.x < 0 || shape.size.y < 0 || shape.size.z < 0) {
-        error = shape.name + " size must not be negative";
-        return false;
-    }
-    return true;
-}
-
 Color Darker(const Color& c, float f) {
     return Color{c.r * f, c.g * f, c.b * f, c.a};
 }
@@ -543,7 +535,7 @@ std::optional<PartedMesh> MakeDioramaShape(const MeshShape& shape, std::string& 
         error = "unknown mesh shape \"" + shape.name + "\"";
         return std::nullopt;
     }
-    if (!CheckSize(shape, error)) return std::nullopt;
+    if (!shape.CheckSize(error)) return std::nullopt;
     ShapeBuilder builder;
     if (!it->second.generator(shape, builder, error)) return std::nullopt;
     return builder.Build(shape.name);

@@ -12,30 +12,7 @@
 namespace trio::test {
 namespace {
 
-class CameraRigTest : public InterfaceTest {
-  protected:
-    // A rig over three positions framing the floor, in a level of `checkpoints` checkpoints.
-    CameraMaster& Rig(int checkpoints = 3) {
-        for (int i = 0; i < checkpoints; ++i) board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
-        Engine::Construction construction(engine);
-        CameraPositionsManager& positions =
-            GameObject::Create("CameraPositions").AddComponent<CameraPositionsManager>();
-        for (int i = 0; i < 3; ++i) {
-            GameObject& point = GameObject::Create("Position", &positions.gameObject());
-            point.SetPosition({2, 0, 2});
-            for (const char* name : {"Portrait", "Landscape"}) {
-                GameObject& view = GameObject::Create(name, &point);
-                view.SetLocalPosition({0, 6, -7});
-                view.SetLocalRotation(math::LookRotation(glm::vec3(0, -6, 7)));
-            }
-            positions.cameraPositions.emplace_back(&point.AddComponent<CameraPosition>());
-        }
-        CameraMaster& rig = CreateCameraRig();
-        rig.cameraPositions = &positions;
-        return rig;
-    }
-    glm::vec2 Centre() const { return {kWidth / 2.0f, kHeight / 2.0f}; }
-};
+class CameraRigTest : public InterfaceTest {};
 
 TEST_F(CameraRigTest, NoZoomDuringTheOpeningCloseUpNorAtTheLastStage) {
     Floor(5, 5);
@@ -54,7 +31,7 @@ TEST_F(CameraRigTest, NoZoomDuringTheOpeningCloseUpNorAtTheLastStage) {
 
 TEST_F(CameraRigTest, AReleaseNearFullViewSpringsBackAndAStrongZoomStays) {
     Floor(5, 5);
-    CameraMaster& rig = Rig();
+    CameraMaster& rig = Rig(3);
     Step();
     for (const auto& [scale, stays] : {std::pair{0.9f, false}, std::pair{0.6f, true}}) {
         SCOPED_TRACE(scale);
@@ -75,7 +52,7 @@ TEST_F(CameraRigTest, AReleaseNearFullViewSpringsBackAndAStrongZoomStays) {
 
 TEST_F(CameraRigTest, ThePanReachesSixUnitsAtTheStrongestZoomInProportion) {
     Floor(5, 5);
-    CameraMaster& rig = Rig();
+    CameraMaster& rig = Rig(3);
     Step();
     for (const auto& [scale, reach] : {std::pair{0.7f, 3.0f}, std::pair{0.4f, 6.0f}, std::pair{1.0f, 0.0f}}) {
         SCOPED_TRACE(scale);
@@ -91,7 +68,7 @@ TEST_F(CameraRigTest, ThePanReachesSixUnitsAtTheStrongestZoomInProportion) {
 
 TEST_F(CameraRigTest, TheViewTurnsTowardItsTargetAndTheCameraFollows) {
     Floor(5, 5);
-    CameraMaster& rig = Rig();
+    CameraMaster& rig = Rig(3);
     Step();
     rig.RotateCamera(1);
     EXPECT_FLOAT_EQ(rig.rotateTarget, 15);
@@ -104,7 +81,7 @@ TEST_F(CameraRigTest, TheViewTurnsTowardItsTargetAndTheCameraFollows) {
 
 TEST_F(CameraRigTest, WithTheGamepadTheRightStickTurnsTheView) {
     Floor(5, 5);
-    CameraMaster& rig = Rig();
+    CameraMaster& rig = Rig(3);
     Step();
     script.ConnectGamepad();
     script.MoveGamepadAxis(GamepadAxis::RightStickX, 1);
@@ -123,7 +100,7 @@ float PanAcross(const CameraMaster& rig) {
 
 TEST_F(CameraRigTest, WhileZoomedAHeldFingerPansAgainstItsMovement) {
     Floor(5, 5);
-    CameraMaster& rig = Rig();
+    CameraMaster& rig = Rig(3);
     Step();
     rig.PanZoom(0.6f, Centre(), {0, 0});
     rig.PanZoomRelease(false, 0.5f);
@@ -147,7 +124,7 @@ TEST_F(CameraRigTest, WhileZoomedAHeldFingerPansAgainstItsMovement) {
 
 TEST_F(CameraRigTest, WhileZoomedTheGamepadsRightStickPans) {
     Floor(5, 5);
-    CameraMaster& rig = Rig();
+    CameraMaster& rig = Rig(3);
     Step();
     script.ConnectGamepad();
     script.PressGamepadButton(GamepadButton::Y);
@@ -167,7 +144,7 @@ TEST_F(CameraRigTest, WhileZoomedTheGamepadsRightStickPans) {
 
 TEST_F(CameraRigTest, ToggleZoomZoomsInAtThePointerAndBackOut) {
     Floor(5, 5);
-    CameraMaster& rig = Rig();
+    CameraMaster& rig = Rig(3);
     Step();
     script.PressKey(trio::Key::Z);
     Step();

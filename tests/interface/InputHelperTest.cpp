@@ -26,37 +26,6 @@ using UIStates = CameraUI::UIStates;
 
 class InputHelperTest : public InterfaceTest {
   protected:
-    // Three characters in a row on a 5 x 5 floor; green selected.
-    void Party() {
-        Floor(5, 5);
-        green = &Body(1, At(0, 0, 2));
-        blue = &Body(2, At(2, 0, 2));
-        orange = &Body(3, At(4, 0, 2));
-        Begin(3, *green);
-    }
-    // The camera rig over three positions and a level of two checkpoints
-    // (the party plays for the second): zoom is allowed.
-    CameraMaster& Rig() {
-        board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
-        board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
-        Engine::Construction construction(engine);
-        CameraPositionsManager& positions =
-            GameObject::Create("CameraPositions").AddComponent<CameraPositionsManager>();
-        for (int i = 0; i < 3; ++i) {
-            GameObject& point = GameObject::Create("Position", &positions.gameObject());
-            point.SetPosition({2, 0, 2});
-            for (const char* name : {"Portrait", "Landscape"}) {
-                GameObject& view = GameObject::Create(name, &point);
-                view.SetLocalPosition({0, 6, -7});
-                view.SetLocalRotation(math::LookRotation(glm::vec3(0, -6, 7)));
-            }
-            positions.cameraPositions.emplace_back(&point.AddComponent<CameraPosition>());
-        }
-        CameraMaster& rig = CreateCameraRig();
-        rig.cameraPositions = &positions;
-        return rig;
-    }
-    glm::vec2 Centre() const { return {kWidth / 2.0f, kHeight / 2.0f}; }
     // A gamepad's left stick nudged and let go (the game then takes the gamepad as the input method).
     void Nudge(GamepadAxis axis = GamepadAxis::LeftStickY) {
         script.ConnectGamepad();
@@ -65,10 +34,6 @@ class InputHelperTest : public InterfaceTest {
         script.MoveGamepadAxis(axis, 0);
         Step();
     }
-
-    Player* green = nullptr;
-    Player* blue = nullptr;
-    Player* orange = nullptr;
 };
 
 // Zoom.
@@ -82,7 +47,7 @@ struct PinchCase {
 class PinchTest : public InputHelperTest, public ::testing::WithParamInterface<PinchCase> {};
 
 TEST_P(PinchTest, PinchingZoomsBySpreadTimesThreeQuartersOfAThousandth) {
-    CameraMaster& rig = Rig();
+    CameraMaster& rig = Rig(2);
     Party();
     const glm::vec2 a = Centre() - glm::vec2(100, 0);
     const glm::vec2 b = Centre() + glm::vec2(100, 0);
@@ -107,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Spreads, PinchTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputHelperTest, LiftingAllFingersAfterAPinchSpringsBackNearFullView) {
-    CameraMaster& rig = Rig();
+    CameraMaster& rig = Rig(2);
     Party();
     for (const auto& [spread, stays] : {std::pair{100.0f, false}, std::pair{600.0f, true}}) {
         SCOPED_TRACE(spread);
@@ -143,7 +108,7 @@ struct WheelCase {
 class WheelTest : public InputHelperTest, public ::testing::WithParamInterface<WheelCase> {};
 
 TEST_P(WheelTest, TheWheelZoomsInAlwaysAndOutOnlyWhenZoomed) {
-    CameraMaster& rig = Rig();
+    CameraMaster& rig = Rig(2);
     Party();
     UseMouse(Centre());
     if (GetParam().zoomedTo < 1) {
@@ -164,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Ticks, WheelTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputHelperTest, DraggingTurnsTheViewAndTheReleaseTurnsItBack) {
-    CameraMaster& rig = Rig();
+    CameraMaster& rig = Rig(2);
     Party();
     const glm::vec2 at = ScreenOf(At(1, 0, 4));
     script.TouchDown(0, at);

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Math.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Collider.h"
@@ -13,8 +14,10 @@
 #include "engine/render/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "interface/CameraMaster.h"
 #include "interface/CameraUI.h"
 #include "interface/InputHelper.h"
+#include "mechanisms/Checkpoint.h"
 #include "services/AchievementManager.h"
 #include "support/BoardTest.h"
 
@@ -60,6 +63,36 @@ class InterfaceTest : public BoardTest {
         Select(first);
         Run(0.5);
     }
+
+    // Three characters in a row across the middle of a 5 x 5 floor; green selected.
+    void Party() {
+        Floor(5, 5);
+        green = &Body(1, At(0, 0, 2));
+        blue = &Body(2, At(2, 0, 2));
+        orange = &Body(3, At(4, 0, 2));
+        Begin(3, *green);
+    }
+    // The camera rig over three positions framing the floor, in a level of `checkpoints` checkpoints.
+    CameraMaster& Rig(int checkpoints) {
+        for (int i = 0; i < checkpoints; ++i) board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
+        Engine::Construction construction(engine);
+        CameraPositionsManager& positions =
+            GameObject::Create("CameraPositions").AddComponent<CameraPositionsManager>();
+        for (int i = 0; i < 3; ++i) {
+            GameObject& point = GameObject::Create("Position", &positions.gameObject());
+            point.SetPosition({2, 0, 2});
+            for (const char* name : {"Portrait", "Landscape"}) {
+                GameObject& view = GameObject::Create(name, &point);
+                view.SetLocalPosition({0, 6, -7});
+                view.SetLocalRotation(math::LookRotation(glm::vec3(0, -6, 7)));
+            }
+            positions.cameraPositions.emplace_back(&point.AddComponent<CameraPosition>());
+        }
+        CameraMaster& rig = CreateCameraRig();
+        rig.cameraPositions = &positions;
+        return rig;
+    }
+    glm::vec2 Centre() const { return {kWidth / 2.0f, kHeight / 2.0f}; }
 
     glm::vec2 ScreenOf(const glm::vec3& world) const { return glm::vec2(camera->WorldToScreenPoint(world)); }
     // The screen point over a character's body, halfway up.
@@ -112,6 +145,10 @@ class InterfaceTest : public BoardTest {
     Camera* camera = nullptr;
     CameraUI* ui = nullptr;
     InputHelper* dispatcher = nullptr;
+    // The party of Party().
+    Player* green = nullptr;
+    Player* blue = nullptr;
+    Player* orange = nullptr;
 };
 
 }  // namespace trio::test

@@ -22,14 +22,6 @@ using InputModes = PlayerManager::InputModes;
 
 class TapTargetingTest : public InterfaceTest {
   protected:
-    // Three characters in a row across the middle of a 5 x 5 floor; green selected.
-    void Party() {
-        Floor(5, 5);
-        green = &Body(1, At(0, 0, 2));
-        blue = &Body(2, At(2, 0, 2));
-        orange = &Body(3, At(4, 0, 2));
-        Begin(3, *green);
-    }
     // A pot standing on a tile, on the pot layer.
     Breakable& Pot(const glm::vec3& at) {
         Engine::Construction construction(engine);
@@ -57,10 +49,6 @@ class TapTargetingTest : public InterfaceTest {
         return object.AddComponent<DoorPiece>();
     }
     static std::vector<glm::vec3> Route(const Player& player) { return Positions(player.thePath); }
-
-    Player* green = nullptr;
-    Player* blue = nullptr;
-    Player* orange = nullptr;
 };
 
 // Selecting.

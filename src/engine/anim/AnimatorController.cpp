@@ -7,9 +7,9 @@
 #include <set>
 #include <sstream>
 
-namespace trio {
+#include "engine/core/Fields.h"
 
-using Json = nlohmann::json;
+namespace trio {
 
 int AnimatorLayer::FindState(std::string_view state) const {
     for (size_t i = 0; i < states.size(); ++i)
@@ -48,27 +48,6 @@ class ControllerParser {
         errors_.push_back(source_ + " " + (path.empty() ? "/" : path) + ": " + what);
     }
 
-    static std::string TypeName(const Json& v) {
-        switch (v.type()) {
-            case Json::value_t::null:
-                return "null";
-            case Json::value_t::boolean:
-                return "a boolean";
-            case Json::value_t::number_integer:
-            case Json::value_t::number_unsigned:
-            case Json::value_t::number_float:
-                return "a number";
-            case Json::value_t::string:
-                return "a string";
-            case Json::value_t::array:
-                return "an array";
-            case Json::value_t::object:
-                return "an object";
-            default:
-                return "an unreadable value";
-        }
-    }
-
     void Keys(const Json& object, const std::string& path, std::initializer_list<std::string_view> known) {
         for (auto it = object.begin(); it != object.end(); ++it)
             if (std::find(known.begin(), known.end(), it.key()) == known.end())
@@ -93,7 +72,7 @@ class ControllerParser {
                                : kind == Json::value_t::boolean      ? "true or false"
                                : kind == Json::value_t::number_float ? "a number"
                                                                      : "a whole number";
-            Error(path + "/" + key, std::string("expected ") + want + ", found " + TypeName(*it));
+            Error(path + "/" + key, std::string("expected ") + want + ", found " + fields::TypeName(*it));
             return nullptr;
         }
         return &*it;
@@ -132,7 +111,7 @@ class ControllerParser {
             const Json& p = list[i];
             std::string path = "/parameters/" + std::to_string(i);
             if (!p.is_object()) {
-                Error(path, "expected an object, found " + TypeName(p));
+                Error(path, "expected an object, found " + fields::TypeName(p));
                 continue;
             }
             Keys(p, path, {"name", "type", "default"});
@@ -162,20 +141,22 @@ class ControllerParser {
                         if (def->is_boolean())
                             param.defaultValue.b = def->get<bool>();
                         else
-                            Error(path + "/default", "expected true or false, found " + TypeName(*def));
+                            Error(path + "/default",
+                                  "expected true or false, found " + fields::TypeName(*def));
                         break;
                     case AnimatorParameterType::Int:
                         if (def->is_number_integer() && def->get<int64_t>() >= INT32_MIN &&
                             def->get<int64_t>() <= INT32_MAX)
                             param.defaultValue.i = static_cast<int>(def->get<int64_t>());
                         else
-                            Error(path + "/default", "expected a whole number, found " + TypeName(*def));
+                            Error(path + "/default",
+                                  "expected a whole number, found " + fields::TypeName(*def));
                         break;
                     case AnimatorParameterType::Float:
                         if (def->is_number())
                             param.defaultValue.f = def->get<float>();
                         else
-                            Error(path + "/default", "expected a number, found " + TypeName(*def));
+                            Error(path + "/default", "expected a number, found " + fields::TypeName(*def));
                         break;
                     case AnimatorParameterType::Trigger:
                         Error(path + "/default", "a trigger has no default (it starts unset)");
@@ -212,7 +193,7 @@ class ControllerParser {
             const Json& l = list[i];
             std::string path = "/layers/" + std::to_string(i);
             if (!l.is_object()) {
-                Error(path, "expected an object, found " + TypeName(l));
+                Error(path, "expected an object, found " + fields::TypeName(l));
                 continue;
             }
             AnimatorLayer layer;
@@ -252,7 +233,7 @@ class ControllerParser {
             std::string path = layerPath + "/states/" + std::to_string(s);
             AnimatorState state;
             if (!st.is_object()) {
-                Error(path, "expected an object, found " + TypeName(st));
+                Error(path, "expected an object, found " + fields::TypeName(st));
             } else {
                 String(st, "name", path, state.name, true);
                 if (st.contains("name") && st["name"].is_string() && state.name.empty())
@@ -285,7 +266,7 @@ class ControllerParser {
             const Json& e = list[i];
             std::string path = statePath + "/events/" + std::to_string(i);
             if (!e.is_object()) {
-                Error(path, "expected an object, found " + TypeName(e));
+                Error(path, "expected an object, found " + fields::TypeName(e));
                 continue;
             }
             Keys(e, path, {"time", "function", "string", "float", "int"});
@@ -315,7 +296,7 @@ class ControllerParser {
             const Json& t = list[i];
             std::string path = listPath + "/" + std::to_string(i);
             if (!t.is_object()) {
-                Error(path, "expected an object, found " + TypeName(t));
+                Error(path, "expected an object, found " + fields::TypeName(t));
                 continue;
             }
             Keys(t, path, {"to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"});
@@ -352,7 +333,7 @@ class ControllerParser {
             const Json& c = list[i];
             std::string path = transitionPath + "/conditions/" + std::to_string(i);
             if (!c.is_object()) {
-                Error(path, "expected an object, found " + TypeName(c));
+                Error(path, "expected an object, found " + fields::TypeName(c));
                 continue;
             }
             Keys(c, path, {"parameter", "mode", "value"});
@@ -395,7 +376,7 @@ class ControllerParser {
                           isInt ? "an int condition is \"greater\", \"less\", \"equals\" or \"notEqual\""
                                 : "a float condition is \"greater\" or \"less\"");
                 if (isInt && c.contains("value") && !c["value"].is_number_integer())
-                    Error(path + "/value", "expected a whole number, found " + TypeName(c["value"]));
+                    Error(path + "/value", "expected a whole number, found " + fields::TypeName(c["value"]));
                 else
                     Number(c, "value", path, cond.threshold, -HUGE_VALF, HUGE_VALF, true);
             }

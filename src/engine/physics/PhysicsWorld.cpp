@@ -277,26 +277,20 @@ void PhysicsWorld::UpdateContacts() {
 
     // Callbacks may move, disable, destroy or ignore anything; each call checks
     // that both colliders still exist.
-    for (const Contact& c : exits) {
-        if (c.a && c.b)
-            ForEachComponent(c.a->gameObject(), [&](Component& k) {
-                if (c.b) k.OnTriggerExit(*c.b);
-            });
-        if (c.a && c.b)
-            ForEachComponent(c.b->gameObject(), [&](Component& k) {
-                if (c.a) k.OnTriggerExit(*c.a);
-            });
-    }
-    for (const Contact& c : enters) {
-        if (c.a && c.b)
-            ForEachComponent(c.a->gameObject(), [&](Component& k) {
-                if (c.b) k.OnTriggerEnter(*c.b);
-            });
-        if (c.a && c.b)
-            ForEachComponent(c.b->gameObject(), [&](Component& k) {
-                if (c.a) k.OnTriggerEnter(*c.a);
-            });
-    }
+    auto tell = [](const std::vector<Contact>& pairs, void (Component::*hook)(Collider&)) {
+        for (const Contact& c : pairs) {
+            if (c.a && c.b)
+                ForEachComponent(c.a->gameObject(), [&](Component& k) {
+                    if (c.b) (k.*hook)(*c.b);
+                });
+            if (c.a && c.b)
+                ForEachComponent(c.b->gameObject(), [&](Component& k) {
+                    if (c.a) (k.*hook)(*c.a);
+                });
+        }
+    };
+    tell(exits, &Component::OnTriggerExit);
+    tell(enters, &Component::OnTriggerEnter);
 }
 
 }  // namespace trio

@@ -116,6 +116,14 @@ glm::vec3 Mesh::boundsMax() const {
     return m;
 }
 
+bool MeshShape::CheckSize(std::string& error) const {
+    if (size.x < 0 || size.y < 0 || size.z < 0) {
+        error = name + " size must not be negative";
+        return false;
+    }
+    return true;
+}
+
 void MeshShape::Describe(Fields& f) {
     f("name", name)("size", size)("segments", segments)("colors", colors);
 }
@@ -181,14 +189,6 @@ bool PartColors(const MeshShape& shape, size_t perPart, std::vector<Color>& out,
     return true;
 }
 
-bool CheckSize(const MeshShape& shape, std::string& error) {
-    if (shape.size.x < 0 || shape.size.y < 0 || shape.size.z < 0) {
-        error = shape.name + " size must not be negative";
-        return false;
-    }
-    return true;
-}
-
 bool CheckSegments(const MeshShape& shape, std::string& error) {
     if (shape.segments < 3 || shape.segments > 256) {
         error = shape.name + " segments must be 3 to 256, not " + std::to_string(shape.segments);
@@ -199,7 +199,7 @@ bool CheckSegments(const MeshShape& shape, std::string& error) {
 
 std::optional<Mesh> MakeBox(const MeshShape& shape, std::string& error) {
     std::vector<Color> c;
-    if (!CheckSize(shape, error) || !PartColors(shape, 6, c, error)) return std::nullopt;
+    if (!shape.CheckSize(error) || !PartColors(shape, 6, c, error)) return std::nullopt;
     glm::vec3 half = shape.size * 0.5f;
     Builder b;
     b.Face({1, 0, 0}, {0, 1, 0}, half, c[0]);
@@ -213,7 +213,7 @@ std::optional<Mesh> MakeBox(const MeshShape& shape, std::string& error) {
 
 std::optional<Mesh> MakeQuad(const MeshShape& shape, std::string& error) {
     std::vector<Color> c;
-    if (!CheckSize(shape, error) || !PartColors(shape, 1, c, error)) return std::nullopt;
+    if (!shape.CheckSize(error) || !PartColors(shape, 1, c, error)) return std::nullopt;
     Builder b;
     b.Face({0, 0, -1}, {0, 1, 0}, {shape.size.x * 0.5f, shape.size.y * 0.5f, 0}, c[0], 0);
     return b.Build(shape.name);
@@ -229,7 +229,7 @@ glm::vec3 SurfaceNormal(const glm::vec3& p, const glm::vec3& radii, const glm::v
 
 std::optional<Mesh> MakeCylinder(const MeshShape& shape, std::string& error) {
     std::vector<Color> c;
-    if (!CheckSize(shape, error) || !CheckSegments(shape, error) || !PartColors(shape, 3, c, error))
+    if (!shape.CheckSize(error) || !CheckSegments(shape, error) || !PartColors(shape, 3, c, error))
         return std::nullopt;
     const int n = shape.segments;
     const glm::vec3 radii{shape.size.x * 0.5f, 0, shape.size.z * 0.5f};
@@ -278,7 +278,7 @@ std::optional<Mesh> MakeCylinder(const MeshShape& shape, std::string& error) {
 
 std::optional<Mesh> MakeSphere(const MeshShape& shape, std::string& error) {
     std::vector<Color> c;
-    if (!CheckSize(shape, error) || !CheckSegments(shape, error) || !PartColors(shape, 1, c, error))
+    if (!shape.CheckSize(error) || !CheckSegments(shape, error) || !PartColors(shape, 1, c, error))
         return std::nullopt;
     const int around = shape.segments;
     const int rings = std::max(2, around / 2);

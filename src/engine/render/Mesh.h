@@ -93,6 +93,8 @@ struct MeshShape {
 
     void Describe(Fields& f);
     friend bool operator==(const MeshShape&, const MeshShape&) = default;
+    // False, with a message naming the shape, for a negative size: every generator's first check.
+    bool CheckSize(std::string& error) const;
 };
 
 // The generators of procedural meshes by shape name. The built-in shapes are

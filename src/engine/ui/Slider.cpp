@@ -50,17 +50,65 @@ bool AlongAxis(MoveDirection move, bool horizontal, bool reversed, float& sign) 
 
 }  // namespace
 
-// Slider.
+// What both controls share.
 
-bool Slider::horizontal() const {
+bool AxisControl::horizontal() const {
     return Horizontal(direction_);
 }
 
-bool Slider::reversed() const {
+bool AxisControl::reversed() const {
     return Reversed(direction_);
 }
 
-float Slider::Clamped(float value) const {
+void AxisControl::Set(float value, bool notify) {
+    value = Constrained(value);
+    bool changed = value != value_;
+    value_ = value;
+    UpdateVisuals();
+    if (changed && notify) onValueChanged.Invoke(value_);
+}
+
+void AxisControl::SetValue(float value) {
+    Set(value, true);
+}
+
+void AxisControl::SetValueWithoutNotify(float value) {
+    Set(value, false);
+}
+
+void AxisControl::SetDirection(SliderDirection direction) {
+    direction_ = direction;
+    UpdateVisuals();
+}
+
+void AxisControl::OnPointerDown(PointerEventData& eventData) {
+    Selectable::OnPointerDown(eventData);
+    if (IsInteractable()) SetFromPointer(eventData.position);
+}
+
+void AxisControl::OnDrag(PointerEventData& eventData) {
+    if (IsInteractable()) SetFromPointer(eventData.position);
+}
+
+void AxisControl::OnMove(AxisEventData& eventData) {
+    float sign = 0;
+    bool explicitTarget = navigation.mode == NavigationMode::Explicit && FindSelectable(eventData.moveDir);
+    if (!IsInteractable() || explicitTarget ||
+        !AlongAxis(eventData.moveDir, horizontal(), reversed(), sign)) {
+        Selectable::OnMove(eventData);
+        return;
+    }
+    SetValue(value_ + sign * MoveStep());
+}
+
+void AxisControl::OnEnable() {
+    Selectable::OnEnable();
+    Set(value_, false);
+}
+
+// Slider.
+
+float Slider::Constrained(float value) const {
     float lo = std::min(min_, max_), hi = std::max(min_, max_);
     if (std::isnan(value)) value = lo;
     value = std::clamp(value, lo, hi);
@@ -68,20 +116,8 @@ float Slider::Clamped(float value) const {
     return value;
 }
 
-void Slider::Set(float value, bool notify) {
-    value = Clamped(value);
-    bool changed = value != value_;
-    value_ = value;
-    UpdateVisuals();
-    if (changed && notify) onValueChanged.Invoke(value_);
-}
-
-void Slider::SetValue(float value) {
-    Set(value, true);
-}
-
-void Slider::SetValueWithoutNotify(float value) {
-    Set(value, false);
+float Slider::MoveStep() const {
+    return whole_ ? 1.0f : (max_ - min_) * 0.1f;
 }
 
 void Slider::SetMinValue(float value) {
@@ -97,11 +133,6 @@ void Slider::SetMaxValue(float value) {
 void Slider::SetWholeNumbers(bool whole) {
     whole_ = whole;
     Set(value_, true);
-}
-
-void Slider::SetDirection(SliderDirection direction) {
-    direction_ = direction;
-    UpdateVisuals();
 }
 
 float Slider::normalizedValue() const {
@@ -134,32 +165,6 @@ void Slider::SetFromPointer(const glm::vec2& screenPoint) {
     SetNormalizedValue(reversed() ? 1 - t : t);
 }
 
-void Slider::OnPointerDown(PointerEventData& eventData) {
-    Selectable::OnPointerDown(eventData);
-    if (IsInteractable()) SetFromPointer(eventData.position);
-}
-
-void Slider::OnDrag(PointerEventData& eventData) {
-    if (IsInteractable()) SetFromPointer(eventData.position);
-}
-
-void Slider::OnMove(AxisEventData& eventData) {
-    float sign = 0;
-    bool explicitTarget = navigation.mode == NavigationMode::Explicit && FindSelectable(eventData.moveDir);
-    if (!IsInteractable() || explicitTarget ||
-        !AlongAxis(eventData.moveDir, horizontal(), reversed(), sign)) {
-        Selectable::OnMove(eventData);
-        return;
-    }
-    float step = whole_ ? 1.0f : (max_ - min_) * 0.1f;
-    SetValue(value_ + sign * step);
-}
-
-void Slider::OnEnable() {
-    Selectable::OnEnable();
-    Set(value_, false);
-}
-
 void Slider::Describe(Fields& f) {
     Selectable::Describe(f);
     f("fillRect", fillRect)("handleRect", handleRect)("direction", direction_);
@@ -168,15 +173,7 @@ void Slider::Describe(Fields& f) {
 
 // Scrollbar.
 
-bool Scrollbar::horizontal() const {
-    return Horizontal(direction_);
-}
-
-bool Scrollbar::reversed() const {
-    return Reversed(direction_);
-}
-
-float Scrollbar::Snapped(float value) const {
+float Scrollbar::Constrained(float value) const {
     if (std::isnan(value)) value = 0;
     value = math::Clamp01(value);
     if (steps_ > 1) {
@@ -186,20 +183,8 @@ float Scrollbar::Snapped(float value) const {
     return value;
 }
 
-void Scrollbar::Set(float value, bool notify) {
-    value = Snapped(value);
-    bool changed = value != value_;
-    value_ = value;
-    UpdateVisuals();
-    if (changed && notify) onValueChanged.Invoke(value_);
-}
-
-void Scrollbar::SetValue(float value) {
-    Set(value, true);
-}
-
-void Scrollbar::SetValueWithoutNotify(float value) {
-    Set(value, false);
+float Scrollbar::MoveStep() const {
+    return steps_ > 1 ? 1.0f / static_cast<float>(steps_ - 1) : 0.1f;
 }
 
 void Scrollbar::SetSize(float size) {
@@ -210,11 +195,6 @@ void Scrollbar::SetSize(float size) {
 void Scrollbar::SetNumberOfSteps(int steps) {
     steps_ = std::max(steps, 0);
     Set(value_, true);
-}
-
-void Scrollbar::SetDirection(SliderDirection direction) {
-    direction_ = direction;
-    UpdateVisuals();
 }
 
 void Scrollbar::UpdateVisuals() {
@@ -234,32 +214,6 @@ void Scrollbar::SetFromPointer(const glm::vec2& screenPoint) {
     float t = 0;
     if (!track || !Fraction(*track, horizontal() ? 0 : 1, screenPoint, size_, t)) return;
     SetValue(reversed() ? 1 - t : t);
-}
-
-void Scrollbar::OnPointerDown(PointerEventData& eventData) {
-    Selectable::OnPointerDown(eventData);
-    if (IsInteractable()) SetFromPointer(eventData.position);
-}
-
-void Scrollbar::OnDrag(PointerEventData& eventData) {
-    if (IsInteractable()) SetFromPointer(eventData.position);
-}
-
-void Scrollbar::OnMove(AxisEventData& eventData) {
-    float sign = 0;
-    bool explicitTarget = navigation.mode == NavigationMode::Explicit && FindSelectable(eventData.moveDir);
-    if (!IsInteractable() || explicitTarget ||
-        !AlongAxis(eventData.moveDir, horizontal(), reversed(), sign)) {
-        Selectable::OnMove(eventData);
-        return;
-    }
-    float step = steps_ > 1 ? 1.0f / static_cast<float>(steps_ - 1) : 0.1f;
-    SetValue(value_ + sign * step);
-}
-
-void Scrollbar::OnEnable() {
-    Selectable::OnEnable();
-    Set(value_, false);
 }
 
 void Scrollbar::Describe(Fields& f) {
