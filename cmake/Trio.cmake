@@ -7,11 +7,28 @@ function(trio_warnings target)
   endif()
 endfunction()
 
-# trio_library(NAME SOURCES... [LINKS libs...]): a static library of the game.
+# trio_library(NAME FOLDERS folder... [SOURCES files...] [LINKS libs...]): a static
+# library of the game made of folders of src/ ("board", "engine/core"): every .cpp
+# in them, or the SOURCES given. Its include folder in the build tree holds only
+# links to its own folders, so a source sees the headers of its library and of
+# the libraries it links, and an include of a library above fails to build.
+# The include lines stay as they read in src/: "board/Player.h".
 function(trio_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;SOURCES;LINKS" ${ARGN})
+  set(root ${PROJECT_BINARY_DIR}/include/${name})
+  file(REMOVE_RECURSE ${root})
+  set(sources ${ARG_SOURCES})
+  foreach(folder IN LISTS ARG_FOLDERS)
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+    if(NOT ARG_SOURCES)
+      file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+      list(APPEND sources ${found})
+    endif()
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   trio_warnings(${name})
 endfunction()

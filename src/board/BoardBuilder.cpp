@@ -20,6 +20,7 @@
 #include "mechanisms/LaserPlatform.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
+#include "services/ColorManager.h"
 
 namespace trio {
 
@@ -97,7 +98,8 @@ PlayerManager& BoardBuilder::CreatePlayerManager(float playerSpeed) {
 
 WaypointGlobals& BoardBuilder::Tile(const glm::vec3& position, const TileDesign& design) {
     Engine::Construction construction(Engine::Current());
-    GameObject& object = GameObject::Create(design.name.empty() ? TileName(position) : design.name, design.parent);
+    GameObject& object =
+        GameObject::Create(design.name.empty() ? TileName(position) : design.name, design.parent);
     object.SetPositionAndRotation(position, math::Euler({0, design.yaw, 0}));
     object.SetLayer(tileLayer_);
 

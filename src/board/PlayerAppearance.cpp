@@ -1,12 +1,9 @@
 #include "board/PlayerAppearance.h"
 
 #include <algorithm>
-#include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/store/PlayerPrefs.h"
 #include "flow/GameManager.h"
 
 namespace trio {
@@ -68,54 +65,6 @@ void PlayerAppearance::ResetPlayerAppearance() {
     if (!HighlightingOn()) return;
     GameManager* game = GameManager::Instance();
     ToggleSelectionHighlight(false, game->CurrentCheckpoint != 0 ? 0.25f : 4.0f);
-}
-
-void PlayerColors::ColorProfile::Describe(Fields& f) {
-    f("editor", editor);
-    f("player", player);
-    f("primary", primary);
-    f("accent", accent);
-    f("tertiary", tertiary);
-    f("GUI", GUI);
-    f("texture", texture);
-    f("profilePic", profilePic);
-}
-
-void PlayerColors::Awake() {
-    playerNumber = gameObject().GetSiblingIndex();
-    prayerPrefKey = "Player" + std::to_string(playerNumber) + "_Colors";
-    SetActiveProfile(PlayerPrefs::GetInt(prayerPrefKey, 0));
-}
-
-void PlayerColors::Describe(Fields& f) {
-    f("activeProfile", activeProfile);
-    f("playerEditorMaterial", playerEditorMaterial);
-    f("primaryEditorMaterial", primaryEditorMaterial);
-    f("accentEditorMaterial", accentEditorMaterial);
-    f("tertiaryEditorMaterial", tertiaryEditorMaterial);
-    f("colorProfiles", colorProfiles);
-    f("UpdateColors", UpdateColors);
-    f("Highlight", Highlight);
-    f("anim", anim);
-}
-
-void PlayerColors::SetActiveProfile(int value) {
-    Log::Line("Active profile request to change: " + std::to_string(value));
-    const int count = static_cast<int>(colorProfiles.size());
-    if (count == 0 || value >= count)
-        value = 0;
-    else if (value < 0)
-        value = count - 1;
-    activeProfile = value;
-    const ColorProfile* profile = CurrentProfile();
-    if (playerEditorMaterial && profile && !profile->texture.empty())
-        playerEditorMaterial->SetTexture("_Diffuse", profile->texture);
-    if (!prayerPrefKey.empty()) PlayerPrefs::SetInt(prayerPrefKey, activeProfile);
-}
-
-const PlayerColors::ColorProfile* PlayerColors::CurrentProfile() const {
-    if (activeProfile < 0 || activeProfile >= static_cast<int>(colorProfiles.size())) return nullptr;
-    return &colorProfiles[static_cast<size_t>(activeProfile)];
 }
 
 }  // namespace trio

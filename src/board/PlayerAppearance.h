@@ -1,9 +1,8 @@
-// A character's look: PlayerAppearance (the selection fade and the two detail
-// levels of the body) and PlayerColors (the character's colour profiles).
+// A character's look: PlayerAppearance, the selection fade and the two detail
+// levels of the body. Its colour profiles (PlayerColors) are in services/ColorManager.h.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
@@ -47,49 +46,6 @@ class PlayerAppearance : public Component {
 
   private:
     void WriteBlend();
-};
-
-// A character's list of colour profiles (normal and colour-blind variants) and
-// the one chosen, remembered in the settings store under "Player<n>_Colors".
-class PlayerColors : public Component {
-  public:
-    struct ColorProfile {
-        Color editor;
-        Color player;
-        Color primary;
-        Color accent;
-        Color tertiary;
-        Color GUI;
-        // The character's diffuse texture and portrait for this profile (resource names).
-        std::string texture;
-        std::string profilePic;
-        void Describe(Fields& f);
-    };
-
-    int activeProfile = 0;
-    MaterialPtr playerEditorMaterial;
-    MaterialPtr primaryEditorMaterial;
-    MaterialPtr accentEditorMaterial;
-    MaterialPtr tertiaryEditorMaterial;
-    std::vector<ColorProfile> colorProfiles;
-    bool UpdateColors = false;
-    float Highlight = 0;
-    // Its "Selected" follows the party's selection.
-    Ref<Animator> anim;
-    int playerNumber = 0;
-    std::string prayerPrefKey;
-
-    // Takes its number from its place among its siblings and the stored profile.
-    void Awake() override;
-    void Describe(Fields& f) override;
-
-    int ActiveProfile() const { return activeProfile; }
-    // Chooses a profile, wrapped into the list (past the end: the first; below
-    // 0: the last), shows its texture and stores the choice. With no profiles
-    // the choice is 0.
-    void SetActiveProfile(int value);
-    // The chosen profile; none when the list is empty.
-    const ColorProfile* CurrentProfile() const;
 };
 
 }  // namespace trio

@@ -1,5 +1,6 @@
 #include "board/PlayerManager.h"
 
+#include "board/LevelView.h"
 #include "board/Player.h"
 #include "board/PlayerAppearance.h"
 #include "board/Waypoint.h"
@@ -7,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "flow/GameManager.h"
-#include "interface/CameraMaster.h"
 #include "mechanisms/Checkpoint.h"
 #include "services/AudioManager.h"
 #include "services/ColorManager.h"
@@ -32,6 +32,7 @@ Camera* TaggedMainCamera() {
 }  // namespace
 
 void PlayerManager::Awake() {
+    PartyControl::Provide([]() -> PartyControl* { return PlayerManager::Instance(); });
     ClaimSingleton();
 }
 
@@ -232,7 +233,7 @@ Sequence PlayerManager::CheckpointReachedRune() {
         reached->CheckpointSolved_SaveStats();
     }
     co_await Wait(0.2f);
-    if (CameraMaster* rig = CameraMaster::Instance()) rig->NextPosition();
+    if (LevelCamera* rig = LevelCamera::Current()) rig->NextPosition();
 }
 
 // Level end and detail levels.
@@ -240,6 +241,10 @@ Sequence PlayerManager::CheckpointReachedRune() {
 void PlayerManager::StopLevel() {
     for (int n = 1; n <= 3; ++n)
         if (Player* p = GetPlayer(n)) p->StopLevel();
+}
+
+void PlayerManager::DisableParty() {
+    gameObject().SetActive(false);
 }
 
 void PlayerManager::UseHighResCharacters() {

@@ -10,6 +10,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
+#include "flow/PartyControl.h"
 
 namespace trio {
 
@@ -30,8 +31,9 @@ constexpr bool HasPlayer(Players set, int number) {
 
 // The party controller; one instance for the whole game. It prepares the party
 // when a level scene starts, changes the selected character, gates what taps
-// may do, and runs the short sequence of a rune checkpoint.
-class PlayerManager : public Component, public Singleton<PlayerManager> {
+// may do, and runs the short sequence of a rune checkpoint. The game's flow
+// reaches it as its PartyControl.
+class PlayerManager : public Component, public Singleton<PlayerManager>, public PartyControl {
   public:
     enum class InputModes { normal = 0, door = 1, justBreakables = 2, noInput = 3 };
 
@@ -86,7 +88,9 @@ class PlayerManager : public Component, public Singleton<PlayerManager> {
     // checkpoint count goes up and the section's runes and camera follow.
     Sequence CheckpointReachedRune();
     // Level end for every character (no master tile, no tile action).
-    void StopLevel();
+    void StopLevel() override;
+    // Switches the party's object off.
+    void DisableParty() override;
     // Shows each character's high-detail body and hides the low-detail one, or the reverse.
     void UseHighResCharacters();
     void UseLowResCharacters();

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "board/PlayerAppearance.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Engine.h"
+#include "services/ColorManager.h"
 
 namespace trio {
 

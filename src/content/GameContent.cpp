@@ -24,6 +24,7 @@
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "interface/InputHelper.h"
+#include "interface/ResetManager.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
@@ -148,6 +149,7 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
     RegisterCameraComponents();
     RegisterBoardComponents();
     RegisterCheckpointComponents();
+    RegisterResetComponents();
     RegisterButtonComponents();
     RegisterLeverComponents();
 

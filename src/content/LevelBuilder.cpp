@@ -15,12 +15,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "flow/GameManager.h"
+#include "interface/ResetManager.h"
 #include "interface/UIMessage.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/LaserPlatform.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/MultiGroundButtonEvent.h"
-#include "mechanisms/ResetManager.h"
 
 namespace trio {
 

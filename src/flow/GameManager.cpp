@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cmath>
 
-#include "board/PlayerAppearance.h"
-#include "board/PlayerManager.h"
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -16,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/PlayerPrefs.h"
 #include "flow/LevelManager.h"
+#include "flow/PartyControl.h"
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
 #include "services/ColorManager.h"
@@ -57,6 +56,7 @@ std::optional<GameModes> GameManager::ModeFromName(std::string_view name) {
 // Creation.
 
 void GameManager::Awake() {
+    GameStatus::Provide([]() -> GameStatus* { return GameManager::Instance(); });
     if (!ClaimSingleton()) return;
 
     if (commandLineMode_) {
@@ -273,7 +273,7 @@ std::string GameManager::LevelSceneName(int world, int level) {
 }
 
 void GameManager::StopLevel() {
-    if (PlayerManager* party = PlayerManager::Instance()) party->StopLevel();
+    if (PartyControl* party = PartyControl::Current()) party->StopLevel();
 }
 
 void GameManager::LoadScene(const std::string& name) {
@@ -360,7 +360,7 @@ void GameManager::ResetExpoMode() {
     }
     SetCursorSpeed(1.0f);
     SetCameraShake(1.0f);
-    if (PlayerManager* party = PlayerManager::Instance()) party->gameObject().SetActive(false);
+    if (PartyControl* party = PartyControl::Current()) party->DisableParty();
     if (ColorManager* colors = ColorManager::Instance())
         for (size_t n = 1; n <= 3 && n < colors->playerColors.size(); ++n)
             if (PlayerColors* profile = colors->playerColors[n].get()) profile->SetActiveProfile(0);

@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Singleton.h"
+#include "services/GameStatus.h"
 
 namespace trio {
 
@@ -60,8 +61,9 @@ struct EnumNames<InputMethods> {
 // Makes the flow's components known to content by name: GameManager, LevelManager.
 void RegisterFlowComponents();
 
-// The one global object of a run; created with the first scene, reached through Instance.
-class GameManager : public Component, public Singleton<GameManager> {
+// The one global object of a run; created with the first scene, reached through
+// Instance (and by the services below, through GameStatus).
+class GameManager : public Component, public Singleton<GameManager>, public GameStatus {
   public:
     // Settings keys of the store.
     static constexpr std::string_view kAllowLandscapeKey = "AllowLandscape";
@@ -129,6 +131,7 @@ class GameManager : public Component, public Singleton<GameManager> {
     GameModes GameMode() const { return gameMode; }
     GameStates GameState() const { return gameState; }
     void SetGameState(GameStates state) { gameState = state; }
+    bool InMainMenu() const override { return gameState == GameStates::MainMenu; }
     InputMethods InputMethod() const { return inputMethod; }
     InputMethods InputMethodDelta() const { return inputMethodDelta; }
     bool Pause() const { return pause; }
@@ -138,7 +141,7 @@ class GameManager : public Component, public Singleton<GameManager> {
     void SetDialogue(bool value);
     bool Invert() const { return invert; }
     void SetInvert(bool value);
-    int Quality() const { return quality; }
+    int Quality() const override { return quality; }
     // Clamped to 0..1; sets the renderer's level, stores it and ends the watchdog.
     void SetQuality(int value);
     float CursorSpeed() const { return cursorSpeed; }
@@ -153,7 +156,7 @@ class GameManager : public Component, public Singleton<GameManager> {
     // A value above maxExpoLevel wraps to 1.
     void SetMaxExpoLevel(int value);
     // The loaded level's number counted over all worlds; loadedLevel alone without a progress store.
-    int loadedTotalLevel() const;
+    int loadedTotalLevel() const override;
 
     // Fetches the input-mapping layer's player 0 again (each scene's start).
     void ResetGameManager();

@@ -74,7 +74,13 @@ float CameraPositionsManager::TimeToNext() const {
 
 // The rig.
 
+float CameraMaster::TimeToNextPosition() const {
+    CameraPositionsManager* positions = CameraPositionsManager::Instance();
+    return positions ? positions->TimeToNext() : 0;
+}
+
 void CameraMaster::Awake() {
+    LevelCamera::Provide([]() -> LevelCamera* { return CameraMaster::Instance(); });
     ClaimSceneInstance();
     gameManager = GameManager::Instance();
     if (!cameraPositions) cameraPositions = CameraPositionsManager::Instance();

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "board/LevelView.h"
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Fields.h"
@@ -55,7 +56,8 @@ class CameraPositionsManager : public Component, public Singleton<CameraPosition
 // The camera rig of a level; one per level scene. The camera body (camPosition)
 // follows defaultCamPosition, or while zoomed playerZoomPanPosition; the zoom
 // is the uniform scale of playerZoom (1 is no zoom, minScale the strongest).
-class CameraMaster : public Component, public Singleton<CameraMaster> {
+// The board reaches it as its LevelCamera.
+class CameraMaster : public Component, public Singleton<CameraMaster>, public LevelCamera {
   public:
     Ref<CameraPositionsManager> cameraPositions;
     Ref<Camera> MainCamera;
@@ -111,11 +113,11 @@ class CameraMaster : public Component, public Singleton<CameraMaster> {
     // 1 when not zoomed, else (1 - s) * 2 + 1 for zoom scale s.
     float CurrentScale() const;
     // A move between camera positions is running.
-    bool CamInTransition() const { return positionLerp.useLerp; }
+    bool CamInTransition() const override { return positionLerp.useLerp; }
     // Starts the move to the next camera position, over the time and curves
     // of the position being left; its end activates the next checkpoint
     // (unless the current one is the door's). Nothing past the last position.
-    void NextPosition();
+    void NextPosition() override;
     // The opening: 2 s on the close-up, then the first checkpoint is reached
     // and the camera moves on.
     Sequence WaitAndZoomOut();
@@ -127,8 +129,10 @@ class CameraMaster : public Component, public Singleton<CameraMaster> {
     void PanZoom(float zoomIncrement, glm::vec2 centerPosition, glm::vec2 movementDelta);
     // Ends a zoom gesture; springs back over lerpTime when near full view
     // (scale above 0.85) or when forced. Nothing while not zoomed.
-    void PanZoomRelease(bool forceRelease, float lerpTime);
+    void PanZoomRelease(bool forceRelease, float lerpTime) override;
     void ResetZoom() { PanZoomRelease(true, 0.5f); }
+    // The positions manager's TimeToNext; 0 without one.
+    float TimeToNextPosition() const override;
     // Drops the zoom and takes the current position's pose for the screen's shape.
     void SwitchAspectRatio();
 

@@ -28,7 +28,12 @@ bool IsPage(CameraUI::UIStates state) {
 }  // namespace
 
 void CameraUI::Awake() {
+    UndoControl::Provide([]() -> UndoControl* { return CameraUI::Instance(); });
     ClaimSceneInstance();
+}
+
+void CameraUI::SetUndoInteractable(bool interactable) {
+    if (undoButton) undoButton->SetInteractable(interactable);
 }
 
 void CameraUI::Start() {

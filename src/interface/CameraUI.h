@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/LevelView.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
@@ -22,7 +23,8 @@ class UIMessage;
 
 // One instance per level scene. Its state decides the page shown (the pocket
 // menu's animation gets it as "MenuState"), the pause and the board input gate.
-class CameraUI : public Component, public Singleton<CameraUI> {
+// The board reaches its undo button as its UndoControl.
+class CameraUI : public Component, public Singleton<CameraUI>, public UndoControl {
   public:
     enum class UIStates {
         inGame = 0,
@@ -73,6 +75,8 @@ class CameraUI : public Component, public Singleton<CameraUI> {
     void LoadRestorePoint();
     // Appends a line break and text to the log label.
     void Log(std::string_view text);
+    // Makes the undo button pressable or not; nothing without one.
+    void SetUndoInteractable(bool interactable) override;
     // Queues a message, except a chat line while dialogue is off; either way
     // the message counts as handed over.
     void AddMessage(UIMessage& message);

@@ -1,5 +1,6 @@
 #include "interface/UIMessage.h"
 
+#include "flow/GameManager.h"
 #include "interface/CameraUI.h"
 
 namespace trio {
@@ -16,6 +17,15 @@ void UIMessage::Describe(Fields& f) {
     f("canSwitchPlayersWhileActive", canSwitchPlayersWhileActive);
     f("canSwitchPlayersOnClose", canSwitchPlayersOnClose);
     f("audioClip", audioClip);
+}
+
+void UIMessage::HoldPartyWhileShown(PlayerManager& party) {
+    GameManager* game = GameManager::Instance();
+    const bool dialogue = game && game->Dialogue();
+    if (messageType == MessageTypes::Chat && !dialogue) return;
+    party.popup_canMovePlayers = canMovePlayersWhileActive;
+    party.popup_canSwitchPlayers = canSwitchPlayersWhileActive;
+    appearDelay = 1;
 }
 
 void UIMessage::AddToMessageList() {

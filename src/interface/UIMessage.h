@@ -9,12 +9,13 @@
 #include "board/PlayerManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "mechanisms/Checkpoint.h"
 
 namespace trio {
 
 // What to show and what the party may do while it shows. The queue in
 // CameraUI shows one message at a time.
-class UIMessage : public Component {
+class UIMessage : public CheckpointMessage {
   public:
     enum class MessageTypes { Chat = 0, Hint = 1, Collectable = 2, Tutorial = 4 };
 
@@ -40,9 +41,11 @@ class UIMessage : public Component {
     void Describe(Fields& f) override;
 
     bool OnScreen() const { return onScreen; }
+    // A chat line holds the party only with dialogue on.
+    void HoldPartyWhileShown(PlayerManager& party) override;
     // Hands the message to the in-game interface's queue; without an interface
     // it is only marked as handed over.
-    void AddToMessageList();
+    void AddToMessageList() override;
 };
 
 template <>

@@ -2,24 +2,20 @@
 
 #include <algorithm>
 
+#include "board/LevelView.h"
 #include "board/Player.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Selectable.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
-#include "interface/CameraMaster.h"
-#include "interface/CameraUI.h"
-#include "interface/UIMessage.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/LaserPlatform.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
 #include "mechanisms/MultiGroundButtonEvent.h"
-#include "mechanisms/ResetManager.h"
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
 
@@ -219,16 +215,10 @@ void Checkpoint::SwitchCheckpointState(CheckpointStates target) {
     if (AutoActivateCheckpointButtons) SwitchCheckpointButtonStates(ButtonStates::highlighted);
     if (loaded <= kMessagesAfter) return;
     bool first = true;
-    for (const Ref<UIMessage>& message : messages) {
+    for (const Ref<CheckpointMessage>& message : messages) {
         if (!message) continue;
         if (first) {
-            GameManager* game = GameManager::Instance();
-            const bool dialogue = game && game->Dialogue();
-            if (party && (dialogue || message->messageType != UIMessage::MessageTypes::Chat)) {
-                party->popup_canMovePlayers = message->canMovePlayersWhileActive;
-                party->popup_canSwitchPlayers = message->canSwitchPlayersWhileActive;
-                message->appearDelay = 1;
-            }
+            if (party) message->HoldPartyWhileShown(*party);
             first = false;
         }
         message->AddToMessageList();
@@ -263,7 +253,7 @@ void Checkpoint::SaveRestorePoint() {
 }
 
 void Checkpoint::LoadRestorePoint() {
-    if (CameraMaster* rig = CameraMaster::Instance(); rig && rig->CamInTransition()) return;
+    if (LevelCamera* rig = LevelCamera::Current(); rig && rig->CamInTransition()) return;
     PlayerManager* party = PlayerManager::Instance();
     if (party && party->playersMoving > 0) {
         PlayUndoSound();
@@ -423,8 +413,7 @@ int CheckpointManager::PlayersOnNextCheckpoint() const {
 }
 
 void SetUndoButtonInteractable(bool interactable) {
-    if (CameraUI* ui = CameraUI::Instance(); ui && ui->undoButton)
-        ui->undoButton->SetInteractable(interactable);
+    if (UndoControl* undo = UndoControl::Current()) undo->SetUndoInteractable(interactable);
 }
 
 void RegisterCheckpointComponents() {
@@ -434,7 +423,6 @@ void RegisterCheckpointComponents() {
     ComponentTypes::Register<CheckpointManager>("CheckpointManager");
     ComponentTypes::Register<Rune>("Rune");
     ComponentTypes::Register<RuneTarget>("RuneTarget");
-    ComponentTypes::Register<ResetManager>("ResetManager");
 }
 
 }  // namespace trio

@@ -1,6 +1,6 @@
 // Checkpoints: the sections of a level, their arrival count, statistics and
 // restore points (the door's and the rune kinds); the registry of a level's
-// checkpoints; the in-game undo button's availability.
+// checkpoints; the messages a section shows; the in-game undo button's availability.
 #pragma once
 
 #include <string>
@@ -23,8 +23,20 @@ class Lever;
 class MoveableSled;
 class MultiGroundButtonEvent;
 class Player;
-class UIMessage;
+class PlayerManager;
 class Waypoint;
+
+// A message a checkpoint shows when its section becomes active. The in-game
+// interface's UIMessage (interface/, the layer above) is the one kind.
+class CheckpointMessage : public Component {
+  public:
+    // The section's first message: unless it is a chat line while dialogue is
+    // off, the party may move and switch only as it allows while it shows, and
+    // it appears 1 s after it is first in the queue.
+    virtual void HoldPartyWhileShown(PlayerManager& party) = 0;
+    // Hands the message to the in-game interface's queue.
+    virtual void AddToMessageList() = 0;
+};
 
 // One section's goal: three tiles, one per character, each with a pad. Inside
 // the section every completed move is recorded as a restore point on the
@@ -56,7 +68,7 @@ class Checkpoint : public Component {
     int checkpointIndex = 0;
     std::vector<Ref<Waypoint>> waypoints;
     // Shown, in order, when the checkpoint becomes active.
-    std::vector<Ref<UIMessage>> messages;
+    std::vector<Ref<CheckpointMessage>> messages;
     // The section's mechanisms, each joining when it is created.
     std::vector<Ref<GroundButton>> moveableButtons;
     std::vector<Ref<LaserPlatform>> laserPlatforms;
@@ -173,7 +185,7 @@ class CheckpointManager : public Component, public Singleton<CheckpointManager> 
 void SetUndoButtonInteractable(bool interactable);
 
 // Names the checkpoint types for content: Checkpoint, CheckpointDoor,
-// CheckpointRunes, CheckpointManager, Rune, RuneTarget, ResetManager.
+// CheckpointRunes, CheckpointManager, Rune, RuneTarget.
 void RegisterCheckpointComponents();
 
 template <>

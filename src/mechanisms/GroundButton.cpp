@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "board/PlayerAppearance.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
 #include "engine/anim/Animator.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "board/LevelView.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
-#include "interface/CameraMaster.h"
 #include "mechanisms/Checkpoint.h"
 #include "services/AudioManager.h"
 
@@ -58,7 +58,7 @@ void Lever::ActivateTile(bool activate) {
     if (activate) {
         if (!settingUp) {
             if (activatedAnimator) activatedAnimator->SetBool("Activate", true);
-            if (CameraMaster* rig = CameraMaster::Instance()) rig->PanZoomRelease(true, 3);
+            if (LevelCamera* rig = LevelCamera::Current()) rig->PanZoomRelease(true, 3);
             PlaySound(soundEffect);
         } else if (activatedAnimator) {
             activatedAnimator->SetBool("Activate", true);

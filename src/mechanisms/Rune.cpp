@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "board/LevelView.h"
 #include "board/Player.h"
-#include "board/PlayerAppearance.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
 #include "engine/anim/Animator.h"
@@ -13,7 +13,6 @@
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "flow/GameManager.h"
-#include "interface/CameraMaster.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
 #include "services/AudioManager.h"
@@ -155,8 +154,8 @@ void Rune::MoveRune() {
     startPosition = gameObject().position();
     startRotation = gameObject().rotation();
     lerpTime = 2 * glm::distance(startPosition, runeTarget->position());
-    if (CameraPositionsManager* positions = CameraPositionsManager::Instance())
-        if (const float cap = 1.2f * positions->TimeToNext(); cap > 0) lerpTime = std::min(lerpTime, cap);
+    if (LevelCamera* rig = LevelCamera::Current())
+        if (const float cap = 1.2f * rig->TimeToNextPosition(); cap > 0) lerpTime = std::min(lerpTime, cap);
     targetRotation = LandingRotation();
     currentLerpTime = 0;
     playedHitSound = false;

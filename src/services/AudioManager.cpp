@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/store/PlayerPrefs.h"
-#include "flow/GameManager.h"
+#include "services/GameStatus.h"
 
 namespace trio {
 
@@ -94,8 +94,8 @@ void AudioManager::SetPauseInGameAudio(bool paused) {
         SetBusVolume(kBusMusicTest, musicVolume);
         SetBusVolume(kBusVoicesTest, voicesVolume);
     } else {
-        GameManager* game = GameManager::Instance();
-        const bool inMenu = game && game->gameState == GameStates::MainMenu;
+        GameStatus* game = GameStatus::Current();
+        const bool inMenu = game && game->InMainMenu();
         SetBusVolume(kBusMusicTest, 0);
         SetBusVolume(kBusVoicesTest, inMenu ? voicesVolume : 0);
     }

@@ -1,13 +1,15 @@
 #include "services/ColorManager.h"
 
 #include <algorithm>
+#include <string>
 
-#include "board/PlayerAppearance.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/store/PlayerPrefs.h"
 
 namespace trio {
 
@@ -107,6 +109,54 @@ void ChangeVertexColors::SetColor(const Color& targetColor) {
         line->SetColorGradient(
             Gradient({{0, black}, {0.5f, targetColor}, {1, black}}, {{0, 0}, {0.5f, 0.5f}, {1, 0}}));
     }
+}
+
+void PlayerColors::ColorProfile::Describe(Fields& f) {
+    f("editor", editor);
+    f("player", player);
+    f("primary", primary);
+    f("accent", accent);
+    f("tertiary", tertiary);
+    f("GUI", GUI);
+    f("texture", texture);
+    f("profilePic", profilePic);
+}
+
+void PlayerColors::Awake() {
+    playerNumber = gameObject().GetSiblingIndex();
+    prayerPrefKey = "Player" + std::to_string(playerNumber) + "_Colors";
+    SetActiveProfile(PlayerPrefs::GetInt(prayerPrefKey, 0));
+}
+
+void PlayerColors::Describe(Fields& f) {
+    f("activeProfile", activeProfile);
+    f("playerEditorMaterial", playerEditorMaterial);
+    f("primaryEditorMaterial", primaryEditorMaterial);
+    f("accentEditorMaterial", accentEditorMaterial);
+    f("tertiaryEditorMaterial", tertiaryEditorMaterial);
+    f("colorProfiles", colorProfiles);
+    f("UpdateColors", UpdateColors);
+    f("Highlight", Highlight);
+    f("anim", anim);
+}
+
+void PlayerColors::SetActiveProfile(int value) {
+    Log::Line("Active profile request to change: " + std::to_string(value));
+    const int count = static_cast<int>(colorProfiles.size());
+    if (count == 0 || value >= count)
+        value = 0;
+    else if (value < 0)
+        value = count - 1;
+    activeProfile = value;
+    const ColorProfile* profile = CurrentProfile();
+    if (playerEditorMaterial && profile && !profile->texture.empty())
+        playerEditorMaterial->SetTexture("_Diffuse", profile->texture);
+    if (!prayerPrefKey.empty()) PlayerPrefs::SetInt(prayerPrefKey, activeProfile);
+}
+
+const PlayerColors::ColorProfile* PlayerColors::CurrentProfile() const {
+    if (activeProfile < 0 || activeProfile >= static_cast<int>(colorProfiles.size())) return nullptr;
+    return &colorProfiles[static_cast<size_t>(activeProfile)];
 }
 
 }  // namespace trio

@@ -1,12 +1,15 @@
 // ColorManager: the colour profiles in use, shared across scene loads; the
-// colours of switched-off buttons and the environment's; ChangeVertexColors,
-// the painter of one tinted mesh, particle effect or line.
+// colours of switched-off buttons and the environment's; PlayerColors, one
+// character's profiles; ChangeVertexColors, the painter of one tinted mesh,
+// particle effect or line.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Fields.h"
@@ -15,8 +18,50 @@
 
 namespace trio {
 
-class PlayerColors;
 class ChangeVertexColors;
+
+// A character's list of colour profiles (normal and colour-blind variants) and
+// the one chosen, remembered in the settings store under "Player<n>_Colors".
+class PlayerColors : public Component {
+  public:
+    struct ColorProfile {
+        Color editor;
+        Color player;
+        Color primary;
+        Color accent;
+        Color tertiary;
+        Color GUI;
+        // The character's diffuse texture and portrait for this profile (resource names).
+        std::string texture;
+        std::string profilePic;
+        void Describe(Fields& f);
+    };
+
+    int activeProfile = 0;
+    MaterialPtr playerEditorMaterial;
+    MaterialPtr primaryEditorMaterial;
+    MaterialPtr accentEditorMaterial;
+    MaterialPtr tertiaryEditorMaterial;
+    std::vector<ColorProfile> colorProfiles;
+    bool UpdateColors = false;
+    float Highlight = 0;
+    // Its "Selected" follows the party's selection.
+    Ref<Animator> anim;
+    int playerNumber = 0;
+    std::string prayerPrefKey;
+
+    // Takes its number from its place among its siblings and the stored profile.
+    void Awake() override;
+    void Describe(Fields& f) override;
+
+    int ActiveProfile() const { return activeProfile; }
+    // Chooses a profile, wrapped into the list (past the end: the first; below
+    // 0: the last), shows its texture and stores the choice. With no profiles
+    // the choice is 0.
+    void SetActiveProfile(int value);
+    // The chosen profile; none when the list is empty.
+    const ColorProfile* CurrentProfile() const;
+};
 
 // The environment lighting values of one material.
 struct ColorAdjuster {

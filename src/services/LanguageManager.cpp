@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/PlayerPrefs.h"
-#include "flow/GameManager.h"
+#include "services/GameStatus.h"
 #include "services/StringReplace.h"
 
 namespace trio {
@@ -30,7 +30,7 @@ std::string LanguageManager::Language::GetLocalizedValue(std::string_view key) c
             break;
         }
     if (key == "LevelNumber")
-        if (GameManager* game = GameManager::Instance()) return std::to_string(game->loadedTotalLevel());
+        if (GameStatus* game = GameStatus::Current()) return std::to_string(game->loadedTotalLevel());
     return value;
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
-#include "flow/GameManager.h"
+#include "services/GameStatus.h"
 #include "services/LanguageManager.h"
 
 namespace trio {
@@ -22,7 +22,7 @@ void StringReplace::SwitchText(int /*index*/) {
     LanguageManager* languages = LanguageManager::Instance();
     if (!label || !languages) return;
     if (key == "CurrentQuality") {
-        GameManager* game = GameManager::Instance();
+        GameStatus* game = GameStatus::Current();
         const int quality = game ? game->Quality() : -1;
         if (quality == 1) label->text = languages->GetLocalizedValue("High");
         if (quality == 0) label->text = languages->GetLocalizedValue("Low");

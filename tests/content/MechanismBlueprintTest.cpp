@@ -179,7 +179,7 @@ TEST_F(MechanismBuildTest, CheckpointsRunesButtonsAndEventsAreBuiltAndWired) {
         EXPECT_EQ(pad->currentState, GroundButton::ButtonStates::highlighted);
     }
     ASSERT_EQ(runes->messages.size(), 1u);
-    EXPECT_EQ(runes->messages[0]->canSwitchPlayersWhileActive, Players::Player2_Blue);
+    EXPECT_EQ(RefCast<UIMessage>(runes->messages[0])->canSwitchPlayersWhileActive, Players::Player2_Blue);
     auto* doorPad = Tile("1,2").GetComponent<GroundButtonDoor>();
     ASSERT_TRUE(doorPad);
     EXPECT_FALSE(manager.checkpoints[2]->AutoActivateCheckpointButtons);

@@ -28,4 +28,7 @@ class ResetManager : public Component {
     void Describe(Fields& f) override;
 };
 
+// Names ResetManager for content.
+void RegisterResetComponents();
+
 }  // namespace trio

@@ -1,6 +1,7 @@
-#include "mechanisms/ResetManager.h"
+#include "interface/ResetManager.h"
 
 #include "board/PlayerManager.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/Template.h"
 #include "flow/LevelManager.h"
@@ -48,6 +49,10 @@ void ResetManager::Describe(Fields& f) {
     f("gameState", gameState);
     f("InputManager", InputManager);
     f("resetInputHelper", resetInputHelper);
+}
+
+void RegisterResetComponents() {
+    ComponentTypes::Register<ResetManager>("ResetManager");
 }
 
 }  // namespace trio
