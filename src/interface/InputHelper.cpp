@@ -1,29 +1,24 @@
 #include "interface/InputHelper.h"
 
 #include <cmath>
-#include <string>
+#include <string_view>
 
 #include "board/PlayerManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "interface/CameraMaster.h"
 #include "interface/CameraUI.h"
+#include "interface/ScreenOverlay.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/Door.h"
-#include "services/AchievementManager.h"
-#include "services/LanguageManager.h"
-#include "services/StringReplace.h"
 
 namespace trio {
 
@@ -68,7 +63,7 @@ void InputHelper::OnDestroy() {
 }
 
 void InputHelper::Describe(Fields& f) {
-    f("FadeAnimator", FadeAnimator);
+    f("overlay", overlay);
     f("rect", rect);
     f("objectToHide", objectToHide);
     f("objectToMove", objectToMove);
@@ -80,14 +75,6 @@ void InputHelper::Describe(Fields& f) {
     f("holdTime", holdTime);
     f("animator", animator);
     f("breakableTimeoutInterval", breakableTimeoutInterval);
-    f("achievementAnimator", achievementAnimator);
-    f("selectedAchievementImage", selectedAchievementImage);
-    f("selectedAchievementName", selectedAchievementName);
-    f("selectedAchievementInfo", selectedAchievementInfo);
-    f("selectedAchievementNumber", selectedAchievementNumber);
-    f("versionText", versionText);
-    f("logText", logText);
-    f("qualityNotice", qualityNotice);
 }
 
 // Start and scene changes.
@@ -106,11 +93,9 @@ void InputHelper::Start() {
     inputPlayer->SetCategoryEnabled("Mouse", false);
     inputPlayer->SetCategoryEnabled("UI", true);
 
-    if (versionText) versionText->text = std::string("v") + TRIO_VERSION;
     tapAdjustments = {static_cast<float>(Screen::width() / 20), static_cast<float>(Screen::height() / 25)};
 
     ResetSettings();
-    if (logText) logText->text.clear();
 }
 
 void InputHelper::ApplySceneCategories() {
@@ -128,7 +113,7 @@ void InputHelper::ApplyCursorCategories() {
 
 void InputHelper::ResetSettings() {
     pressedHorizontal = false;
-    if (FadeAnimator) FadeAnimator->Rebind();
+    if (overlay) overlay->RebindFade();
     if (!gameManager) gameManager = GameManager::Instance();
     if (!playerManager) playerManager = PlayerManager::Instance();
     ApplySceneCategories();
@@ -166,50 +151,7 @@ void InputHelper::OnScreenPositionChanged(glm::vec2 screenPosition) {
                                       size.y * viewport.y - size.y * pivot.y};
 }
 
-// Presentation.
-
-void InputHelper::Log(std::string_view text) {
-    if (logText) logText->text += "\n" + std::string(text);
-}
-
-void InputHelper::ShowAchievementUnlock(int ID) {
-    if (ID < 0 || ID >= AchievementManager::kCount) {
-        trio::Log::Line("Achievement not found");
-        return;
-    }
-    AchievementManager* achievements = AchievementManager::Instance();
-    if (achievements && selectedAchievementImage && ID < static_cast<int>(achievements->Achievements.size()))
-        selectedAchievementImage->sprite = achievements->Achievements[static_cast<size_t>(ID)].Sprite;
-    if (selectedAchievementNumber) selectedAchievementNumber->text = std::to_string(ID + 1);
-
-    const std::string stem = std::string("achievement_") + (ID < 10 ? "0" : "") + std::to_string(ID);
-    const LanguageManager* languages = LanguageManager::Instance();
-    const int language = languages ? languages->currentLanguage : 0;
-    if (selectedAchievementName) {
-        selectedAchievementName->key = stem + "_name";
-        selectedAchievementName->SwitchText(language);
-    }
-    if (selectedAchievementInfo) {
-        selectedAchievementInfo->key = stem + "_info";
-        selectedAchievementInfo->SwitchText(language);
-    }
-    if (achievementAnimator) achievementAnimator->SetTrigger("Collect");
-}
-
-void InputHelper::IssueQualityNotice() {
-    if (!qualityNotice) return;
-    qualityNotice->SetActive(true);
-    StartSequence(WaitAndDisableObject(6.0f, qualityNotice));
-}
-
-Sequence InputHelper::WaitAndDisableObject(float waitTime, Ref<GameObject> target) {
-    co_await Wait(waitTime);
-    if (target) target->SetActive(false);
-}
-
-void InputHelper::DisableObject(GameObject* /*target*/) {
-    if (qualityNotice) qualityNotice->SetActive(false);
-}
+// The cursor.
 
 Sequence InputHelper::CursorEnable(glm::vec2 snapPosition) {
     co_await WaitRealtime(kCursorWait);

@@ -4,7 +4,6 @@
 // and undo, menu and character-switching requests to the interface and party.
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,27 +25,26 @@ class CameraMaster;
 class CameraUI;
 class DoorPiece;
 class GameManager;
-class Image;
 class InputSystem;
 class Player;
 class PlayerManager;
 class RectTransform;
-class StringReplace;
-class Text;
+class ScreenOverlay;
 class VirtualPointer;
 class Waypoint;
 struct ControllerConnectedArgs;
 struct RaycastHit;
 
 // Created once, from its template, by the first scene's reset object; it
-// survives every later scene load. Scenes reach it through ResetSettings. It
-// also owns the screen fade ("FadeOut", "FadeOutSlow", "FadeOutQuick"), the
-// version label, an on-screen log and the achievement banner.
+// survives every later scene load. Scenes reach it through ResetSettings. Its
+// canvas also carries the on-screen overlay (screen fade, version label,
+// on-screen log, achievement banner), whose fade it returns to clear at each
+// scene's start.
 class InputHelper : public Component, public Singleton<InputHelper> {
   public:
     static constexpr int breakableAchievementCount = 7;
 
-    Ref<Animator> FadeAnimator;
+    Ref<ScreenOverlay> overlay;
     Ref<RectTransform> rect;
     bool UsingCursor = false;
     bool UsingCursorDelta = false;
@@ -91,20 +89,12 @@ class InputHelper : public Component, public Singleton<InputHelper> {
     float breakableTimeoutInterval = 3;
     float breakableTimeout = 0;
     int breakableCount = 0;
-    Ref<Animator> achievementAnimator;
-    Ref<Image> selectedAchievementImage;
-    Ref<StringReplace> selectedAchievementName;
-    Ref<StringReplace> selectedAchievementInfo;
-    Ref<Text> selectedAchievementNumber;
-    Ref<Text> versionText;
-    Ref<Text> logText;
-    Ref<GameObject> qualityNotice;
 
     // Becomes the instance (a duplicate destroys its object), survives scene
     // loads, listens for connected controllers and pointer moves.
     void Awake() override;
     // The start sequence: devices, cursor hidden at the screen's centre, map
-    // categories, version label, near-miss offsets, ResetSettings.
+    // categories, near-miss offsets, ResetSettings.
     void Start() override;
     // The frame driver: focus, cursor, the input gate, touches or pointer, character keys.
     void Update() override;
@@ -113,24 +103,14 @@ class InputHelper : public Component, public Singleton<InputHelper> {
     void OnDestroy() override;
     void Describe(Fields& f) override;
 
-    // Re-arms the dispatcher for the scene that has just started, by the game
-    // manager's state: map categories and, in a level, the hold time, the
-    // camera rig, the in-game interface and the main camera.
+    // Re-arms the dispatcher for the scene that has just started: the fade
+    // cleared, and by the game manager's state the map categories and, in a
+    // level, the hold time, the camera rig, the in-game interface and the main camera.
     void ResetSettings();
     // Re-applies the map categories when a device is connected.
     void OnControllerConnected(const ControllerConnectedArgs& args);
     // Moves objectToMove to the pointer; the first call after creation only arms it.
     void OnScreenPositionChanged(glm::vec2 screenPosition);
-    // Appends a line break and text to the log label.
-    void Log(std::string_view text);
-    // Fills and plays the achievement-unlocked banner; an ID outside the list
-    // logs "Achievement not found".
-    void ShowAchievementUnlock(int ID);
-    // Shows the quality notice for 6 seconds.
-    void IssueQualityNotice();
-    Sequence WaitAndDisableObject(float waitTime, Ref<GameObject> target);
-    // Hides the quality notice (the object passed is not consulted).
-    void DisableObject(GameObject* target);
     // Shows the gamepad cursor at snapPosition after two short real-time waits.
     Sequence CursorEnable(glm::vec2 snapPosition);
 
@@ -176,9 +156,8 @@ class InputHelper : public Component, public Singleton<InputHelper> {
     int pointerToken_ = 0;
 };
 
-// The dispatcher's template under parent: its canvas with the screen fade,
-// the gamepad cursor, the version and log labels, the achievement banner and
-// the quality notice, and the layer masks of the game's named layers.
+// The dispatcher's template under parent: its canvas with the gamepad cursor
+// and the on-screen overlay, and the layer masks of the game's named layers.
 GameObject& BuildInputHelper(GameObject* parent = nullptr);
 
 }  // namespace trio

@@ -432,7 +432,7 @@ TEST_F(InputHelperTest, TheStickInAMenuTurnsTheCursorOff) {
 
 TEST_F(InputHelperTest, TheCursorMovesAtTheSettingsSpeedWithTheSpeedButtons) {
     Party();
-    game->cursorSpeed = 1.5f;
+    game->SetCursorSpeed(1.5f);
     Nudge();
     struct Case {
         float faster;  // the right trigger: speed up
@@ -497,53 +497,53 @@ TEST_F(InputHelperTest, TheCursorGraphicFollowsThePointerAfterTheFirstMove) {
 
 TEST_F(InputHelperTest, TheAchievementBannerTakesTheAchievementsIconNumberAndTexts) {
     Step();
-    CanvasGroup& banner = *dispatcher->achievementAnimator->GetComponent<CanvasGroup>();
+    CanvasGroup& banner = *overlay().achievementAnimator->GetComponent<CanvasGroup>();
     EXPECT_FLOAT_EQ(banner.alpha, 0) << "hidden until an achievement is shown";
     achievements->Achievements[3].Sprite = "AroundIGo";
-    dispatcher->ShowAchievementUnlock(3);
+    overlay().ShowAchievementUnlock(3);
     Step();
     EXPECT_FLOAT_EQ(banner.alpha, 1);
     Run(4.5);
     EXPECT_FLOAT_EQ(banner.alpha, 0) << "and hidden again after its show";
-    EXPECT_EQ(dispatcher->selectedAchievementImage->sprite, "AroundIGo");
-    EXPECT_EQ(dispatcher->selectedAchievementNumber->text, "4");
-    EXPECT_EQ(dispatcher->selectedAchievementName->key, "achievement_03_name");
-    EXPECT_EQ(dispatcher->selectedAchievementInfo->key, "achievement_03_info");
-    dispatcher->ShowAchievementUnlock(16);
-    EXPECT_EQ(dispatcher->selectedAchievementName->key, "achievement_16_name");
+    EXPECT_EQ(overlay().selectedAchievementImage->sprite, "AroundIGo");
+    EXPECT_EQ(overlay().selectedAchievementNumber->text, "4");
+    EXPECT_EQ(overlay().selectedAchievementName->key, "achievement_03_name");
+    EXPECT_EQ(overlay().selectedAchievementInfo->key, "achievement_03_info");
+    overlay().ShowAchievementUnlock(16);
+    EXPECT_EQ(overlay().selectedAchievementName->key, "achievement_16_name");
     LogCapture log;
-    dispatcher->ShowAchievementUnlock(17);
+    overlay().ShowAchievementUnlock(17);
     EXPECT_TRUE(log.Contains("Achievement not found"));
-    EXPECT_EQ(dispatcher->selectedAchievementNumber->text, "17");
+    EXPECT_EQ(overlay().selectedAchievementNumber->text, "17");
 }
 
 TEST_F(InputHelperTest, TheQualityNoticeShowsForSixSecondsOfGameTime) {
     Step();
-    GameObject& notice = *dispatcher->qualityNotice;
-    dispatcher->IssueQualityNotice();
+    GameObject& notice = *overlay().qualityNotice;
+    overlay().IssueQualityNotice();
     EXPECT_TRUE(notice.activeSelf());
     Run(5.9);
     EXPECT_TRUE(notice.activeSelf());
     Run(0.2);
     EXPECT_FALSE(notice.activeSelf());
     notice.SetActive(true);
-    dispatcher->DisableObject(nullptr);
+    overlay().DisableObject(nullptr);
     EXPECT_FALSE(notice.activeSelf());
 }
 
 TEST_F(InputHelperTest, TheLabelsShowTheVersionAndTheLog) {
     Step();
-    EXPECT_EQ(dispatcher->versionText->text.substr(0, 1), "v");
-    EXPECT_GT(dispatcher->versionText->text.size(), 1u);
-    EXPECT_EQ(dispatcher->logText->text, "");
-    dispatcher->Log("one");
-    dispatcher->Log("two");
-    EXPECT_EQ(dispatcher->logText->text, "\none\ntwo");
+    EXPECT_EQ(overlay().versionText->text.substr(0, 1), "v");
+    EXPECT_GT(overlay().versionText->text.size(), 1u);
+    EXPECT_EQ(overlay().logText->text, "");
+    overlay().Log("one");
+    overlay().Log("two");
+    EXPECT_EQ(overlay().logText->text, "\none\ntwo");
 }
 
 TEST_F(InputHelperTest, TheScreenFadeDarkensOnItsTriggersAndAResetClearsIt) {
     Step();
-    Animator& fade = *dispatcher->FadeAnimator;
+    Animator& fade = *overlay().FadeAnimator;
     Image& image = *fade.GetComponent<Image>();
     EXPECT_FLOAT_EQ(image.color.a, 0);
     fade.SetTrigger("FadeOutQuick");

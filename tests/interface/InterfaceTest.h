@@ -1,7 +1,8 @@
 // A fixture for the input dispatcher: a small board seen by a camera on a
 // 1280 x 720 screen, the game's input bindings, the dispatcher made from its
-// template, the in-game interface's state, and presses made through the
-// programmatic input source (touches, the mouse, keys and a gamepad).
+// template (with its on-screen overlay), the in-game interface's state, and
+// presses made through the programmatic input source (touches, the mouse,
+// keys and a gamepad).
 #pragma once
 
 #include <glm/glm.hpp>
@@ -17,6 +18,7 @@
 #include "interface/CameraMaster.h"
 #include "interface/CameraUI.h"
 #include "interface/InputHelper.h"
+#include "interface/ScreenOverlay.h"
 #include "mechanisms/Checkpoint.h"
 #include "services/AchievementManager.h"
 #include "support/BoardTest.h"
@@ -45,6 +47,8 @@ class InterfaceTest : public BoardTest {
     ~InterfaceTest() override { Application::ResetHeadless(); }
 
     InputSystem& input() { return engine.System<InputSystem>(); }
+    // The fade, labels, banner and notice on the dispatcher's canvas.
+    ScreenOverlay& overlay() { return *dispatcher->overlay; }
 
     // A character as the level builder makes it: its body collider on the character layer.
     Player& Body(int number, Waypoint& start) {

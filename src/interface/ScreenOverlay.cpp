@@ -1,0 +1,229 @@
+#include "interface/ScreenOverlay.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "services/AchievementManager.h"
+#include "services/LanguageManager.h"
+#include "services/StringReplace.h"
+
+namespace trio {
+
+namespace {
+
+// How long the quality notice stays on screen.
+constexpr float kQualityNoticeTime = 6.0f;
+// How far the corner texts keep from the screen's edges.
+constexpr float kMargin = 8;
+
+GameObject& Child(const char* name, GameObject& parent) {
+    GameObject& child = GameObject::Create(name, &parent);
+    child.AddComponent<RectTransform>();
+    return child;
+}
+
+Text& Label(GameObject& object, float size, TextAnchor alignment) {
+    Text& text = object.AddComponent<Text>();
+    text.fontSize = size;
+    text.alignment = alignment;
+    text.raycastTarget = false;
+    return text;
+}
+
+// Places a rectangle in one corner of its parent, kMargin in from its edges.
+void Corner(GameObject& object, glm::vec2 corner, glm::vec2 size) {
+    RectTransform& rect = *object.GetComponent<RectTransform>();
+    rect.SetAnchors(corner);
+    rect.pivot = corner;
+    rect.sizeDelta = size;
+    rect.anchoredPosition = (glm::vec2(1) - corner * 2.0f) * kMargin;
+}
+
+}  // namespace
+
+// The overlay.
+
+void ScreenOverlay::Describe(Fields& f) {
+    f("FadeAnimator", FadeAnimator);
+    f("achievementAnimator", achievementAnimator);
+    f("selectedAchievementImage", selectedAchievementImage);
+    f("selectedAchievementName", selectedAchievementName);
+    f("selectedAchievementInfo", selectedAchievementInfo);
+    f("selectedAchievementNumber", selectedAchievementNumber);
+    f("versionText", versionText);
+    f("logText", logText);
+    f("qualityNotice", qualityNotice);
+}
+
+void ScreenOverlay::Start() {
+    if (versionText) versionText->text = std::string("v") + TRIO_VERSION;
+    if (logText) logText->text.clear();
+}
+
+void ScreenOverlay::RebindFade() {
+    if (FadeAnimator) FadeAnimator->Rebind();
+}
+
+void ScreenOverlay::Log(std::string_view text) {
+    if (logText) logText->text += "\n" + std::string(text);
+}
+
+void ScreenOverlay::ShowAchievementUnlock(int ID) {
+    if (ID < 0 || ID >= AchievementManager::kCount) {
+        trio::Log::Line("Achievement not found");
+        return;
+    }
+    AchievementManager* achievements = AchievementManager::Instance();
+    if (achievements && selectedAchievementImage && ID < static_cast<int>(achievements->Achievements.size()))
+        selectedAchievementImage->sprite = achievements->Achievements[static_cast<size_t>(ID)].Sprite;
+    if (selectedAchievementNumber) selectedAchievementNumber->text = std::to_string(ID + 1);
+
+    const std::string stem = std::string("achievement_") + (ID < 10 ? "0" : "") + std::to_string(ID);
+    const LanguageManager* languages = LanguageManager::Instance();
+    const int language = languages ? languages->currentLanguage : 0;
+    if (selectedAchievementName) {
+        selectedAchievementName->key = stem + "_name";
+        selectedAchievementName->SwitchText(language);
+    }
+    if (selectedAchievementInfo) {
+        selectedAchievementInfo->key = stem + "_info";
+        selectedAchievementInfo->SwitchText(language);
+    }
+    if (achievementAnimator) achievementAnimator->SetTrigger("Collect");
+}
+
+void ScreenOverlay::IssueQualityNotice() {
+    if (!qualityNotice) return;
+    qualityNotice->SetActive(true);
+    StartSequence(WaitAndDisableObject(kQualityNoticeTime, qualityNotice));
+}
+
+Sequence ScreenOverlay::WaitAndDisableObject(float waitTime, Ref<GameObject> target) {
+    co_await Wait(waitTime);
+    if (target) target->SetActive(false);
+}
+
+void ScreenOverlay::DisableObject(GameObject* /*target*/) {
+    if (qualityNotice) qualityNotice->SetActive(false);
+}
+
+// Overlays that follow their animator.
+
+void ScreenFade::Describe(Fields& f) {
+    f("anim", anim);
+    f("image", image);
+}
+
+void ScreenFade::LateUpdate() {
+    if (!anim || !image) return;
+    const AnimatorStateInfo state = anim->GetCurrentStateInfo(0);
+    float alpha = math::Clamp01(state.normalizedTime);
+    if (state.IsName("Clear")) alpha = 0;
+    if (state.IsName("Faded")) alpha = 1;
+    image->color.a = alpha;
+}
+
+void StateVisibility::Describe(Fields& f) {
+    f("anim", anim);
+    f("group", group);
+    f("state", state);
+}
+
+void StateVisibility::LateUpdate() {
+    if (!anim || !group) return;
+    const bool shown = anim->GetCurrentStateInfo(0).IsName(state);
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->blocksRaycasts = shown;
+}
+
+// The template.
+
+namespace {
+
+Ref<Animator> BuildFade(GameObject& canvas) {
+    GameObject& fade = Child("Fade", canvas);
+    fade.SetAsFirstSibling();
+    fade.GetComponent<RectTransform>()->Stretch();
+    Image& image = fade.AddComponent<Image>();
+    image.color = Color{0, 0, 0, 0};
+    image.raycastTarget = false;
+    Animator& animator = fade.AddComponent<Animator>();
+    animator.controller = "ScreenFade";
+    animator.updateMode = AnimatorUpdateMode::UnscaledTime;
+    ScreenFade& screenFade = fade.AddComponent<ScreenFade>();
+    screenFade.anim = &animator;
+    screenFade.image = &image;
+    return &animator;
+}
+
+void BuildLabels(GameObject& canvas, ScreenOverlay& overlay) {
+    GameObject& version = Child("Version", canvas);
+    Corner(version, {0, 0}, {240, 32});
+    overlay.versionText = &Label(version, 14, TextAnchor::LowerLeft);
+    // Dim grey reads on the pale sky and the dark board alike.
+    overlay.versionText->color = Color{0.35f, 0.33f, 0.38f, 0.8f};
+
+    GameObject& log = Child("Log", canvas);
+    Corner(log, {0, 1}, {640, 480});
+    overlay.logText = &Label(log, 14, TextAnchor::UpperLeft);
+}
+
+void BuildAchievementBanner(GameObject& canvas, ScreenOverlay& overlay) {
+    GameObject& banner = Child("AchievementBanner", canvas);
+    Corner(banner, {0.5f, 1}, {560, 120});
+    Animator& animator = banner.AddComponent<Animator>();
+    animator.controller = "AchievementBanner";
+    overlay.achievementAnimator = &animator;
+    CanvasGroup& group = banner.AddComponent<CanvasGroup>();
+    group.alpha = 0;
+    group.blocksRaycasts = false;
+    StateVisibility& shown = banner.AddComponent<StateVisibility>();
+    shown.anim = &animator;
+    shown.group = &group;
+    shown.state = "Shown";
+
+    GameObject& icon = Child("Image", banner);
+    Corner(icon, {0, 0.5f}, {96, 96});
+    Image& iconImage = icon.AddComponent<Image>();
+    iconImage.raycastTarget = false;
+    overlay.selectedAchievementImage = &iconImage;
+    GameObject& number = Child("Number", banner);
+    Corner(number, {1, 1}, {80, 40});
+    overlay.selectedAchievementNumber = &Label(number, 18, TextAnchor::UpperRight);
+    GameObject& name = Child("Name", banner);
+    Corner(name, {0.5f, 1}, {340, 40});
+    Label(name, 22, TextAnchor::UpperCenter).bold = true;
+    overlay.selectedAchievementName = &name.AddComponent<StringReplace>();
+    GameObject& info = Child("Info", banner);
+    Corner(info, {0.5f, 0}, {340, 64});
+    Label(info, 16, TextAnchor::LowerCenter);
+    overlay.selectedAchievementInfo = &info.AddComponent<StringReplace>();
+}
+
+Ref<GameObject> BuildQualityNotice(GameObject& canvas) {
+    GameObject& notice = Child("QualityNotice", canvas);
+    Corner(notice, {0.5f, 0.5f}, {600, 80});
+    Label(notice, 20, TextAnchor::MiddleCenter).text = "Graphics quality lowered for a smoother game";
+    notice.SetActive(false);
+    return &notice;
+}
+
+}  // namespace
+
+ScreenOverlay& BuildScreenOverlay(GameObject& canvas) {
+    Engine::Construction construction(Engine::Current());
+    ScreenOverlay& overlay = canvas.AddComponent<ScreenOverlay>();
+    overlay.FadeAnimator = BuildFade(canvas);
+    BuildLabels(canvas, overlay);
+    BuildAchievementBanner(canvas, overlay);
+    overlay.qualityNotice = BuildQualityNotice(canvas);
+    return overlay;
+}
+
+}  // namespace trio
