@@ -170,7 +170,33 @@ class Player : public Component {
     void StartTileAction(int moveMethod);
     // The end of a tile action: the next step starts from the tile reached.
     void FinishTileAction();
+
+    // One step of a tile action: how it is taken, the tile stepped onto, the
+    // whole-number height climbed and the walking speed when it began.
+    struct TileStep {
+        PlayerStates method = PlayerStates::Walking;
+        Ref<Waypoint> next;
+        int height = 0;
+        float walking = 0;
+    };
+    // A move family's routine. Each ends by finishing the step, but a hop
+    // down, which hands back to the walk.
+    using TileRoutine = Sequence (Player::*)(TileStep step);
+    // The routine of a move method; nullptr for a method that is not a tile action.
+    static TileRoutine TileActionRoutine(PlayerStates method);
+    Sequence Teleport(TileStep step);
+    Sequence JumpToNext(TileStep step);
+    Sequence HopDown(TileStep step);
+    Sequence HopUp(TileStep step);
+    Sequence HopOver(TileStep step);
+    Sequence LadderClimb(TileStep step);
+    Sequence BoostUp(TileStep step);
+    Sequence BoostDown(TileStep step);
+    // The ride: a hop onto a sled's tile records the sled and looks along it.
+    void BoardSled(Waypoint* boarded);
+    // When the step ends on an unpulled lever, the body pulls it.
     Sequence LeverTail(Ref<Waypoint> next);
+    // The climb of ladders and boosts onto the next tile.
     Sequence Climb(bool ladder, int height);
     // Faces target from now on, once the character has moved.
     void LookAt(GameObject* target);

@@ -1,6 +1,6 @@
-// The character's steps that are not plain walks (tile actions), the stack
-// operations of boosting, collapsing bridges and laser platforms: the parts of
-// Player that carry out a step by its move method.
+// The character's steps that are not plain walks (tile actions: one routine
+// per move family, chosen by the step's move method from a table), the stack
+// operations of boosting, collapsing bridges and laser platforms.
 #include <algorithm>
 #include <cmath>
 
@@ -26,9 +26,83 @@ namespace {
 using TileType = Waypoint::TileType;
 using MovementTypes = Player::MovementTypes;
 
+// The timings of the tile actions. The body's animations carry a step; the
+// sequences wait on game time where the body holds or moves at a set speed,
+// and on the animation's progress (the fraction of its current state) where
+// the animation decides. Speeds are shares of the party's walking speed.
+
+// JumpToNext: a jump over a gap onto the next tile.
+// The body crouches where it stands before it leaves the ground.
+constexpr float kJumpCrouch = 0.15f;
+// The jump covers the gap at half the walking pace.
+constexpr float kJumpSpeed = 0.5f;
+// The take-off, before the landing is watched for.
+constexpr float kJumpTakeOff = 0.25f;
+// The body has landed once the jump's state has played this far.
+constexpr float kJumpLanded = 0.7f;
+
+// HopDown: a hop down one level; the walk then goes on.
+constexpr float kHopDownSpeed = 0.6f;
+// The drop, after which the body walks on at full pace.
+constexpr float kHopDownDrop = 0.3f;
+
+// HopUp: a hop up one level (onto a tile or another character).
+constexpr float kHopUpSpeed = 0.27f;
+// The body gathers itself before it rises.
+constexpr float kHopUpGather = 0.2f;
+// The feet land here: a character below starts carrying this one.
+constexpr float kHopUpLanding = 0.3f;
+// The body stands on the upper tile.
+constexpr float kHopUpDone = 0.9f;
+
+// HopOver: a hop over a small gap on one level (onto a sled, too).
+constexpr float kHopOverSpeed = 0.4f;
+// In the air: the character is handed to the tile ahead midway.
+constexpr float kHopOverFlight = 0.3f;
+// The body has landed.
+constexpr float kHopOverDone = 0.9f;
+// The landing settles before the next step.
+constexpr float kHopOverSettle = 0.08f;
+
+// Ladders: the body turns to the ladder and takes hold before the climb.
+constexpr float kLadderTakeHold = 0.6f;
+
+// BoostUp: climbing onto another character; the body reaches up first.
+constexpr float kBoostUpReach = 0.4f;
+// BoostDown: climbing down from another character. Already carried, the
+// body swings its legs round before the climb.
+constexpr float kBoostDownFromBoosted = 1.0f;
+// From the ground, the body steps up onto the lower character...
+constexpr float kBoostDownStepUp = 0.25f;
+// ...which starts carrying it once the step-up has played this far.
+constexpr float kBoostDownCarried = 0.45f;
+
+// Climb (ladders and boosts): the character is handed to the next tile
+// partway through the climb, once the body has left the tile it climbs from.
+constexpr float kClimbHandOver = 0.4f;
+// The climb's state has played to its end.
+constexpr float kClimbDone = 1.0f;
+// A frame's pause with the body placed on the tile, before the next step.
+constexpr float kClimbSettle = 0.01f;
+
+// The lever tail: the body reaches for the lever, then pulls it (the
+// animation's event does the pulling) until the pull has played this far.
+constexpr float kLeverReach = 0.3f;
+constexpr float kLeverPulled = 0.9f;
+
+// Laser platforms open one by one, this far apart, their sound rising in
+// pitch by kLaserPitchStep per place in the checkpoint's list.
+constexpr float kLaserInterval = 0.1f;
+constexpr float kLaserPitchStep = 0.2f;
+// A level's first seconds are quiet: the platforms set themselves up silently.
+constexpr float kLaserQuietTime = 2.0f;
+
+// A board without a party walks at the party's default speed.
+constexpr float kDefaultWalkingSpeed = 3.5f;
+
 float PlayerSpeed() {
     PlayerManager* party = PlayerManager::Instance();
-    return party ? party->playerSpeed : 3.5f;
+    return party ? party->playerSpeed : kDefaultWalkingSpeed;
 }
 
 // A lever that a step onto it would pull: raised until it is activated.
@@ -60,6 +134,31 @@ void Player::FinishTileAction() {
     if (!thePath.empty()) WaypointAction();
 }
 
+Player::TileRoutine Player::TileActionRoutine(PlayerStates method) {
+    using S = PlayerStates;
+    static constexpr std::pair<PlayerStates, TileRoutine> kRoutines[] = {
+        {S::Teleport, &Player::Teleport},
+        {S::JumpToNext, &Player::JumpToNext},
+        {S::HopDown, &Player::HopDown},
+        {S::HopUp, &Player::HopUp},
+        {S::HopOver, &Player::HopOver},
+        {S::LadderUp1, &Player::LadderClimb},
+        {S::LadderUp2, &Player::LadderClimb},
+        {S::LadderDown1, &Player::LadderClimb},
+        {S::LadderDown2, &Player::LadderClimb},
+        {S::LadderUp1_IntoBoosted, &Player::LadderClimb},
+        {S::LadderUp2_IntoBoosted, &Player::LadderClimb},
+        {S::LadderDown1_IntoBoosted, &Player::LadderClimb},
+        {S::LadderDown2_IntoBoosted, &Player::LadderClimb},
+        {S::BoostUp, &Player::BoostUp},
+        {S::BoostDown, &Player::BoostDown},
+        {S::BoostUp_IntoBoosted, &Player::BoostUp},
+    };
+    for (const auto& [family, routine] : kRoutines)
+        if (family == method) return routine;
+    return nullptr;
+}
+
 Sequence Player::TileAction(int option) {
     const Ref<Waypoint> next = NextWaypoint();
     const Ref<Waypoint> current = currentWaypoint;
@@ -83,130 +182,130 @@ Sequence Player::TileAction(int option) {
     }
     SetBool("IntoBoosted", intoBoosted);
 
-    const float walking = PlayerSpeed();
-    switch (static_cast<PlayerStates>(option)) {
-        case PlayerStates::Teleport: {
-            GameObject* body = playerMovement.get();
-            // The last step of a path leaves the body facing as it was.
-            if (Waypoint* after = thePath.size() > 1 ? thePath[1].get() : nullptr) {
-                LookAt(&after->gameObject());
-                glm::vec3 onward = after->position() - next->position();
-                onward.y = 0;
-                if (body && glm::length(onward) > 1e-4f) body->SetRotation(math::LookRotation(onward));
-            }
-            if (body) body->SetPosition(next->position());
-            FinishTileAction();
-            co_return;
-        }
-        case PlayerStates::JumpToNext:
-            SwitchMovementType(MovementTypes::stopAtCurrentTile);
-            co_await Wait(0.15f);
-            SwitchMovementType(MovementTypes::stopAtNextTile);
-            SetBool("UseBoost", true);
-            boostedMode = true;
-            speed = walking * 0.5f;
-            co_await Wait(0.25f);
-            co_await WaitForAnimation(0.7f);
-            SetBool("UseBoost", false);
-            SetInteger(boostAction, 0);
-            co_await LeverTail(next);
-            FinishTileAction();
-            co_return;
-        case PlayerStates::HopDown:
-            SetBool("UseBoost", true);
-            SwitchMovementType(MovementTypes::normalMovement);
-            boostedMode = false;
-            speed = walking * 0.6f;
-            co_await Wait(0.3f);
-            speed = walking;
-            SetBool("UseBoost", false);
-            SetBool("Walk", true);
-            // The walk goes on: the body's arrival takes the next step.
-            tileActionSequence = 0;
-            co_return;
-        case PlayerStates::HopUp:
-            SwitchMovementType(MovementTypes::stopAtNextTile);
-            boostedMode = true;
-            SetBool("Walk", false);
-            speed = walking * 0.27f;
-            co_await Wait(0.2f);
-            co_await WaitForAnimation(0.3f);
-            if (Player* lower = OtherOccupant(nextWaypoint.get())) lower->SetBool("Boosting", true);
-            co_await WaitForAnimation(0.9f);
-            co_await LeverTail(next);
-            FinishTileAction();
-            co_return;
-        case PlayerStates::HopOver: {
-            SwitchMovementType(MovementTypes::stopAtNextTile);
-            SetBool("Hop", true);
-            speed = walking * 0.4f;
-            co_await Wait(0.3f);
-            SetMaster(nextWaypoint.get());
-            SetBool("Walk", thePath.size() > 1);
-            co_await WaitForAnimation(0.9f);
-            speed = walking;
-            SetBool("Hop", false);
-            Waypoint* boarded = nextWaypoint.get();
-            if (boarded && boarded->Is(TileType::Sled) && boarded->globals) {
-                if (auto* sled = dynamic_cast<MoveableSled*>(boarded->globals->myMoveable.get())) {
-                    sledsTriggered.emplace_back(sled);
-                    LookAt(sled->lookTarget.get());
-                }
-            }
-            co_await Wait(0.08f);
-            FinishTileAction();
-            co_return;
-        }
-        case PlayerStates::LadderUp1:
-        case PlayerStates::LadderUp2:
-        case PlayerStates::LadderDown1:
-        case PlayerStates::LadderDown2:
-        case PlayerStates::LadderUp1_IntoBoosted:
-        case PlayerStates::LadderUp2_IntoBoosted:
-        case PlayerStates::LadderDown1_IntoBoosted:
-        case PlayerStates::LadderDown2_IntoBoosted:
-            SwitchMovementType(MovementTypes::stopAtCurrentTile);
-            SetBool("Walk", false);
-            SetBool("UseLadder", true);
-            boostedMode = option >= MoveMethod(PlayerStates::LadderUp1_IntoBoosted);
-            co_await Wait(0.6f);
-            co_await Climb(true, height);
-            SetBool("UseLadder", false);
-            co_await LeverTail(next);
-            FinishTileAction();
-            co_return;
-        case PlayerStates::BoostUp:
-        case PlayerStates::BoostUp_IntoBoosted:
-            SetBool("UseBoost", true);
-            SwitchMovementType(MovementTypes::stopAtCurrentTile);
-            boostedMode = option == MoveMethod(PlayerStates::BoostUp_IntoBoosted);
-            co_await Wait(0.4f);
-            co_await Climb(false, height);
-            SetBool("UseBoost", false);
-            co_await LeverTail(next);
-            FinishTileAction();
-            co_return;
-        case PlayerStates::BoostDown:
-            SetBool("UseBoost", true);
-            SwitchMovementType(MovementTypes::stopAtCurrentTile);
-            if (boostedMode) {
-                SetBool("Walk", false);
-                co_await Wait(1.0f);
-            } else {
-                boostedMode = true;
-                SetBool("Walk", false);
-                co_await Wait(0.25f);
-                co_await WaitForAnimation(0.45f);
-                if (Player* lower = OtherOccupant(nextWaypoint.get())) lower->SetBool("Boosting", true);
-            }
-            co_await Climb(false, height);
-            SetBool("UseBoost", false);
-            co_await LeverTail(next);
-            FinishTileAction();
-            co_return;
-        default:
-            co_return;
+    const PlayerStates method = static_cast<PlayerStates>(option);
+    if (const TileRoutine routine = TileActionRoutine(method))
+        co_await (this->*routine)(TileStep{method, next, height, PlayerSpeed()});
+}
+
+Sequence Player::Teleport(TileStep step) {
+    const Ref<Waypoint>& next = step.next;
+    GameObject* body = playerMovement.get();
+    // The last step of a path leaves the body facing as it was.
+    if (Waypoint* after = thePath.size() > 1 ? thePath[1].get() : nullptr) {
+        LookAt(&after->gameObject());
+        glm::vec3 onward = after->position() - next->position();
+        onward.y = 0;
+        if (body && glm::length(onward) > 1e-4f) body->SetRotation(math::LookRotation(onward));
     }
+    if (body) body->SetPosition(next->position());
+    FinishTileAction();
+    co_return;
+}
+
+Sequence Player::JumpToNext(TileStep step) {
+    SwitchMovementType(MovementTypes::stopAtCurrentTile);
+    co_await Wait(kJumpCrouch);
+    SwitchMovementType(MovementTypes::stopAtNextTile);
+    SetBool("UseBoost", true);
+    boostedMode = true;
+    speed = step.walking * kJumpSpeed;
+    co_await Wait(kJumpTakeOff);
+    co_await WaitForAnimation(kJumpLanded);
+    SetBool("UseBoost", false);
+    SetInteger(boostAction, 0);
+    co_await LeverTail(step.next);
+    FinishTileAction();
+}
+
+Sequence Player::HopDown(TileStep step) {
+    SetBool("UseBoost", true);
+    SwitchMovementType(MovementTypes::normalMovement);
+    boostedMode = false;
+    speed = step.walking * kHopDownSpeed;
+    co_await Wait(kHopDownDrop);
+    speed = step.walking;
+    SetBool("UseBoost", false);
+    SetBool("Walk", true);
+    // The walk goes on: the body's arrival takes the next step.
+    tileActionSequence = 0;
+}
+
+Sequence Player::HopUp(TileStep step) {
+    SwitchMovementType(MovementTypes::stopAtNextTile);
+    boostedMode = true;
+    SetBool("Walk", false);
+    speed = step.walking * kHopUpSpeed;
+    co_await Wait(kHopUpGather);
+    co_await WaitForAnimation(kHopUpLanding);
+    if (Player* lower = OtherOccupant(nextWaypoint.get())) lower->SetBool("Boosting", true);
+    co_await WaitForAnimation(kHopUpDone);
+    co_await LeverTail(step.next);
+    FinishTileAction();
+}
+
+Sequence Player::HopOver(TileStep step) {
+    SwitchMovementType(MovementTypes::stopAtNextTile);
+    SetBool("Hop", true);
+    speed = step.walking * kHopOverSpeed;
+    co_await Wait(kHopOverFlight);
+    SetMaster(nextWaypoint.get());
+    SetBool("Walk", thePath.size() > 1);
+    co_await WaitForAnimation(kHopOverDone);
+    speed = step.walking;
+    SetBool("Hop", false);
+    BoardSled(nextWaypoint.get());
+    co_await Wait(kHopOverSettle);
+    FinishTileAction();
+}
+
+void Player::BoardSled(Waypoint* boarded) {
+    if (!boarded || !boarded->Is(TileType::Sled) || !boarded->globals) return;
+    if (auto* sled = dynamic_cast<MoveableSled*>(boarded->globals->myMoveable.get())) {
+        sledsTriggered.emplace_back(sled);
+        LookAt(sled->lookTarget.get());
+    }
+}
+
+Sequence Player::LadderClimb(TileStep step) {
+    SwitchMovementType(MovementTypes::stopAtCurrentTile);
+    SetBool("Walk", false);
+    SetBool("UseLadder", true);
+    boostedMode = step.method >= PlayerStates::LadderUp1_IntoBoosted;
+    co_await Wait(kLadderTakeHold);
+    co_await Climb(true, step.height);
+    SetBool("UseLadder", false);
+    co_await LeverTail(step.next);
+    FinishTileAction();
+}
+
+Sequence Player::BoostUp(TileStep step) {
+    SetBool("UseBoost", true);
+    SwitchMovementType(MovementTypes::stopAtCurrentTile);
+    boostedMode = step.method == PlayerStates::BoostUp_IntoBoosted;
+    co_await Wait(kBoostUpReach);
+    co_await Climb(false, step.height);
+    SetBool("UseBoost", false);
+    co_await LeverTail(step.next);
+    FinishTileAction();
+}
+
+Sequence Player::BoostDown(TileStep step) {
+    SetBool("UseBoost", true);
+    SwitchMovementType(MovementTypes::stopAtCurrentTile);
+    if (boostedMode) {
+        SetBool("Walk", false);
+        co_await Wait(kBoostDownFromBoosted);
+    } else {
+        boostedMode = true;
+        SetBool("Walk", false);
+        co_await Wait(kBoostDownStepUp);
+        co_await WaitForAnimation(kBoostDownCarried);
+        if (Player* lower = OtherOccupant(nextWaypoint.get())) lower->SetBool("Boosting", true);
+    }
+    co_await Climb(false, step.height);
+    SetBool("UseBoost", false);
+    co_await LeverTail(step.next);
+    FinishTileAction();
 }
 
 // The step ends on a raised lever: the body pulls it (the animation event does
@@ -216,8 +315,8 @@ Sequence Player::LeverTail(Ref<Waypoint> next) {
     SetBool("IntoBoosted", false);
     SetBool("FromBoosted", false);
     SetBool("Lever", true);
-    co_await Wait(0.3f);
-    co_await WaitForAnimation(0.9f);
+    co_await Wait(kLeverReach);
+    co_await WaitForAnimation(kLeverPulled);
     boostedMode = false;
     SetBool("Lever", false);
 }
@@ -239,12 +338,12 @@ Sequence Player::Climb(bool ladder, int height) {
             tile->playerPathUsing = 0;
         }
     }
-    co_await WaitForAnimation(0.4f);
+    co_await WaitForAnimation(kClimbHandOver);
     if (next) SetMaster(next.get());
-    co_await WaitForAnimation(1.0f);
+    co_await WaitForAnimation(kClimbDone);
     if (next && playerMovement) playerMovement->SetPosition(next->position());
     SwitchMovementType(MovementTypes::noMovement);
-    co_await Wait(0.01f);
+    co_await Wait(kClimbSettle);
 }
 
 Sequence Player::WaitForAnimation(float percentComplete) {
@@ -340,10 +439,10 @@ Sequence Player::OpenLaserPlatforms(bool open) {
         const Ref<LaserPlatform> platform = checkpoint->laserPlatforms[i];
         if (!platform || !platform->globals || platform->globals->playerSpecificTile != playerNumber)
             continue;
-        co_await Wait(0.1f);
+        co_await Wait(kLaserInterval);
         if (!platform) continue;
-        const float pitch = static_cast<float>(i) * 0.2f;
-        if (Time::timeSinceLevelLoad() > 2.0f) {
+        const float pitch = static_cast<float>(i) * kLaserPitchStep;
+        if (Time::timeSinceLevelLoad() > kLaserQuietTime) {
             if (open && !platform->activated)
                 PlaySound(LaserOpenSound, "Pitch", pitch);
             else if (!open && platform->activated)
