@@ -13,6 +13,7 @@
 #include "flow/LevelManager.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/LaserPlatform.h"
+#include "mechanisms/LevelSetUp.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
 #include "mechanisms/MultiGroundButtonEvent.h"
@@ -28,8 +29,6 @@ using States = Checkpoint::CheckpointStates;
 
 // No restore point or statistic is recorded within this time of loading.
 constexpr float kRecordAfter = 1.0f;
-// A level resumed at a later checkpoint rebuilds its passed sections within this time.
-constexpr float kSetUpTime = 0.5f;
 // Messages of a section wait until the level has run this long.
 constexpr float kMessagesAfter = 3.0f;
 
@@ -339,7 +338,7 @@ void CheckpointRunes::Describe(Fields& f) {
 
 void CheckpointRunes::SwitchCheckpointState(CheckpointStates target) {
     Checkpoint::SwitchCheckpointState(target);
-    if (target == States::complete && Time::timeSinceLevelLoad() < kSetUpTime)
+    if (target == States::complete && LevelSettingUp())
         for (const Ref<Rune>& rune : runes)
             if (rune) rune->PlaceAtTarget();
 }

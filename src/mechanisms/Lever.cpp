@@ -7,18 +7,15 @@
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "mechanisms/Checkpoint.h"
+#include "mechanisms/LevelSetUp.h"
 #include "services/AudioManager.h"
 
 namespace trio {
 
 namespace {
 
-// Within this time of the level loading, a level is being set up at a later
-// checkpoint: changes land at once, silently.
-constexpr float kSetUpTime = 0.5f;
 // Switching off waits this share of the switching-on delay.
 constexpr float kOffShare = 0.15f;
 
@@ -54,7 +51,7 @@ void Lever::ActivateTile(bool activate) {
     if (activated) return;
     activated = activate;
     if (capCol) capCol->SetEnabled(false);
-    const bool settingUp = Time::timeSinceLevelLoad() <= kSetUpTime;
+    const bool settingUp = LevelSettingUp();
     if (activate) {
         if (!settingUp) {
             if (activatedAnimator) activatedAnimator->SetBool("Activate", true);

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
+#include "mechanisms/LevelSetUp.h"
 #include "mechanisms/Lever.h"
 
 namespace trio {
@@ -15,10 +16,6 @@ namespace trio {
 namespace {
 
 using Actions = GroundButtonEvent::AvailableActions;
-
-// Within this time of the level loading, a level is being set up at a later
-// checkpoint: a fired event acts at once.
-constexpr float kSetUpTime = 0.5f;
 
 }  // namespace
 
@@ -123,7 +120,7 @@ void MultiGroundButtonEvent::TriggerEvent() {
         current->restorePoints.clear();
     SetUndoButtonInteractable(false);
     triggered = true;
-    if (Time::timeSinceLevelLoad() < kSetUpTime) {
+    if (LevelSettingUp()) {
         for (GroundButtonEvent& action : Actions) action.PerformAction(true);
         complete = true;
         return;
