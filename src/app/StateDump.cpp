@@ -73,7 +73,7 @@ Json Game() {
         out["gameState"] = Name(game->gameState);
         out["CurrentCheckpoint"] = game->CurrentCheckpoint;
         out["inputMethod"] = Name(game->inputMethod);
-        out["pause"] = game->pause;
+        out["pause"] = game->Pause();
     }
     if (PlayerManager* party = PlayerManager::Instance()) {
         out["checkpoint_canMovePlayers"] = party->checkpoint_canMovePlayers;

@@ -80,7 +80,7 @@ bool WalkTarget::InputAllowed() const {
     GameManager* game = GameManager::Instance();
     PlayerManager* party = PlayerManager::Instance();
     if (!game || !party || !player) return false;
-    return game->gameState == GameStates::InGame && !game->pause && game->useWalkTargets &&
+    return game->gameState == GameStates::InGame && !game->Pause() && game->useWalkTargets &&
            party->inputMode == PlayerManager::InputModes::normal && party->CanMovePlayers() &&
            party->ActivePlayer() == player.get() && player->canControl;
 }

@@ -120,7 +120,7 @@ void GameManager::Describe(Fields& f) {
     f("ButtonsAlwaysOn", ButtonsAlwaysOn);
     f("TurnPlayersOffInstantly", TurnPlayersOffInstantly);
     f("hasModifiedResolution", hasModifiedResolution);
-    f("fps_refreshTime", fps_refreshTime);
+    f("fps_refreshTime", watchdog.fps_refreshTime);
 }
 
 void GameManager::ResetGameManager() {
@@ -172,16 +172,16 @@ void GameManager::DetectInputMethod() {
 
 void GameManager::CheckForPoorPerformance() {
     if (hasModifiedQuality || hasModifiedResolution || pause) return;
-    if (fps_timeCounter < fps_refreshTime) {
-        fps_timeCounter += Time::deltaTime();
-        ++fps_frameCounter;
-        return;
+    switch (watchdog.Sample(Time::deltaTime(), gameState == GameStates::InGame)) {
+        case FrameRateWatchdog::Verdict::LowerQuality:
+            SetQuality(0);
+            break;
+        case FrameRateWatchdog::Verdict::KeepQuality:
+            SetQuality(quality);
+            break;
+        case FrameRateWatchdog::Verdict::Watching:
+            break;
     }
-    if (fps_timeCounter > 0) fps_lastFramerate = static_cast<float>(fps_frameCounter) / fps_timeCounter;
-    fps_frameCounter = 0;
-    fps_timeCounter = 0;
-    if (gameState == GameStates::InGame && ++inGameCounter >= 11) SetQuality(quality);
-    if (fps_lastFramerate < 10) SetQuality(0);
 }
 
 // Settings.

@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Singleton.h"
+#include "flow/FrameRateWatchdog.h"
 #include "services/GameStatus.h"
 
 namespace trio {
@@ -89,12 +90,8 @@ class GameManager : public Component, public Singleton<GameManager>, public Game
     // first checkpoint, k > 1 checkpoint k; -1 makes LoadMainMenu clear the
     // level's reached checkpoint.
     int CurrentCheckpoint = 0;
-    bool dialogue = true;
-    bool invert = false;
-    int quality = 1;
     // The input-mapping layer's player 0, fetched again by ResetGameManager.
     InputSystem* inputPlayer = nullptr;
-    bool pause = false;
     bool useWalkTargets = true;
     bool useLevelFadeIn = true;
     bool useCharacterHighlighting = true;
@@ -102,16 +99,12 @@ class GameManager : public Component, public Singleton<GameManager>, public Game
     bool useDefaultCursor = false;
     bool ButtonsAlwaysOn = false;
     bool TurnPlayersOffInstantly = false;
-    float cursorSpeed = 1.5f;
     int mouseMoveCount = 0;
-    float cameraShake = 1.0f;
+    // The quality level is fixed (a stored choice, the watchdog, or the setter): the watchdog stops.
     bool hasModifiedQuality = false;
+    // The watchdog never runs.
     bool hasModifiedResolution = false;
-    float fps_refreshTime = 4.0f;
-    int fps_frameCounter = 0;
-    float fps_timeCounter = 0;
-    float fps_lastFramerate = 60;
-    int inGameCounter = 0;
+    FrameRateWatchdog watchdog;
 
     // The mode chosen on the command line; it wins over the store's "GameMode"
     // and the scene's value when the manager is created.
@@ -179,10 +172,19 @@ class GameManager : public Component, public Singleton<GameManager>, public Game
     static std::string LevelSceneName(int world, int level);
 
   private:
+    // The watchdog's frame, while the quality is not fixed and the game not paused.
     void CheckForPoorPerformance();
     void DetectInputMethod();
     void StopLevel();
     void LoadScene(const std::string& name);
+
+    // Settings behind their setters, which write them to the store (pause: the game clock).
+    bool dialogue = true;
+    bool invert = false;
+    int quality = 1;
+    bool pause = false;
+    float cursorSpeed = 1.5f;
+    float cameraShake = 1.0f;
 
     static inline std::optional<GameModes> commandLineMode_;
 };

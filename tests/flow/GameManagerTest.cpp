@@ -189,7 +189,7 @@ TEST_F(GameManagerTest, TheWatchdogDropsQualityAfterASlowWindowAndSettlesAfterEl
     Run(5);
     EXPECT_TRUE(fast.hasModifiedQuality) << "the eleventh window fixes the level";
     EXPECT_EQ(PlayerPrefs::GetInt("Quality", -1), level);
-    EXPECT_EQ(fast.inGameCounter, 11);
+    EXPECT_EQ(fast.watchdog.inGameCounter, 11);
 }
 
 TEST_F(GameManagerTest, TheWatchdogWaitsWhilePausedOrWhenTheResolutionIsFixed) {
@@ -197,7 +197,7 @@ TEST_F(GameManagerTest, TheWatchdogWaitsWhilePausedOrWhenTheResolutionIsFixed) {
     game.SetPause(true);
     Run(10, 0.2);
     EXPECT_FALSE(game.hasModifiedQuality);
-    EXPECT_EQ(game.fps_frameCounter, 0);
+    EXPECT_EQ(game.watchdog.fps_frameCounter, 0);
     game.SetPause(false);
     game.hasModifiedResolution = true;
     Run(10, 0.2);
