@@ -78,6 +78,236 @@ int BadUsage(const std::string& message) {
     return 2;
 }
 
+int Failure(const std::string& message) {
+    std::cerr << "trio: " << message << "\n";
+    return 1;
+}
+
+// How the loop runs: screenshots and measurements step at a fixed 1/60 s, so
+// frame N shows the same moment however fast the machine draws.
+struct LoopMode {
+    bool capture = false;
+    bool bench = false;
+    bool fixedStep = false;
+
+    explicit LoopMode(const DesktopOptions& options)
+        : capture(!options.screenshot.empty()), bench(options.benchFrames > 0), fixedStep(capture || bench) {}
+};
+
+bool OpenWindow(const DesktopOptions& options, const LoopMode& mode, Window& window, std::string& error) {
+    WindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.fullscreen = options.fullscreen;
+    windowOptions.vsync = !mode.fixedStep;
+    if (!window.Open(windowOptions, error)) return false;
+    Screen::SetSimulatesRotation(false);
+    window.UpdateScreen();
+    Application::SetUrlOpener(OpenWithDesktop);
+    Application::SetSystemLanguage(DetectSystemLanguage());
+    return true;
+}
+
+// The level list's scenes, the dressing of each level as it loads, and the
+// first scene: `level` when given, else the level list. 0, or the exit status
+// of bad usage.
+int LoadFirstScene(Engine& engine, const std::string& level) {
+    std::string error;
+    LevelRegistry& levels = engine.System<LevelRegistry>();
+    RegisterLevelList(engine.scenes(), levels);
+    engine.scenes().AddLoadedHook([&levels](const std::string& scene) {
+        if (!levels.Has(scene)) return;
+        DressLevel();
+        BuildLeaveLevelQuestion();
+    });
+    if (!level.empty()) {
+        const std::string name = levels.Resolve(level, error);
+        if (name.empty()) return BadUsage("--level " + level + ": " + error);
+        if (!engine.scenes().LoadNow(name)) return BadUsage(engine.scenes().lastError());
+    } else if (!engine.scenes().LoadNow(kLevelListScene)) {
+        return BadUsage(engine.scenes().lastError());
+    }
+    return 0;
+}
+
+// What the measurement of --bench-frames adds up.
+struct BenchFigures {
+    SteadyClock::time_point firstFrameStart{};
+    double simMs = 0, renderMs = 0, startupMs = 0;
+};
+
+// The window's loop, one frame a turn:
+//   1. SDL's events become the engine's input (the window keeps its own keys);
+//   2. without focus the game holds (after one still frame) and only redraws;
+//   3. one engine frame;
+//   4. the scene and the interface drawn;
+//   5. a screenshot, when this is the frame to capture, ends the run;
+//   6. the frame shown, and measured;
+//   7. a measurement ends the run after its frames;
+//   8. the frame rate the game asks for kept.
+class DesktopLoop {
+  public:
+    DesktopLoop(const DesktopOptions& options, const LoopMode& mode, Engine& engine, Window& window,
+                Renderers& renderers, SdlInput& sdlInput, AudioDevice& audio, SteadyClock::time_point started)
+        : options_(options),
+          mode_(mode),
+          engine_(engine),
+          input_(engine.System<InputSystem>()),
+          window_(window),
+          renderers_(renderers),
+          sdlInput_(sdlInput),
+          audio_(audio),
+          started_(started),
+          focus_(!mode.fixedStep) {}
+
+    // Runs until the game quits, a screenshot is written or a measurement is
+    // done; returns the exit status.
+    int Run() {
+        while (!Application::quitRequested()) {
+            const WindowChanges changes = PumpEvents();
+            const FocusHold::Frame kind = focus_.Next(events_);
+            if (kind == FocusHold::Frame::Still || kind == FocusHold::Frame::Held) {
+                HoldFrame(kind, changes);
+                continue;
+            }
+            if (kind == FocusHold::Frame::Resume) audio_.Pause(false);
+
+            const SteadyClock::time_point frameStart = SteadyClock::now();
+            StepGame(frameStart);
+            const SteadyClock::time_point simulated = SteadyClock::now();
+            Draw();
+            if (mode_.capture && frames_ + 1 >= options_.frames) return WriteScreenshot();
+            window_.Swap();
+            if (mode_.bench) glFinish();
+            Measure(frameStart, simulated, SteadyClock::now());
+            if (mode_.bench && frames_ >= options_.benchFrames) return PrintFigures();
+            KeepFrameRate(frameStart);
+        }
+        return 0;
+    }
+
+  private:
+    struct WindowChanges {
+        bool resized = false;  // a new size, or a display of another density
+        bool exposed = false;  // the window's image needs drawing again
+    };
+
+    // Step 1. While the game holds, waits a little for an event first.
+    WindowChanges PumpEvents() {
+        events_.clear();
+        WindowChanges changes;
+        SDL_Event e;
+        if (focus_.holding()) SDL_WaitEventTimeout(nullptr, 100);
+        PointerGeometry geometry{glm::vec2(window_.size()), glm::vec2(window_.drawableSize())};
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) Application::Quit();
+            if (e.type == SDL_WINDOWEVENT) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                    changes.resized = true;
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) changes.exposed = true;
+            }
+            if (IsFullscreenSwitch(e)) {
+                window_.ToggleFullscreen();
+                continue;
+            }
+            sdlInput_.Translate(e, geometry, events_);
+        }
+        for (const InputEvent& event : events_) input_.Queue(event);
+        if (changes.resized) window_.UpdateScreen();
+        return changes;
+    }
+
+    // Step 2. The still frame lets the game hear of the lost focus, and stops the sound.
+    void HoldFrame(FocusHold::Frame kind, const WindowChanges& changes) {
+        if (kind == FocusHold::Frame::Still) {
+            engine_.Step(0);
+            audio_.Pause(true);
+        }
+        if (changes.resized || changes.exposed) {
+            renderers_.Draw(window_);
+            window_.Swap();
+        }
+        last_ = SteadyClock::now();
+    }
+
+    // Step 3. The frame's time is the time since the last one, or the fixed step.
+    void StepGame(SteadyClock::time_point frameStart) {
+        if (frames_ == 0) figures_.firstFrameStart = frameStart;
+        const double dt =
+            mode_.fixedStep
+                ? kFixedStep
+                : std::clamp(std::chrono::duration<double>(frameStart - last_).count(), 0.0, kLongestFrame);
+        last_ = frameStart;
+        engine_.Step(dt);
+    }
+
+    // Step 4, with the system pointer shown or hidden as the game asks.
+    void Draw() {
+        if (Cursor::visible() != cursorShown_) {
+            cursorShown_ = Cursor::visible();
+            SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
+        }
+        renderers_.Draw(window_);
+    }
+
+    // Step 5.
+    int WriteScreenshot() {
+        std::string error;
+        Pixels image = window_.ReadPixels();
+        if (!WritePng(options_.screenshot, image, error)) return Failure(error);
+        std::cout << "trio: wrote " << options_.screenshot << " (" << image.width << " x " << image.height
+                  << ")\n";
+        return 0;
+    }
+
+    // Step 6: the time spent in the game and in drawing, and the start-up time to the first frame shown.
+    void Measure(SteadyClock::time_point frameStart, SteadyClock::time_point simulated,
+                 SteadyClock::time_point shown) {
+        figures_.simMs += Milliseconds(simulated - frameStart);
+        figures_.renderMs += Milliseconds(shown - simulated);
+        if (frames_ == 0) figures_.startupMs = Milliseconds(shown - started_);
+        shown_ = shown;
+        ++frames_;
+    }
+
+    // Step 7.
+    int PrintFigures() const {
+        const double seconds = std::chrono::duration<double>(shown_ - figures_.firstFrameStart).count();
+        std::printf("fps=%.1f sim_ms=%.3f render_ms=%.3f startup_ms=%.0f\n",
+                    frames_ / std::max(seconds, 1e-9), figures_.simMs / frames_, figures_.renderMs / frames_,
+                    figures_.startupMs);
+        return 0;
+    }
+
+    // Step 8: a frame rate the game asks for, when vsync alone does not keep it.
+    void KeepFrameRate(SteadyClock::time_point frameStart) const {
+        const int target = RenderSettings::Current().targetFrameRate();
+        if (mode_.fixedStep || target <= 0) return;
+        const auto due = frameStart + std::chrono::duration_cast<SteadyClock::duration>(
+                                          std::chrono::duration<double>(1.0 / target));
+        if (SteadyClock::now() < due) std::this_thread::sleep_until(due);
+    }
+
+    const DesktopOptions& options_;
+    const LoopMode& mode_;
+    Engine& engine_;
+    InputSystem& input_;
+    Window& window_;
+    Renderers& renderers_;
+    SdlInput& sdlInput_;
+    AudioDevice& audio_;
+    const SteadyClock::time_point started_;
+
+    std::vector<InputEvent> events_;
+    FocusHold focus_;
+    bool cursorShown_ = true;
+    SteadyClock::time_point last_ = SteadyClock::now();
+    SteadyClock::time_point shown_{};
+    int frames_ = 0;
+    BenchFigures figures_;
+};
+
 }  // namespace
 
 FocusHold::Frame FocusHold::Next(const std::vector<InputEvent>& events) {
@@ -115,11 +345,7 @@ void AddDesktopOptions(CLI::App& app, DesktopOptions& options) {
 
 int RunDesktop(const DesktopOptions& options, const std::string& level, int checkpoint,
                const std::string& contentOption, SteadyClock::time_point started) {
-    const bool capture = !options.screenshot.empty();
-    const bool bench = options.benchFrames > 0;
-    // Screenshots and measurements step at a fixed 1/60 s, so frame N shows
-    // the same moment however fast the machine draws.
-    const bool fixedStep = capture || bench;
+    const LoopMode mode(options);
 
     std::string error;
     const std::filesystem::path content = LocateContentFolder(contentOption, error);
@@ -131,147 +357,26 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, int chec
     RegisterUIComponents();
 
     Window window;
-    WindowOptions windowOptions;
-    windowOptions.width = options.width;
-    windowOptions.height = options.height;
-    windowOptions.fullscreen = options.fullscreen;
-    windowOptions.vsync = !fixedStep;
-    if (!window.Open(windowOptions, error)) {
-        std::cerr << "trio: " << error << "\n";
-        return 1;
-    }
-    Screen::SetSimulatesRotation(false);
-    window.UpdateScreen();
-    Application::SetUrlOpener(OpenWithDesktop);
-    Application::SetSystemLanguage(DetectSystemLanguage());
-
+    if (!OpenWindow(options, mode, window, error)) return Failure(error);
     Renderers renderers;
-    if (!renderers.scene.Init(error) || !renderers.ui.Init(error)) {
-        std::cerr << "trio: the renderer cannot start: " << error << "\n";
-        return 1;
-    }
+    if (!renderers.scene.Init(error) || !renderers.ui.Init(error))
+        return Failure("the renderer cannot start: " + error);
 
     if (!LoadGameContent(content, error)) return BadUsage(error);
-    InputSystem& input = engine.System<InputSystem>();
     // Left click as submit is for menus that ask for it; the game starts without it.
-    input.SetCategoryEnabled("Mouse", false);
+    engine.System<InputSystem>().SetCategoryEnabled("Mouse", false);
     SdlInput sdlInput;
     sdlInput.Start();
     AudioDevice audio;
-    if (!fixedStep) audio.Open(engine.System<AudioSystem>());
+    if (!mode.fixedStep) audio.Open(engine.System<AudioSystem>());
 
     // A window is played with a mouse: its pointer stays in sight.
     GameManager& game = CreateGlobalServices(true);
     game.CurrentCheckpoint = std::max(checkpoint, 0);
+    if (const int status = LoadFirstScene(engine, level); status != 0) return status;
 
-    LevelRegistry& levels = engine.System<LevelRegistry>();
-    RegisterLevelList(engine.scenes(), levels);
-    engine.scenes().AddLoadedHook([&levels](const std::string& scene) {
-        if (!levels.Has(scene)) return;
-        DressLevel();
-        BuildLeaveLevelQuestion();
-    });
-    if (!level.empty()) {
-        const std::string name = levels.Resolve(level, error);
-        if (name.empty()) return BadUsage("--level " + level + ": " + error);
-        if (!engine.scenes().LoadNow(name)) return BadUsage(engine.scenes().lastError());
-    } else if (!engine.scenes().LoadNow(kLevelListScene)) {
-        return BadUsage(engine.scenes().lastError());
-    }
-
-    // The loop.
-    std::vector<InputEvent> events;
-    FocusHold focus(!fixedStep);
-    bool cursorShown = true;
-    SteadyClock::time_point last = SteadyClock::now(), firstFrameStart{};
-    double simMs = 0, renderMs = 0, startupMs = 0;
-    int frames = 0;
-    while (!Application::quitRequested()) {
-        events.clear();
-        bool resized = false, exposed = false;
-        SDL_Event e;
-        if (focus.holding()) SDL_WaitEventTimeout(nullptr, 100);
-        PointerGeometry geometry{glm::vec2(window.size()), glm::vec2(window.drawableSize())};
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) Application::Quit();
-            if (e.type == SDL_WINDOWEVENT) {
-                // A new size, or a display of another density.
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                    e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
-                    resized = true;
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
-            }
-            if (IsFullscreenSwitch(e)) {
-                window.ToggleFullscreen();
-                continue;
-            }
-            sdlInput.Translate(e, geometry, events);
-        }
-        for (const InputEvent& event : events) input.Queue(event);
-        if (resized) window.UpdateScreen();
-
-        FocusHold::Frame kind = focus.Next(events);
-        if (kind == FocusHold::Frame::Still || kind == FocusHold::Frame::Held) {
-            if (kind == FocusHold::Frame::Still) {
-                engine.Step(0);
-                audio.Pause(true);
-            }
-            if (resized || exposed) {
-                renderers.Draw(window);
-                window.Swap();
-            }
-            last = SteadyClock::now();
-            continue;
-        }
-        if (kind == FocusHold::Frame::Resume) audio.Pause(false);
-
-        SteadyClock::time_point frameStart = SteadyClock::now();
-        if (frames == 0) firstFrameStart = frameStart;
-        double dt = fixedStep ? kFixedStep
-                              : std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0,
-                                           kLongestFrame);
-        last = frameStart;
-        engine.Step(dt);
-        SteadyClock::time_point simulated = SteadyClock::now();
-
-        if (Cursor::visible() != cursorShown) {
-            cursorShown = Cursor::visible();
-            SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
-        }
-        renderers.Draw(window);
-        if (capture && frames + 1 >= options.frames) {
-            Pixels image = window.ReadPixels();
-            if (!WritePng(options.screenshot, image, error)) {
-                std::cerr << "trio: " << error << "\n";
-                return 1;
-            }
-            std::cout << "trio: wrote " << options.screenshot << " (" << image.width << " x " << image.height
-                      << ")\n";
-            return 0;
-        }
-        window.Swap();
-        if (bench) glFinish();
-        SteadyClock::time_point shown = SteadyClock::now();
-        simMs += Milliseconds(simulated - frameStart);
-        renderMs += Milliseconds(shown - simulated);
-        if (frames == 0) startupMs = Milliseconds(shown - started);
-        ++frames;
-
-        if (bench && frames >= options.benchFrames) {
-            double seconds = std::chrono::duration<double>(shown - firstFrameStart).count();
-            std::printf("fps=%.1f sim_ms=%.3f render_ms=%.3f startup_ms=%.0f\n",
-                        frames / std::max(seconds, 1e-9), simMs / frames, renderMs / frames, startupMs);
-            return 0;
-        }
-        // A frame rate the game asks for, when vsync alone does not keep it.
-        int target = RenderSettings::Current().targetFrameRate();
-        if (!fixedStep && target > 0) {
-            auto due = frameStart + std::chrono::duration_cast<SteadyClock::duration>(
-                                        std::chrono::duration<double>(1.0 / target));
-            if (SteadyClock::now() < due) std::this_thread::sleep_until(due);
-        }
-    }
-    return 0;
+    DesktopLoop loop(options, mode, engine, window, renderers, sdlInput, audio, started);
+    return loop.Run();
 }
 
 }  // namespace trio
