@@ -3,16 +3,13 @@
 // and the selection highlight.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "board/PlayerAppearance.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/render/Material.h"
 #include "mechanisms/Checkpoint.h"
-#include "services/AudioManager.h"
-#include "support/BoardTest.h"
+#include "support/SoundBoardTest.h"
 
 namespace trio::test {
 namespace {
@@ -25,14 +22,9 @@ constexpr const char* kPathFail = "event:/SFX/InGame/Path Fail";
 
 // A 6 x 3 floor; the level start holds the characters' tiles (0,0,0), (1,0,0)
 // and (2,0,0), followed by a rune checkpoint and the door's checkpoint.
-class PartyTest : public BoardTest {
+class PartyTest : public SoundBoardTest {
   protected:
-    PartyTest() : audio(engine.System<AudioSystem>()) {
-        audio.LoadBank(TRIO_CONTENT_DIR "/audio/bank.json");
-        {
-            Engine::Construction construction(engine);
-            GameObject::Create("Audio").AddComponent<AudioManager>();
-        }
+    PartyTest() {
         Floor(6, 3);
         for (int n = 1; n <= 3; ++n) G(Home(n)).playerSpecificTile = n;
         start = &board.AddCheckpoint(CM::basic, {&Home(1), &Home(2), &Home(3)});
@@ -44,29 +36,13 @@ class PartyTest : public BoardTest {
 
     Waypoint& Home(int n) { return At(static_cast<float>(n - 1), 0, 0); }
     Player& P(int n) { return *party->GetPlayer(n); }
-    // The sound events started since the last call.
-    std::vector<std::string> Started() {
-        std::vector<std::string> paths;
-        for (const AudioLogEntry& entry : audio.eventLog())
-            if (entry.kind == AudioLogEntry::Kind::Start) paths.push_back(entry.path);
-        audio.ClearEventLog();
-        return paths;
-    }
     // A level start well past the first half second, so selections sound.
     void StartPlaying() {
         party->ResetSettings();
         Run(0.6);
         Started();
     }
-    bool RunUntil(const std::function<bool()>& pred, double seconds = 10) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            if (pred()) return true;
-            Step();
-        }
-        return pred();
-    }
 
-    AudioSystem& audio;
     Checkpoint* start = nullptr;
     Checkpoint* runes = nullptr;
     Checkpoint* door = nullptr;

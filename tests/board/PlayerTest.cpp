@@ -32,14 +32,6 @@ class PlayerTest : public BoardTest {
     void Line(int n, float z = 0) {
         for (int x = 0; x < n; ++x) Tile(static_cast<float>(x), 0, z);
     }
-    // Steps until pred holds; false when it did not within `seconds`.
-    bool RunUntil(const std::function<bool()>& pred, double seconds = 10) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            if (pred()) return true;
-            Step();
-        }
-        return pred();
-    }
     static bool Walking(const Player& p) { return !p.moveComplete; }
     static glm::vec3 Body(const Player& p) { return p.playerMovement->position(); }
 

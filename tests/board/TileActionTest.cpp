@@ -44,14 +44,6 @@ class TileActionTest : public BoardTest {
         p.playerMovement->AddComponent<PlayerAnimationEvents>();
         return p;
     }
-    // Steps until pred holds; false when it did not within `seconds`.
-    bool RunUntil(const std::function<bool()>& pred, double seconds = 10) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            if (pred()) return true;
-            Step();
-        }
-        return pred();
-    }
     // Walks p to target and records, for each tile reached, how long the step
     // to it took (from the start of the walk for the first).
     struct Arrival {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +14,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
 #include "mechanisms/Lever.h"
-#include "services/AudioManager.h"
-#include "support/BoardTest.h"
+#include "support/SoundBoardTest.h"
 
 namespace trio::test {
 namespace {
@@ -24,14 +22,9 @@ namespace {
 using States = WalkTarget::States;
 
 // A 5 x 5 floor with character 1 selected in its middle, (2, 0, 2).
-class WalkTargetTest : public BoardTest {
+class WalkTargetTest : public SoundBoardTest {
   protected:
-    WalkTargetTest() : audio(engine.System<AudioSystem>()) {
-        audio.LoadBank(TRIO_CONTENT_DIR "/audio/bank.json");
-        {
-            Engine::Construction construction(engine);
-            GameObject::Create("Audio").AddComponent<AudioManager>();
-        }
+    WalkTargetTest() {
         board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
         board.AddCheckpoint(Checkpoint::CheckpointModes::runes, {});
     }
@@ -42,22 +35,6 @@ class WalkTargetTest : public BoardTest {
         return p;
     }
     WalkTarget& Marker(Player& p) { return *p.walkTarget; }
-    std::vector<std::string> Started() {
-        std::vector<std::string> paths;
-        for (const AudioLogEntry& entry : audio.eventLog())
-            if (entry.kind == AudioLogEntry::Kind::Start) paths.push_back(entry.path);
-        audio.ClearEventLog();
-        return paths;
-    }
-    bool RunUntil(const std::function<bool()>& pred, double seconds = 10) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            if (pred()) return true;
-            Step();
-        }
-        return pred();
-    }
-
-    AudioSystem& audio;
 };
 
 TEST_F(WalkTargetTest, AStepGoesToTheNeighbourInTheRoundedDirectionMirroredOntoTheWorld) {

@@ -4,7 +4,6 @@
 // the sound bank with its event log, achievements and the progress store.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,22 +12,19 @@
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
 #include "services/AchievementManager.h"
-#include "services/AudioManager.h"
-#include "support/BoardTest.h"
+#include "support/SoundBoardTest.h"
 
 namespace trio::test {
 
-class MechanismTest : public BoardTest {
+class MechanismTest : public SoundBoardTest {
   protected:
     using CM = Checkpoint::CheckpointModes;
     using CS = Checkpoint::CheckpointStates;
     using BS = GroundButton::ButtonStates;
 
-    MechanismTest() : audio(engine.System<AudioSystem>()) {
-        audio.LoadBank(TRIO_CONTENT_DIR "/audio/bank.json");
+    MechanismTest() {
         {
             Engine::Construction construction(engine);
-            GameObject::Create("Audio").AddComponent<AudioManager>();
             achievements = &GameObject::Create("Achievements").AddComponent<AchievementManager>();
             progress = &GameObject::Create("Progress").AddComponent<LevelManager>();
             progress->WorldList.resize(3);
@@ -118,26 +114,10 @@ class MechanismTest : public BoardTest {
         ASSERT_TRUE(RunUntil([&] { return party->playersMoving == 0 && P(n).thePath.empty(); }))
             << "character " << n << " walking to " << target.position().x << "," << target.position().z;
     }
-    bool RunUntil(const std::function<bool()>& pred, double seconds = 20) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            if (pred()) return true;
-            Step();
-        }
-        return pred();
-    }
-    // The sound events started since the last call.
-    std::vector<std::string> Started() {
-        std::vector<std::string> paths;
-        for (const AudioLogEntry& entry : audio.eventLog())
-            if (entry.kind == AudioLogEntry::Kind::Start) paths.push_back(entry.path);
-        audio.ClearEventLog();
-        return paths;
-    }
     static int Count(const std::vector<std::string>& paths, const std::string& path) {
         return static_cast<int>(std::count(paths.begin(), paths.end(), path));
     }
 
-    AudioSystem& audio;
     AchievementManager* achievements = nullptr;
     LevelManager* progress = nullptr;
     Checkpoint* start = nullptr;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -22,6 +24,14 @@ class EngineTest : public ::testing::Test {
     void Run(double seconds, double dt = kFrame) {
         int frames = static_cast<int>(seconds / dt + 0.5);
         Step(frames, dt);
+    }
+    // Steps until pred holds; false when it did not within `seconds`.
+    bool RunUntil(const std::function<bool()>& pred, double seconds = 20) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            if (pred()) return true;
+            Step();
+        }
+        return pred();
     }
 
     Engine engine;

@@ -4,15 +4,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "support/EngineTest.h"
+#include "support/VectorExpect.h"
 
 namespace trio::test {
 namespace {
-
-void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
 
 using TransformTest = EngineTest;
 

@@ -6,15 +6,10 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Physics.h"
 #include "support/EngineTest.h"
+#include "support/VectorExpect.h"
 
 namespace trio::test {
 namespace {
-
-void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class RaycastTest : public EngineTest {
   protected:

@@ -12,15 +12,13 @@
 #include "engine/render/CameraAreaFit.h"
 #include "engine/render/Screen.h"
 #include "support/EngineTest.h"
+#include "support/VectorExpect.h"
 
 namespace trio::test {
 namespace {
 
-void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+// The conversions agree to a thousandth of a pixel or of a world unit.
+constexpr float kCameraEps = 1e-3f;
 
 class CameraTest : public EngineTest {
   protected:
@@ -40,15 +38,15 @@ class CameraTest : public EngineTest {
 TEST_F(CameraTest, KnownPointsOnASquareScreen) {
     Screen::SetHeadless(1000, 1000, 100);
     Camera& cam = MakeCamera({0, 0, 0}, {0, 0, 0}, 90);
-    ExpectNear(cam.WorldToScreenPoint({0, 0, 5}), {500, 500, 5});
-    ExpectNear(cam.WorldToScreenPoint({1, 0, 1}), {1000, 500, 1});
-    ExpectNear(cam.WorldToScreenPoint({-1, -1, 1}), {0, 0, 1});  // bottom left is the origin
-    ExpectNear(cam.WorldToViewportPoint({2, 4, 4}), {0.75f, 1, 4});
+    ExpectNear(cam.WorldToScreenPoint({0, 0, 5}), {500, 500, 5}, kCameraEps);
+    ExpectNear(cam.WorldToScreenPoint({1, 0, 1}), {1000, 500, 1}, kCameraEps);
+    ExpectNear(cam.WorldToScreenPoint({-1, -1, 1}), {0, 0, 1}, kCameraEps);  // bottom left is the origin
+    ExpectNear(cam.WorldToViewportPoint({2, 4, 4}), {0.75f, 1, 4}, kCameraEps);
 
     Ray ray = cam.ScreenPointToRay({1000, 500, 0});
-    ExpectNear(ray.direction, glm::normalize(glm::vec3(1, 0, 1)));
-    ExpectNear(ray.origin, {0.3f, 0, 0.3f});  // on the near plane
-    ExpectNear(cam.ScreenToWorldPoint({0, 1000, 2}), {-2, 2, 2});
+    ExpectNear(ray.direction, glm::normalize(glm::vec3(1, 0, 1)), kCameraEps);
+    ExpectNear(ray.origin, {0.3f, 0, 0.3f}, kCameraEps);  // on the near plane
+    ExpectNear(cam.ScreenToWorldPoint({0, 1000, 2}), {-2, 2, 2}, kCameraEps);
 }
 
 TEST_F(CameraTest, RoundTripsOnPortraitAndLandscapeScreens) {
@@ -78,7 +76,7 @@ TEST_F(CameraTest, RoundTripsOnPortraitAndLandscapeScreens) {
                              c.rect.y * c.height + unit(rng) * c.rect.height * c.height, 1 + unit(rng) * 40};
             glm::vec3 world = cam.ScreenToWorldPoint(screen);
             ExpectNear(cam.WorldToScreenPoint(world), screen, 2e-3f * screen.z);
-            ExpectNear(cam.ViewportToScreenPoint(cam.ScreenToViewportPoint(screen)), screen);
+            ExpectNear(cam.ViewportToScreenPoint(cam.ScreenToViewportPoint(screen)), screen, kCameraEps);
 
             // The ray through the screen point passes through the world point.
             Ray ray = cam.ScreenPointToRay(screen);
