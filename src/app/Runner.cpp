@@ -97,49 +97,16 @@ std::string TileArgument(std::string_view word) {
     return std::string(word);
 }
 
-// RFC 6901: "" or "/"-separated tokens, with "~0" for '~' and "~1" for '/'.
-bool ValidPointer(std::string_view pointer) {
-    if (!pointer.empty() && pointer.front() != '/') return false;
-    for (size_t i = 0; i < pointer.size(); ++i)
-        if (pointer[i] == '~' &&
-            (i + 1 == pointer.size() || (pointer[i + 1] != '0' && pointer[i + 1] != '1')))
-            return false;
-    return true;
-}
-
 // The value a pointer names in the dump; nullptr when it names none.
-const Json* Resolve(const Json& document, std::string_view pointer) {
-    const Json* at = &document;
-    size_t pos = 0;
-    while (pos < pointer.size()) {
-        size_t next = pointer.find('/', pos + 1);
-        std::string_view raw =
-            pointer.substr(pos + 1, next == std::string_view::npos ? std::string_view::npos : next - pos - 1);
-        std::string token;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '~' && i + 1 < raw.size()) {
-                token += raw[i + 1] == '0' ? '~' : '/';
-                ++i;
-            } else {
-                token += raw[i];
-            }
-        }
-        if (at->is_object()) {
-            auto it = at->find(token);
-            if (it == at->end()) return nullptr;
-            at = &*it;
-        } else if (at->is_array()) {
-            int64_t index = 0;
-            if (token.empty() || (token.size() > 1 && token[0] == '0') || !ReadWhole(token, index) ||
-                index < 0 || static_cast<size_t>(index) >= at->size())
-                return nullptr;
-            at = &(*at)[static_cast<size_t>(index)];
-        } else {
-            return nullptr;
-        }
-        pos = next == std::string_view::npos ? pointer.size() : next;
+const Json* Resolve(const Json& document, const Json::json_pointer& pointer) {
+    // contains() answers without throwing, but for an array index too long to
+    // read, which the library reports only through its exception: that index
+    // names nothing either.
+    try {
+        return document.contains(pointer) ? &document.at(pointer) : nullptr;
+    } catch (const Json::out_of_range&) {
+        return nullptr;
     }
-    return at;
 }
 
 // Whether `actual OP expected` holds; why not in `why` when it cannot be compared.
@@ -260,7 +227,10 @@ bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& er
             error = "expect: expected expect POINTER OP VALUE";
             return false;
         }
-        if (!ValidPointer(command.name)) {
+        // The library tells a malformed pointer only through its exception; this is the boundary.
+        try {
+            command.pointer = Json::json_pointer(command.name);
+        } catch (const Json::parse_error&) {
             error = "expect: " + command.name + " is not a JSON pointer (\"/players/2/tile\")";
             return false;
         }
@@ -501,7 +471,7 @@ class ScriptRun {
 
     void Expect(const ScriptCommand& command) {
         const Json dump = dump_.Take();
-        const Json* actual = Resolve(dump, command.name);
+        const Json* actual = Resolve(dump, command.pointer);
         if (!actual) {
             Fail(command, command.name + " is not in the state dump");
             return;

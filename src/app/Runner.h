@@ -37,6 +37,8 @@ struct ScriptCommand {
     std::string name;      // the tile (walk, tap), the action, the dump's file, or expect's pointer
     std::string op;        // expect: == != < <= > >=
     nlohmann::json value;  // expect
+    // expect: the pointer, read from name
+    nlohmann::json::json_pointer pointer;
 };
 
 // Reads a script: one command a line; '#' outside a quoted string starts a
