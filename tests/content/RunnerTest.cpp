@@ -1,11 +1,13 @@
-// The headless runner, run as the trio binary: scripted walks on small levels,
-// what makes a run fail (1) or refuse to run (2), and byte-identical replays.
+// The headless runner, run as the trio binary: the scripts of tests/scripts,
+// what makes a run refuse to run (2), the state dump, and byte-identical replays.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +18,82 @@ namespace trio::test {
 namespace {
 
 const std::string kYard = std::string(TRIO_FIXTURES_DIR) + "/levels/Yard.json";
+
+// What a script of tests/scripts says of its run, besides its own expect
+// commands, in lines the runner takes for comments:
+//   #> level NAME    the level played: a level of tests/fixtures/levels, else a shipped one
+//   #> exit N        the run's exit status (0 when not given)
+//   #> prints TEXT   the output holds TEXT; $SCRIPT stands for the script's path
+struct ScriptExpectations {
+    std::string level;
+    int exit = 0;
+    std::vector<std::string> prints;
+    std::vector<std::string> problems;  // lines of the script's own that say nothing understood
+};
+
+ScriptExpectations ReadExpectations(const std::filesystem::path& script) {
+    ScriptExpectations expected;
+    std::ifstream in(script);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.starts_with("#> ")) continue;
+        std::string_view rest = std::string_view(line).substr(3);
+        const std::string_view word = rest.substr(0, rest.find(' '));
+        const std::string value(rest.size() > word.size() ? rest.substr(word.size() + 1)
+                                                          : std::string_view());
+        if (word == "level" && !value.empty()) {
+            expected.level = value;
+        } else if (word == "exit" && (value == "0" || value == "1" || value == "2")) {
+            expected.exit = value[0] - '0';
+        } else if (word == "prints" && !value.empty()) {
+            std::string text = value;
+            if (size_t at = text.find("$SCRIPT"); at != std::string::npos)
+                text.replace(at, 7, script.string());
+            expected.prints.push_back(text);
+        } else {
+            expected.problems.push_back("line " + std::to_string(number) + ": " + line +
+                                        " (expected #> level NAME, #> exit 0|1|2 or #> prints TEXT)");
+        }
+    }
+    if (expected.level.empty()) expected.problems.push_back("no #> level line");
+    return expected;
+}
+
+// The level argument: a fixture's file when there is one by that name.
+std::string LevelArgument(const std::string& name) {
+    const std::filesystem::path fixture =
+        std::filesystem::path(TRIO_FIXTURES_DIR) / "levels" / (name + ".json");
+    return std::filesystem::exists(fixture) ? fixture.string() : name;
+}
+
+// The names of the scripts, which name their cases.
+std::vector<std::string> RunnerScripts() {
+    std::vector<std::string> names;
+    std::string_view list = TRIO_TEST_SCRIPTS;
+    while (!list.empty()) {
+        const size_t comma = list.find(',');
+        names.emplace_back(list.substr(0, comma));
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    return names;
+}
+
+class RunnerScriptTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RunnerScriptTest, RunsAsItSays) {
+    const std::filesystem::path script = std::filesystem::path(TRIO_TEST_SCRIPTS_DIR) / (GetParam() + ".txt");
+    const ScriptExpectations expected = ReadExpectations(script);
+    for (const std::string& problem : expected.problems) ADD_FAILURE() << script.string() << ": " << problem;
+    if (!expected.problems.empty()) return;
+    ProcessResult run =
+        RunTrio("--headless --level " + LevelArgument(expected.level) + " --script " + script.string());
+    EXPECT_EQ(run.status, expected.exit) << run.output;
+    for (const std::string& text : expected.prints)
+        EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, RunnerScriptTest, ::testing::ValuesIn(RunnerScripts()),
+                         [](const auto& info) { return info.param; });
 
 class RunnerTest : public ::testing::Test {
   protected:
@@ -37,116 +115,6 @@ class RunnerTest : public ::testing::Test {
 
     TempFolder folder;
 };
-
-TEST_F(RunnerTest, AWalkGoesAroundTheWallAndEndsOnTheTarget) {
-    ProcessResult run = Play(R"(# the blue character is selected first
-walk 2 4,0
-idle
-expect /players/2/tile == "4,0"
-expect /players/2/state == "Idle"
-expect /players/2/path == []
-expect /tiles/4,0/playerUsing == 2
-expect /tiles/1,0/playerUsing == 0
-expect /tiles/4,0/playerPathUsing == 0
-expect /playersMoving == 0
-expect /players/2/position/0 > 3.9
-)");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("line 2 (0.02 s): walk 2 4,0: a path of 5 steps"), std::string::npos)
-        << run.output;
-}
-
-TEST_F(RunnerTest, OnlyTheSelectedCharacterIsSentOnAWalk) {
-    ProcessResult run = Play(R"(walk 1 0,1
-expect /players/1/path == []
-# taps select once the opening's 5 s are over
-wait 6
-select 1
-wait 1
-walk 1 0,1
-idle
-expect /players/1/tile == "0,1"
-)");
-    EXPECT_NE(run.status, 0) << "the refused walk fails the run";
-    EXPECT_NE(run.output.find("walk 1 0,1: character 1 is not selected (select 1 first)"), std::string::npos)
-        << run.output;
-    EXPECT_NE(run.output.find("expect /players/1/tile == \"0,1\": ok"), std::string::npos) << run.output;
-}
-
-TEST_F(RunnerTest, AWalkClimbsALadder) {
-    ProcessResult run = Play(R"(walk 2 ledge
-idle
-expect /players/2/tile == "ledge"
-expect /players/2/position/1 > 0.95
-)");
-    EXPECT_EQ(run.status, 0) << run.output;
-}
-
-TEST_F(RunnerTest, ARequestDuringAWalkReplansFromTheTileBeingApproached) {
-    ProcessResult run = Play(R"(walk 2 4,0
-wait 0.6
-expect /players/2/path/0 != "1,0"
-walk 2 0,1
-idle
-expect /players/2/tile == "0,1"
-expect /tiles/4,0/playerPathUsing == 0
-expect /tiles/3,1/playerPathUsing == 0
-)");
-    EXPECT_EQ(run.status, 0) << run.output;
-}
-
-TEST_F(RunnerTest, AnUnreachableTargetLeavesTheCharacterWhereItIs) {
-    ProcessResult run = Play(R"(walk 2 island
-expect /players/2/path == []
-idle
-expect /players/2/tile == "1,0"
-expect /tiles/island/playerPathUsing == 0
-)");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("walk 2 island: no path"), std::string::npos) << run.output;
-}
-
-TEST_F(RunnerTest, TapsGoThroughTheInputDispatcher) {
-    ProcessResult run = Play(R"(# at a fresh start taps only break pots for 5 s
-tap 4,0
-idle
-expect /players/2/tile == "1,0"
-wait 5
-tap 4,0
-idle
-expect /players/2/tile == "4,0"
-# a tap on another character selects it; the one selected before sits down
-select 1
-expect /activePlayer == 1
-wait 0.5
-tap 2,1
-idle
-expect /players/1/tile == "2,1"
-expect /players/2/state == "Sitting"
-)");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("tap 4,0: tapped at ("), std::string::npos) << run.output;
-}
-
-TEST_F(RunnerTest, AFailedExpectOrIdleFailsTheRunAndTheScriptGoesOn) {
-    ProcessResult run = Play(R"(expect /players/2/tile == "4,0"
-expect /players/7 == 1
-expect /players/2/state > 3
-walk 2 4,0
-idle 0.5
-expect /activePlayer == 2
-)");
-    EXPECT_EQ(run.status, 1) << run.output;
-    const std::string script = (folder / "script.txt").string();
-    for (const std::string& line : {
-             script + ":1: expect /players/2/tile == \"4,0\": found \"1,0\"",
-             script + ":2: expect /players/7 == 1: /players/7 is not in the state dump",
-             script + ":3: expect /players/2/state > 3: cannot order a string against a number",
-             script + ":5: idle 0.5: characters still moving after 0.50 s",
-         })
-        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
-    EXPECT_NE(run.output.find("): expect /activePlayer == 2: ok"), std::string::npos) << run.output;
-}
 
 TEST_F(RunnerTest, BadUsageScriptsAndContentExitWith2) {
     const std::string broken =
