@@ -31,31 +31,31 @@ using MovementTypes = Player::MovementTypes;
 // and on the animation's progress (the fraction of its current state) where
 // the animation decides. Speeds are shares of the party's walking speed.
 
-// JumpToNext: a jump over a gap onto the next tile.
-// The body crouches where it stands before it leaves the ground.
+// JumpToNext: from the top of one character onto another (or a raised lever).
+// The body crouches where it stands before it leaves its carrier.
 constexpr float kJumpCrouch = 0.15f;
-// The jump covers the gap at half the walking pace.
+// The jump covers the way at half the walking pace.
 constexpr float kJumpSpeed = 0.5f;
 // The take-off, before the landing is watched for.
 constexpr float kJumpTakeOff = 0.25f;
 // The body has landed once the jump's state has played this far.
 constexpr float kJumpLanded = 0.7f;
 
-// HopDown: a hop down one level; the walk then goes on.
+// HopDown: off the top of a character; the walk then goes on.
 constexpr float kHopDownSpeed = 0.6f;
 // The drop, after which the body walks on at full pace.
 constexpr float kHopDownDrop = 0.3f;
 
-// HopUp: a hop up one level (onto a tile or another character).
+// HopUp: from the ground onto a character or a raised lever.
 constexpr float kHopUpSpeed = 0.27f;
 // The body gathers itself before it rises.
 constexpr float kHopUpGather = 0.2f;
-// The feet land here: a character below starts carrying this one.
+// The feet land here: the character below starts carrying this one.
 constexpr float kHopUpLanding = 0.3f;
-// The body stands on the upper tile.
+// The body stands on top.
 constexpr float kHopUpDone = 0.9f;
 
-// HopOver: a hop over a small gap on one level (onto a sled, too).
+// HopOver: onto or off a weighted platform or sled.
 constexpr float kHopOverSpeed = 0.4f;
 // In the air: the character is handed to the tile ahead midway.
 constexpr float kHopOverFlight = 0.3f;
@@ -69,12 +69,12 @@ constexpr float kLadderTakeHold = 0.6f;
 
 // BoostUp: climbing onto another character; the body reaches up first.
 constexpr float kBoostUpReach = 0.4f;
-// BoostDown: climbing down from another character. Already carried, the
-// body swings its legs round before the climb.
+// BoostDown: down one level onto a character (or a raised lever). From the
+// top of a stack the body readies itself this long before the climb.
 constexpr float kBoostDownFromBoosted = 1.0f;
-// From the ground, the body steps up onto the lower character...
-constexpr float kBoostDownStepUp = 0.25f;
-// ...which starts carrying it once the step-up has played this far.
+// From the ground it leans out towards the character below...
+constexpr float kBoostDownLean = 0.25f;
+// ...who starts carrying it once the lean has played this far.
 constexpr float kBoostDownCarried = 0.45f;
 
 // Climb (ladders and boosts): the character is handed to the next tile
@@ -298,7 +298,7 @@ Sequence Player::BoostDown(TileStep step) {
     } else {
         boostedMode = true;
         SetBool("Walk", false);
-        co_await Wait(kBoostDownStepUp);
+        co_await Wait(kBoostDownLean);
         co_await WaitForAnimation(kBoostDownCarried);
         if (Player* lower = OtherOccupant(nextWaypoint.get())) lower->SetBool("Boosting", true);
     }
