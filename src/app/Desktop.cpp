@@ -11,7 +11,6 @@
 #include <iostream>
 #include <thread>
 
-#include "app/LevelDressing.h"
 #include "app/LevelList.h"
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"
@@ -26,7 +25,6 @@
 #include "engine/ui/EventSystem.h"
 #include "flow/GameManager.h"
 #include "platform/AudioDevice.h"
-#include "platform/DioramaShapes.h"
 #include "platform/ImageFile.h"
 #include "platform/SceneRenderer.h"
 #include "platform/SdlInput.h"
@@ -108,8 +106,9 @@ bool OpenWindow(const DesktopOptions& options, const LoopMode& mode, Window& win
     return true;
 }
 
-// The level list's scenes, the dressing of each level as it loads, and the
-// first scene: `level` when given, else the level list. 0, or the exit status
+// The level list's scenes, the question before leaving each level as it
+// loads (the level registry dresses it), and the first scene: `level` when
+// given, else the level list. 0, or the exit status
 // of bad usage.
 int LoadFirstScene(Engine& engine, const std::string& level) {
     std::string error;
@@ -117,7 +116,6 @@ int LoadFirstScene(Engine& engine, const std::string& level) {
     RegisterLevelList(engine.scenes(), levels);
     engine.scenes().AddLoadedHook([&levels](const std::string& scene) {
         if (!levels.Has(scene)) return;
-        DressLevel();
         BuildLeaveLevelQuestion();
     });
     if (!level.empty()) {
@@ -352,7 +350,6 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, int chec
     if (content.empty()) return BadUsage(error);
 
     Engine engine;
-    RegisterDioramaShapes();
     RegisterRenderComponents();
     RegisterUIComponents();
 

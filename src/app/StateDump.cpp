@@ -12,6 +12,7 @@
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
 #include "interface/InputHelper.h"
+#include "look/LookSummary.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
 
@@ -172,6 +173,7 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     dump.Add("tiles", [&engine] { return Tiles(engine); });
     dump.Add("checkpoints", [] { return Checkpoints(); });
     dump.Add("buttons", [&engine] { return Buttons(engine); });
+    dump.Add("look", [&engine] { return SummarizeLook(engine); });
     dump.Add("log", [&log] { return Json(log); });
 }
 

@@ -40,8 +40,9 @@ class StateDump {
 // canControl); tiles (by id: playerUsing, playerPathUsing, walkable,
 // activated); checkpoints (index, checkpointMode, checkpointState,
 // restorePoints, movesToSolve, undoCounter, timeToSolve, players: the
-// characters counted on it); buttons (by tile id: currentState, active); log
-// (the lines in `log`, which must outlive the dump).
+// characters counted on it); buttons (by tile id: currentState, active); look
+// (what the render model draws: look/LookSummary.h); log (the lines in `log`,
+// which must outlive the dump).
 void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::string>& log);
 
 }  // namespace trio

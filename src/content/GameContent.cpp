@@ -25,6 +25,8 @@
 #include "flow/LevelManager.h"
 #include "interface/InputHelper.h"
 #include "interface/ResetManager.h"
+#include "look/DioramaShapes.h"
+#include "look/ShapePose.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
@@ -152,6 +154,8 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
     RegisterResetComponents();
     RegisterButtonComponents();
     RegisterLeverComponents();
+    RegisterLookComponents();
+    RegisterDioramaShapes();
 
     const std::filesystem::path layers = folder / "physics" / "layers.json";
     if (!Layers::Load(layers.string(), error)) return false;

@@ -8,6 +8,7 @@
 #include "content/LevelBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
+#include "look/LevelDressing.h"
 
 namespace trio {
 
@@ -24,8 +25,14 @@ size_t LevelRegistry::AddFolder(const std::filesystem::path& folder) {
 std::string LevelRegistry::AddFile(const std::filesystem::path& file) {
     std::string name = file.stem().string();
     files_[name] = file;
-    Engine::Current().scenes().Register(name, -1,
-                                        [file](std::string& error) { return BuildLevelFile(file, error); });
+    SceneManager& scenes = Engine::Current().scenes();
+    scenes.Register(name, -1, [file](std::string& error) { return BuildLevelFile(file, error); });
+    if (!dressing_) {
+        dressing_ = true;
+        scenes.AddLoadedHook([this](const std::string& scene) {
+            if (Has(scene)) DressLevel();
+        });
+    }
     return name;
 }
 

@@ -16,6 +16,8 @@ namespace trio {
 // The running engine's levels (Engine::System<LevelRegistry>()). A level that
 // does not load writes each of its problems to the log and fails its scene
 // load with the first one, so the scene manager returns to the scene before.
+// A level that loads is dressed in the game's look (look/LevelDressing.h)
+// once its objects have woken, in the window and headless alike.
 class LevelRegistry : public EngineSystem {
   public:
     // Registers every "*.json" file of folder; returns how many. A folder that
@@ -41,6 +43,7 @@ class LevelRegistry : public EngineSystem {
 
   private:
     std::map<std::string, std::filesystem::path> files_;
+    bool dressing_ = false;  // the scene manager dresses the levels as they load
 };
 
 // Reads, checks and builds a level file as its scene's builder does: false,

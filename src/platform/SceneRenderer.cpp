@@ -8,10 +8,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -155,10 +152,6 @@ Color Times(const Color& a, const Color& b) {
     return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-uint64_t Key(const Object& object) {
-    return (static_cast<uint64_t>(object.id().slot) << 32) | object.id().generation;
-}
-
 enum class ShaderMode { Lit = 0, Unlit = 1, Environment = 2 };
 
 ShaderMode ModeOf(const Material* material) {
@@ -177,12 +170,6 @@ struct SceneRenderer::GpuMesh {
     uint32_t opaqueCount = 0;  // solid triangles come first
     uint32_t clearFirst = 0, clearCount = 0;
     int64_t lastFrame = 0;
-};
-
-struct SceneRenderer::Parts {
-    bool valid = false;
-    std::vector<MeshPart> parts;
-    uint32_t indexCount = 0;
 };
 
 struct SceneRenderer::Item {
@@ -268,23 +255,6 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const Mesh& mesh) {
     return &gpu;
 }
 
-const SceneRenderer::Parts* SceneRenderer::PartsOf(const MeshRenderer& renderer) {
-    const MeshShape& shape = renderer.shape();
-    std::string key = shape.name + "|" + std::to_string(shape.size.x) + "," + std::to_string(shape.size.y) +
-                      "," + std::to_string(shape.size.z) + "|" + std::to_string(shape.colors.size());
-    auto& slot = parts_[key];
-    if (!slot) {
-        slot = std::make_unique<Parts>();
-        std::string error;
-        if (std::optional<PartedMesh> made = MakeDioramaShape(shape, error)) {
-            slot->valid = true;
-            slot->parts = made->parts;
-            slot->indexCount = static_cast<uint32_t>(made->mesh.triangles().size());
-        }
-    }
-    return slot.get();
-}
-
 void SceneRenderer::DrawSky(int width, int height) {
     Color bottom{0.98f, 0.92f, 0.82f, 1}, top{0.58f, 0.75f, 0.92f, 1};
     float position = 0.5f;
@@ -323,28 +293,13 @@ void SceneRenderer::CollectMesh(MeshRenderer& renderer, const glm::vec3& eye, st
     float depth = glm::length(glm::vec3(world[3]) - eye);
     bool seeThrough = material && material->color().a < kOpaqueAlpha;
 
-    const std::string& shapeName = renderer.shape().name;
-    const Parts* parts = IsPosedShape(shapeName) ? PartsOf(renderer) : nullptr;
-    if (parts && parts->valid && parts->indexCount == mesh->triangles().size() && gpu->clearCount == 0) {
-        std::vector<AnimatorStateInfo> layers;
-        if (const Animator* animator = renderer.gameObject().GetComponentInParent<Animator>();
-            animator && animator->isValid()) {
-            for (int i = 0; i < animator->layerCount(); ++i)
-                if (i == 0 || animator->GetLayerWeight(i) > 0)
-                    layers.push_back(animator->GetCurrentStateInfo(i));
-        }
-        PoseValues target = PoseOf(shapeName, layers);
-        auto [it, fresh] = poses_.try_emplace(Key(renderer));
-        PoseState& state = it->second;
-        // A new pose blends in over about a tenth of a second of game time.
-        float k = 1 - std::exp(-Time::deltaTime() * 14.0f);
-        state.values = fresh ? target : PoseValues::Blend(state.values, target, k);
-        state.frame = frame_;
-        PartMatrices(shapeName, renderer.shape().size, state.values, partScratch_);
-        for (size_t i = 0; i < parts->parts.size() && i < partScratch_.size(); ++i) {
-            Item item{
-                depth,   gpu, parts->parts[i].firstIndex, parts->parts[i].indexCount, world * partScratch_[i],
-                material};
+    // A posed mesh, drawn part by part where its poses put them (the parts
+    // name the uploaded triangles only while no see-through ones were moved after them).
+    const std::vector<MeshPart>& parts = mesh->parts();
+    const std::vector<glm::mat4>& poses = renderer.partPoses();
+    if (!poses.empty() && poses.size() == parts.size() && gpu->clearCount == 0) {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            Item item{depth, gpu, parts[i].firstIndex, parts[i].indexCount, world * poses[i], material};
             (seeThrough ? clear : opaque).push_back(item);
         }
         return;
@@ -456,7 +411,9 @@ void SceneRenderer::DrawBatch(const Batch& batch) {
     instances_.BindMatrices(3, batch.firstInstance);
     batch.mesh->buffer.DrawTrianglesInstanced(batch.first, batch.count, batch.instances);
     ++stats_.drawCalls;
-    stats_.triangles += static_cast<int>(batch.count / 3 * batch.instances);
+    const int triangles = static_cast<int>(batch.count / 3 * batch.instances);
+    stats_.triangles += triangles;
+    stats_.meshTriangles += triangles;
 }
 
 std::vector<SceneRenderer::Batch> SceneRenderer::Group(std::vector<Item>& items) {
@@ -482,8 +439,6 @@ std::vector<SceneRenderer::Batch> SceneRenderer::Group(std::vector<Item>& items)
 void SceneRenderer::Prune() {
     for (auto it = meshes_.begin(); it != meshes_.end();)
         it = frame_ - it->second->lastFrame > 120 ? meshes_.erase(it) : std::next(it);
-    for (auto it = poses_.begin(); it != poses_.end();)
-        it = frame_ - it->second.frame > 120 ? poses_.erase(it) : std::next(it);
 }
 
 void SceneRenderer::Draw(int width, int height) {

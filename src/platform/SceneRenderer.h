@@ -1,7 +1,7 @@
 // The renderer of the scene: the sky gradient, then every mesh, line and
 // particle system of the render model seen through the main camera, with
-// vertex colours and simple lighting. It reads the render model and the
-// animation states of posed shapes; it knows nothing of the game.
+// vertex colours and simple lighting. It reads only the render model (a posed
+// mesh's parts come with their poses); it knows nothing of the game.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Object.h"
-#include "platform/DioramaShapes.h"
 #include "platform/GlCore.h"
-#include "platform/ShapePoses.h"
 
 namespace trio {
 
@@ -29,7 +26,8 @@ class ParticleSystem;
 // What the last frame drew.
 struct SceneStats {
     int drawCalls = 0;
-    int triangles = 0;
+    int triangles = 0;      // of everything drawn
+    int meshTriangles = 0;  // of the meshes alone
 };
 
 // Shaders by material shader name: "VertexColor" (the default: vertex colours
@@ -58,12 +56,10 @@ class SceneRenderer {
 
   private:
     struct GpuMesh;
-    struct Parts;
     struct Item;
     struct Batch;
 
     GpuMesh* Upload(const Mesh& mesh);
-    const Parts* PartsOf(const MeshRenderer& renderer);
     void DrawSky(int width, int height);
     void CollectMesh(MeshRenderer& renderer, const glm::vec3& eye, std::vector<Item>& opaque,
                      std::vector<Item>& clear);
@@ -89,13 +85,6 @@ class SceneRenderer {
     std::vector<uint32_t> effectIndices_;
 
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
-    std::unordered_map<std::string, std::unique_ptr<Parts>> parts_;
-    struct PoseState {
-        PoseValues values;
-        int64_t frame = 0;
-    };
-    std::unordered_map<uint64_t, PoseState> poses_;  // by renderer id
-    std::vector<glm::mat4> partScratch_;
     glm::mat4 viewProj_{1};
     int64_t frame_ = 0;
     SceneStats stats_;

@@ -169,7 +169,7 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
     std::vector<std::string> keys;
     for (auto it = dump.begin(); it != dump.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"activePlayer", "buttons", "checkpoints", "frame", "game",
-                                              "inputMode", "log", "players", "playersMoving", "scene",
+                                              "inputMode", "log", "look", "players", "playersMoving", "scene",
                                               "tiles", "time"}));
     EXPECT_EQ(dump["scene"], "Yard");
     EXPECT_EQ(dump["players"]["2"]["tile"], "4,1");

@@ -1,27 +1,13 @@
-// The desktop side without a window: the look a level is dressed in, the
-// basic level camera, and the level list that starts a level.
+// The desktop side without a window: the basic level camera, the level list
+// that starts a level, and the question before leaving one.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <set>
-
-#include "app/LevelDressing.h"
 #include "app/LevelList.h"
-#include "board/Player.h"
-#include "board/PlayerAppearance.h"
-#include "board/PlayerManager.h"
-#include "board/WalkTarget.h"
-#include "board/Waypoint.h"
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"
-#include "engine/core/Math.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderModel.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/EventSystem.h"
@@ -30,12 +16,6 @@
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
-#include "mechanisms/Breakable.h"
-#include "mechanisms/Door.h"
-#include "mechanisms/GroundButton.h"
-#include "mechanisms/Rune.h"
-#include "platform/DioramaShapes.h"
-#include "services/ColorManager.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
 #include "support/TempFolder.h"
@@ -63,7 +43,6 @@ class DesktopSceneTest : public EngineTest {
     DesktopSceneTest() {
         Screen::SetSimulatesRotation(false);
         Screen::SetHeadless(1280, 720, 96);
-        RegisterDioramaShapes();
         std::string error;
         EXPECT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
         game = &CreateGlobalServices();
@@ -74,81 +53,16 @@ class DesktopSceneTest : public EngineTest {
         Screen::ResetHeadless();
     }
 
-    // The shape each object of the scene is drawn with, by the path of the object it dresses.
-    static const MeshRenderer* LookOf(const GameObject& object) {
-        const GameObject* look = object.Find("Look");
-        return look ? look->GetComponent<MeshRenderer>() : nullptr;
-    }
-
     TempDataFolder data;
     GameManager* game = nullptr;
     TempFolder folder;
 };
-
-TEST_F(DesktopSceneTest, DressingGivesTheBoardItsLookOnce) {
-    ASSERT_TRUE(engine.scenes().LoadNow("Overhang")) << engine.scenes().lastError();
-    DressLevel();
-    const size_t drawn = RenderModel::Current().renderers().size();
-    DressLevel();
-    EXPECT_EQ(RenderModel::Current().renderers().size(), drawn) << "dressing twice adds nothing";
-
-    // Every tile a block (a portal's own record its ring); the overhang's
-    // column stops short of the ledge under it.
-    for (WaypointGlobals* tile : engine.FindObjectsOfType<WaypointGlobals>()) {
-        const MeshRenderer* look = LookOf(tile->gameObject());
-        ASSERT_TRUE(look) << tile->gameObject().name();
-        if (tile->gameObject().name().ends_with(".portal")) {
-            EXPECT_EQ(look->shape().name, shapes::kPortal);
-            continue;
-        }
-        EXPECT_EQ(look->shape().name, shapes::kTile);
-        const float y = tile->gameObject().position().y;
-        const float depth = look->shape().size.y;
-        if (tile->gameObject().name() == "over")
-            EXPECT_NEAR(depth, 3 - 1.2f, 1e-4f) << "head room above the floor tile under it";
-        else
-            EXPECT_NEAR(depth, y + 1, 1e-4f) << tile->gameObject().name() << " reaches the base";
-    }
-    // One ladder, two portals, the characters, their markers and shadows, the base.
-    int ladders = 0, portals = 0, characters = 0, markers = 0, shadows = 0, bases = 0;
-    for (Renderer* r : RenderModel::Current().renderers()) {
-        const auto* mesh = dynamic_cast<MeshRenderer*>(r);
-        if (!mesh) continue;
-        const std::string& name = mesh->shape().name;
-        ladders += name == shapes::kLadder;
-        portals += name == shapes::kPortal;
-        characters += name == shapes::kCharacter;
-        markers += name == shapes::kTapMarker;
-        shadows += name == shapes::kShadow;
-        bases += name == shapes::kBase;
-    }
-    EXPECT_EQ(ladders, 1);
-    EXPECT_EQ(portals, 2);
-    EXPECT_EQ(characters, 3);
-    EXPECT_EQ(markers, 3);
-    EXPECT_EQ(shadows, 3);
-    EXPECT_EQ(bases, 1);
-    // Each character's colour is its own.
-    std::set<std::string> colours;
-    for (Player* player : engine.FindObjectsOfType<Player>()) {
-        const MeshRenderer* body = LookOf(*player->playerMovement);
-        ASSERT_TRUE(body && body->sharedMaterial());
-        colours.insert(body->sharedMaterial()->color().ToHex());
-    }
-    EXPECT_EQ(colours.size(), 3u);
-    // The ladder stands against the ledge's face, facing its foot.
-    GameObject* ladder = engine.Find("Ladder");
-    ASSERT_TRUE(ladder);
-    EXPECT_NEAR(ladder->position().z, 1.5f - 0.06f, 1e-4f);
-    EXPECT_NEAR(ladder->forward().z, -1, 1e-4f);
-}
 
 // The window's shape reaches the level's camera through the screen: a tall
 // window takes the portrait views.
 TEST_F(DesktopSceneTest, TheLevelCameraFramesTheSectionAndTurnsWithTheWindow) {
     game->CurrentCheckpoint = 0;
     ASSERT_TRUE(engine.scenes().LoadNow("Overhang"));
-    DressLevel();
     GameObject& camera = Camera::main()->gameObject();
     GameObject& positions = *engine.Find("CameraPositions");
     auto near = [](const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b) < 1e-3f; };
@@ -163,43 +77,6 @@ TEST_F(DesktopSceneTest, TheLevelCameraFramesTheSectionAndTurnsWithTheWindow) {
     Screen::SetHeadless(720, 1280, 96);
     Step();
     EXPECT_TRUE(near(camera.position(), positions.GetChild(1)->GetChild(0)->position()));
-}
-
-TEST_F(DesktopSceneTest, DoorsLockPiecesPotsAndRunesAreDressedWhereTheyTurnAndBreak) {
-    ASSERT_TRUE(engine.scenes().LoadNow("Overhang"));
-    GameObject& door = GameObject::Create("Door");
-    door.AddComponent<Door>();
-    GameObject& piece = GameObject::Create("Piece");
-    GameObject& turning = GameObject::Create("Turning", &piece);
-    piece.AddComponent<DoorPiece>().piece = DoorPiece::Pieces::Corner;
-    GameObject& pot = GameObject::Create("Pot");
-    GameObject& whole = GameObject::Create("Whole", &pot);
-    GameObject& smashed = GameObject::Create("Smashed", &pot);
-    Breakable& breakable = pot.AddComponent<Breakable>();
-    breakable.normalObject = &whole;
-    breakable.smashedObject = &smashed;
-    GameObject& rune = GameObject::Create("Rune");
-    GameObject& spinner = GameObject::Create("Spinner", &GameObject::Create("Frame", &rune));
-    Rune& runeStone = rune.AddComponent<Rune>();
-    DressLevel();
-    struct Case {
-        GameObject* object;
-        const char* shape;
-    };
-    const Case cases[] = {
-        {&door, shapes::kDoor},         {&turning, shapes::kPieceCorner}, {&whole, shapes::kPot},
-        {&smashed, shapes::kPotShards}, {&spinner, shapes::kRuneStone},
-    };
-    for (const Case& c : cases) {
-        const MeshRenderer* look = LookOf(*c.object);
-        ASSERT_TRUE(look) << c.object->name();
-        EXPECT_EQ(look->shape().name, c.shape) << c.object->name();
-    }
-    EXPECT_FALSE(LookOf(piece)) << "the piece's turning part carries its look";
-    EXPECT_FALSE(LookOf(rune)) << "and the rune's spinning part its own";
-    ASSERT_EQ(runeStone.colorChangers.size(), 1u) << "the rune paints its stone as it glows";
-    EXPECT_EQ(&runeStone.colorChangers[0]->gameObject(), spinner.Find("Look"));
-    EXPECT_TRUE(spinner.Find("Glyph"));
 }
 
 TEST_F(DesktopSceneTest, TheLevelListStartsTheLevelChosen) {
@@ -300,7 +177,6 @@ TEST_F(DesktopSceneTest, ALevelThatFailsToLoadBringsTheListBackWithTheReason) {
 TEST_F(DesktopSceneTest, BackingOutOfASectionsStartAsksWhetherToLeaveTheLevel) {
     RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
     ASSERT_TRUE(engine.scenes().LoadNow("Overhang")) << engine.scenes().lastError();
-    DressLevel();
     BuildLeaveLevelQuestion();
     Run(7.0);  // past the opening, input open, one restore point
     InputSystem& input = engine.System<InputSystem>();
@@ -330,55 +206,6 @@ TEST_F(DesktopSceneTest, BackingOutOfASectionsStartAsksWhetherToLeaveTheLevel) {
     panel->Find("LevelList")->GetComponent<Button>()->Press();
     Step(2);
     EXPECT_EQ(engine.scenes().activeScene(), kLevelListScene);
-}
-
-// A character's pads are grey while their section sleeps; awake, the rim
-// takes the character's colour (dimmed while another is selected), and a
-// pressed pad's disc fills with it.
-TEST_F(DesktopSceneTest, ACharactersPadsShowTheirStateInItsColours) {
-    ASSERT_TRUE(engine.scenes().LoadNow("Overhang")) << engine.scenes().lastError();
-    DressLevel();
-    Run(7.0);  // the section woke as the camera arrived
-    ColorManager* colors = ColorManager::Instance();
-    ASSERT_TRUE(colors);
-    auto paint = [](GroundButton& pad, const char* part) {
-        GameObject* look = pad.gameObject().Find(part);
-        const Mesh* mesh = look ? look->GetComponent<MeshRenderer>()->sharedMesh() : nullptr;
-        return mesh && !mesh->colors().empty() ? mesh->colors().front() : Color{};
-    };
-    auto primary = [colors](int n) {
-        return colors->playerColors[static_cast<size_t>(n)]->CurrentProfile()->primary;
-    };
-    auto near = [](const Color& a, const Color& b) {
-        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.01f;
-    };
-    PlayerManager& party = *PlayerManager::Instance();
-    const int selected = party.activePlayer;
-    ASSERT_GE(selected, 1);
-    GroundButton* selectedPad = nullptr;
-    for (GroundButton* pad : engine.FindObjectsOfType<GroundButton>()) {
-        const std::string at = pad->gameObject().name();
-        const bool awake = pad->currentState != GroundButton::ButtonStates::inactive;
-        if (!awake) {
-            EXPECT_TRUE(near(paint(*pad, "Pad"), colors->ButtonMainOff)) << at << " sleeps in grey";
-            continue;
-        }
-        if (pad->player == selected) {
-            selectedPad = pad;
-            EXPECT_TRUE(near(paint(*pad, "Pad"), primary(pad->player))) << at << " in its character's colour";
-        } else {
-            EXPECT_FALSE(near(paint(*pad, "Pad"), primary(pad->player))) << at << " dimmed";
-            EXPECT_FALSE(near(paint(*pad, "Pad"), colors->ButtonMainOff)) << at << " yet awake";
-        }
-    }
-    ASSERT_TRUE(selectedPad) << "the section has a pad for the selected character";
-    EXPECT_FALSE(near(paint(*selectedPad, "PadLight"), primary(selected)));
-
-    Player& walker = *party.player[static_cast<size_t>(selected)];
-    walker.PathRequest(selectedPad->gameObject().GetComponent<Waypoint>(), true);
-    Run(4.0);
-    ASSERT_EQ(selectedPad->currentState, GroundButton::ButtonStates::active);
-    EXPECT_TRUE(near(paint(*selectedPad, "PadLight"), primary(selected))) << "pressed, the disc fills";
 }
 
 }  // namespace

@@ -25,22 +25,38 @@
 #include <set>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "app/LevelList.h"
+#include "content/GameContent.h"
+#include "content/LevelRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderModel.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "platform/DioramaShapes.h"
+#include "flow/GameManager.h"
+#include "look/DioramaShapes.h"
+#include "look/LookSummary.h"
+#include "look/ShapePose.h"
 #include "platform/ImageFile.h"
 #include "platform/SceneRenderer.h"
 #include "platform/UiRenderer.h"
 #include "platform/Window.h"
+#include "support/TempDataFolder.h"
+#include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
@@ -181,6 +197,7 @@ TEST(Window, DrawsASceneMadeInCodeWithItsInterface) {
     Shape(shapes::kBase, {0, -1, 0}, {4.4f, 1.4f, 4.4f});
     MeshRenderer& character = Shape(shapes::kCharacter, {0, 0, 0});
     character.material().SetMainColor({1, 0, 0, 1});
+    character.gameObject().AddComponent<ShapePose>();
     GameObject& beam = GameObject::Create("Beam");
     LineRenderer& line = beam.AddComponent<LineRenderer>();
     line.SetPositions({{-1.5f, 0.5f, -1.2f}, {1.5f, 0.5f, -1.2f}});
@@ -250,6 +267,75 @@ TEST(Window, DrawsASceneMadeInCodeWithItsInterface) {
     ASSERT_EQ(back.width, image.width);
     EXPECT_EQ(back.rgba, image.rgba);
     Log::SetEcho(true);
+}
+
+// What the headless runner's dump says a level draws after some frames.
+nlohmann::json HeadlessLook(const std::string& level, int frames) {
+    TempFolder folder;
+    // The level starts in a frame of its own; the script waits out the rest.
+    const std::string script =
+        folder.Write("wait.txt", "frames " + std::to_string(frames - 1) + "\n").string();
+    const std::string dump = (folder / "dump.json").string();
+    ShellRun run = Shell(std::string(TRIO_BINARY) + " --headless --level " + level + " --script " + script +
+                         " --dump " + dump + " --data-dir " + DataFolder());
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::ifstream in(dump);
+    nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
+    return parsed.is_object() ? parsed["look"] : nlohmann::json();
+}
+
+// The window draws the scene a headless run describes: a level started as
+// the desktop game starts it and drawn for as many frames as the runner
+// played holds the same meshes with the same materials, posed alike, and
+// every triangle of them is drawn.
+TEST(Window, DrawsTheSceneAHeadlessRunDescribes) {
+    REQUIRE_DISPLAY();
+    constexpr int kFrames = 60;
+    for (const char* level : {"Playground", "Level1_1"}) {
+        const nlohmann::json headless = HeadlessLook(level, kFrames);
+        ASSERT_TRUE(headless.is_object()) << level << ": the dump has no look";
+
+        Log::SetEcho(false);
+        TempDataFolder data;
+        Engine engine;
+        RegisterRenderComponents();
+        RegisterUIComponents();
+        Window window;
+        WindowOptions options;
+        options.width = 640;
+        options.height = 360;
+        options.vsync = false;
+        options.samples = 0;
+        std::string error;
+        ASSERT_TRUE(window.Open(options, error)) << error;
+        Screen::SetSimulatesRotation(false);
+        window.UpdateScreen();
+        SceneRenderer scene;
+        UiRenderer ui;
+        ASSERT_TRUE(scene.Init(error) && ui.Init(error)) << error;
+        Random::SetSeed(1);  // the runner's
+        ASSERT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
+        engine.System<InputSystem>().SetCategoryEnabled("Mouse", false);
+        CreateGlobalServices(true).CurrentCheckpoint = 0;
+        LevelRegistry& levels = engine.System<LevelRegistry>();
+        RegisterLevelList(engine.scenes(), levels);
+        engine.scenes().AddLoadedHook([&levels](const std::string& scene) {
+            if (levels.Has(scene)) BuildLeaveLevelQuestion();
+        });
+        ASSERT_TRUE(engine.scenes().LoadNow(level)) << engine.scenes().lastError();
+        glm::ivec2 size = window.drawableSize();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            engine.Step(1.0 / 60);
+            scene.Draw(size.x, size.y);
+            ui.Draw(size.x, size.y);
+        }
+        const nlohmann::json drawn = SummarizeLook(engine);
+        EXPECT_EQ(drawn, headless) << level << "\nwindow:   " << drawn.dump()
+                                   << "\nheadless: " << headless.dump();
+        EXPECT_EQ(scene.stats().meshTriangles, drawn["triangles"].get<int>()) << level;
+        Layers::Reset();
+        Log::SetEcho(true);
+    }
 }
 
 TEST(Window, GameScreenshotsShowALevelAndTheLevelList) {

@@ -20,8 +20,10 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
     if (normals_.size() != n) normals_.clear();
     if (uv_.size() != n) uv_.clear();
     if (colors_.size() != n) colors_.clear();
-    if (std::any_of(triangles_.begin(), triangles_.end(), [n](uint32_t i) { return i >= n; }))
+    if (std::any_of(triangles_.begin(), triangles_.end(), [n](uint32_t i) { return i >= n; })) {
         triangles_.clear();
+        parts_.clear();
+    }
     version_ = NextVersion();
 }
 
@@ -81,6 +83,22 @@ bool Mesh::SetTriangles(std::vector<uint32_t> triangles) {
             return false;
         }
     triangles_ = std::move(triangles);
+    parts_.clear();
+    version_ = NextVersion();
+    return true;
+}
+
+bool Mesh::SetParts(std::vector<MeshPart> parts) {
+    for (const MeshPart& part : parts)
+        if (part.firstIndex % 3 != 0 || part.indexCount % 3 != 0 ||
+            part.firstIndex + static_cast<uint64_t>(part.indexCount) > triangles_.size()) {
+            Log::Line("Mesh \"" + name_ + "\": part \"" + part.name + "\" (indices " +
+                      std::to_string(part.firstIndex) + " + " + std::to_string(part.indexCount) +
+                      ") is not a run of whole triangles among " + std::to_string(triangles_.size()) +
+                      " indices");
+            return false;
+        }
+    parts_ = std::move(parts);
     version_ = NextVersion();
     return true;
 }

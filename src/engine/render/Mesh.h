@@ -20,6 +20,16 @@
 
 namespace trio {
 
+// A run of a mesh's triangles that moves as one (a figure's head, a lever's
+// handle): a renderer with part poses draws each part where its pose puts it.
+struct MeshPart {
+    std::string name;
+    uint32_t firstIndex = 0;  // into the mesh's triangle indices
+    uint32_t indexCount = 0;
+
+    friend bool operator==(const MeshPart&, const MeshPart&) = default;
+};
+
 // Triangles wind clockwise seen from their front: for corners a, b, c the face
 // normal is normalize(cross(b - a, c - a)) (the world is left-handed).
 class Mesh {
@@ -53,6 +63,13 @@ class Mesh {
     // Normals from the triangles' faces, averaged where vertices are shared.
     void RecalculateNormals();
 
+    // The mesh's parts in order (none: it is only ever drawn whole). New
+    // triangles drop them.
+    const std::vector<MeshPart>& parts() const { return parts_; }
+    // Each part a run of whole triangles within the triangles; false with a
+    // log line, and the parts unchanged, otherwise.
+    bool SetParts(std::vector<MeshPart> parts);
+
     // The smallest box around the vertices (both corners 0 without vertices).
     glm::vec3 boundsMin() const;
     glm::vec3 boundsMax() const;
@@ -72,6 +89,7 @@ class Mesh {
     std::vector<glm::vec2> uv_;
     std::vector<Color> colors_;
     std::vector<uint32_t> triangles_;
+    std::vector<MeshPart> parts_;
     uint64_t version_ = 0;
 };
 

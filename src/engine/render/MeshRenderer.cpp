@@ -48,6 +48,7 @@ void Renderer::Describe(Fields& f) {
 void MeshRenderer::SetShape(MeshShape shape) {
     shape_ = std::move(shape);
     mesh_.reset();
+    partPoses_.clear();
     ownMesh_ = false;
     resolved_ = false;
 }
@@ -67,6 +68,7 @@ void MeshRenderer::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     shape_ = MeshShape();
     shape_.name = mesh ? mesh->name() : std::string();
     mesh_ = std::move(mesh);
+    partPoses_.clear();
     ownMesh_ = false;
     resolved_ = true;
 }
@@ -87,6 +89,7 @@ void MeshRenderer::Describe(Fields& f) {
     f("mesh", shape_);
     if (f.loading()) {
         mesh_.reset();
+        partPoses_.clear();
         ownMesh_ = false;
         resolved_ = false;
     }

@@ -52,7 +52,8 @@ class Renderer : public Component {
 };
 
 // Draws a mesh: the shared mesh of its shape (one per distinct shape, from the
-// mesh library), or its own copy once mesh() has been taken.
+// mesh library), or its own copy once mesh() has been taken. With part poses
+// (one matrix per part of its mesh) each part is drawn where its pose puts it.
 class MeshRenderer : public Renderer {
   public:
     RendererKind kind() const override { return RendererKind::Mesh; }
@@ -72,6 +73,13 @@ class MeshRenderer : public Renderer {
     // The mesh to draw this frame; nullptr when there is none.
     const Mesh* drawnMesh() { return sharedMesh(); }
 
+    // Where each part of the mesh is drawn, in the renderer's own space, in the
+    // mesh's part order; empty (as a new shape leaves it), or of another
+    // count than the parts, the mesh is drawn whole. Whatever poses the mesh
+    // sets them each frame.
+    const std::vector<glm::mat4>& partPoses() const { return partPoses_; }
+    void SetPartPoses(const std::vector<glm::mat4>& poses) { partPoses_.assign(poses.begin(), poses.end()); }
+
     void Describe(Fields& f) override;
 
   private:
@@ -79,6 +87,7 @@ class MeshRenderer : public Renderer {
 
     MeshShape shape_;
     std::shared_ptr<Mesh> mesh_;
+    std::vector<glm::mat4> partPoses_;
     bool resolved_ = false;
     bool ownMesh_ = false;
 };

@@ -1,5 +1,5 @@
-// Meshes: the built-in procedural shapes, vertex colours, the library's
-// sharing, and a renderer's own copy.
+// Meshes: the built-in procedural shapes, vertex colours, parts, the
+// library's sharing, and a renderer's own copy.
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -144,6 +144,50 @@ TEST_F(MeshTest, OwnMeshCopyTakesVertexColoursAlone) {
     EXPECT_EQ(a.drawnMesh(), &own);
     EXPECT_EQ(b.sharedMesh()->colors().front(), Color::White());
     EXPECT_EQ(own.vertexCount(), b.sharedMesh()->vertexCount());
+}
+
+// Parts are runs of whole triangles: a part that is not is refused with a
+// reason; a renderer's own copy keeps them, new triangles drop them, and a new
+// shape drops the renderer's part poses.
+TEST_F(MeshTest, PartsAreRunsOfWholeTrianglesThatCopiesKeep) {
+    std::string error;
+    std::optional<Mesh> box = MeshShapes::Make(Shape("Box"), error);
+    ASSERT_TRUE(box) << error;
+    const uint32_t indices = static_cast<uint32_t>(box->triangles().size());
+    LogCapture log;
+    struct Case {
+        MeshPart part;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{"Lid", 0, 6}, true},
+        {{"Rest", 6, indices - 6}, true},
+        {{"Half a triangle", 0, 4}, false},
+        {{"Off the end", 6, indices}, false},
+        {{"Askew", 1, 3}, false},
+    };
+    for (const Case& c : cases) {
+        Mesh mesh = *box;
+        EXPECT_EQ(mesh.SetParts({c.part}), c.accepted) << c.part.name;
+        EXPECT_EQ(mesh.parts().size(), c.accepted ? 1u : 0u) << c.part.name;
+    }
+    ASSERT_EQ(log.lines().size(), 3u);
+    const std::string among = std::to_string(indices);
+    EXPECT_EQ(log.lines()[0],
+              "Mesh \"Box\": part \"Half a triangle\" (indices 0 + 4) is not a run of "
+              "whole triangles among " +
+                  among + " indices");
+
+    auto& renderer = GameObject::Create("A").AddComponent<MeshRenderer>();
+    renderer.SetShape(Shape("Box"));
+    ASSERT_TRUE(renderer.mesh().SetParts({{"Lid", 0, 6}, {"Rest", 6, indices - 6}}));
+    renderer.SetPartPoses({glm::mat4(1), glm::mat4(2)});
+    Mesh copy = renderer.mesh();
+    EXPECT_EQ(copy.parts(), renderer.mesh().parts());
+    copy.SetTriangles(copy.triangles());
+    EXPECT_TRUE(copy.parts().empty()) << "new triangles have parts of their own";
+    renderer.SetShape(Shape("Cylinder"));
+    EXPECT_TRUE(renderer.partPoses().empty()) << "another shape, drawn whole until posed";
 }
 
 // The renderer keeps uploads by mesh address and version: two copies of one

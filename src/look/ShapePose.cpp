@@ -1,6 +1,6 @@
 // The poses of characters, levers and the tap marker, from state names and
-// the time played in them.
-#include "platform/ShapePoses.h"
+// the time played in them, and the component that hands them to a renderer.
+#include "look/ShapePose.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +10,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/DioramaShapes.h"
+#include "engine/core/ComponentTypes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
+#include "look/DioramaShapes.h"
 
 namespace trio {
 
@@ -106,18 +110,39 @@ PoseValues CharacterPose(std::span<const AnimatorStateInfo> layers) {
     return p;
 }
 
+enum class Handle { Resting, Pulling, Pulled, Releasing };
+
+Handle HandleOf(std::span<const AnimatorStateInfo> layers) {
+    if (layers.empty()) return Handle::Resting;
+    const std::string& state = layers.front().name;
+    if (Contains(state, "pulled")) return Handle::Pulled;
+    if (Contains(state, "pull")) return Handle::Pulling;
+    if (Contains(state, "release")) return Handle::Releasing;
+    return Handle::Resting;
+}
+
+bool MarkerHidden(std::span<const AnimatorStateInfo> layers) {
+    return !layers.empty() && Contains(layers.front().name, "hid");
+}
+
 PoseValues LeverPose(std::span<const AnimatorStateInfo> layers) {
     PoseValues p;
     p.handle = kHandleRest;
     if (layers.empty()) return p;
-    const AnimatorStateInfo& base = layers.front();
-    float t = Progress(base);
-    if (Contains(base.name, "pulled"))
-        p.handle = kHandlePulled;
-    else if (Contains(base.name, "pull"))
-        p.handle = kHandleRest + (kHandlePulled - kHandleRest) * t;
-    else if (Contains(base.name, "release"))
-        p.handle = kHandlePulled + (kHandleRest - kHandlePulled) * t;
+    float t = Progress(layers.front());
+    switch (HandleOf(layers)) {
+        case Handle::Pulled:
+            p.handle = kHandlePulled;
+            break;
+        case Handle::Pulling:
+            p.handle = kHandleRest + (kHandlePulled - kHandleRest) * t;
+            break;
+        case Handle::Releasing:
+            p.handle = kHandlePulled + (kHandleRest - kHandlePulled) * t;
+            break;
+        case Handle::Resting:
+            break;
+    }
     return p;
 }
 
@@ -125,7 +150,7 @@ PoseValues MarkerPose(std::span<const AnimatorStateInfo> layers) {
     PoseValues p;
     if (layers.empty()) return p;
     const AnimatorStateInfo& base = layers.front();
-    if (Contains(base.name, "hid")) {
+    if (MarkerHidden(layers)) {
         p.ringScale = 0;
     } else {
         float s = SecondsIn(base);
@@ -204,6 +229,48 @@ void PartMatrices(std::string_view shape, const glm::vec3& size, const PoseValue
     } else {
         out = {glm::mat4(1)};
     }
+}
+
+std::string_view PoseNameOf(std::string_view shape, std::span<const AnimatorStateInfo> layers) {
+    if (shape == shapes::kCharacter)
+        return EnumName(layers.empty() ? BodyPose::Idle : BodyPoseOf(layers.front().name));
+    if (shape == shapes::kLever) {
+        static constexpr std::string_view names[] = {"Resting", "Pulling", "Pulled", "Releasing"};
+        return names[static_cast<int>(HandleOf(layers))];
+    }
+    if (shape == shapes::kTapMarker) return MarkerHidden(layers) ? "Hidden" : "Shown";
+    return "Still";
+}
+
+void ShapePose::OnEnable() {
+    fresh_ = true;
+}
+
+void ShapePose::LateUpdate() {
+    MeshRenderer* renderer = gameObject().GetComponent<MeshRenderer>();
+    if (!renderer) return;
+    layers_.clear();
+    if (const Animator* animator = gameObject().GetComponentInParent<Animator>();
+        animator && animator->isValid()) {
+        for (int i = 0; i < animator->layerCount(); ++i)
+            if (i == 0 || animator->GetLayerWeight(i) > 0)
+                layers_.push_back(animator->GetCurrentStateInfo(i));
+    }
+    const MeshShape& shape = renderer->shape();
+    shape_ = shape.name;
+    state_ = layers_.empty() ? std::string() : layers_.front().name;
+    poseName_ = PoseNameOf(shape.name, layers_);
+    PoseValues target = PoseOf(shape.name, layers_);
+    // A new pose blends in over about a tenth of a second of game time.
+    float k = 1 - std::exp(-Time::deltaTime() * 14.0f);
+    values_ = fresh_ ? target : PoseValues::Blend(values_, target, k);
+    fresh_ = false;
+    PartMatrices(shape.name, shape.size, values_, parts_);
+    renderer->SetPartPoses(parts_);
+}
+
+void RegisterLookComponents() {
+    ComponentTypes::Register<ShapePose>("ShapePose");
 }
 
 }  // namespace trio

@@ -1,31 +1,16 @@
 // The game's procedural meshes by shape name: tiles, the base under the board,
 // ladders, levers, pads, runes, portals, the characters, the tap marker, soft
 // shadows, the door with its lock's pieces, and pots. Some shapes are made of
-// parts that the renderer poses.
+// parts that their ShapePose moves.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/render/Mesh.h"
 
 namespace trio {
-
-// A run of triangles of a mesh that moves as one (a character's head, a lever's handle).
-struct MeshPart {
-    std::string name;
-    uint32_t firstIndex = 0;  // into the mesh's triangle indices
-    uint32_t indexCount = 0;
-};
-
-// A mesh with its parts in build order; a shape without parts has one part, "All".
-struct PartedMesh {
-    Mesh mesh;
-    std::vector<MeshPart> parts;
-};
 
 // The shapes, as content names them in a MeshRenderer's shape. Every shape
 // stands on its origin (y = 0 is the floor it stands on) and faces +z.
@@ -89,9 +74,10 @@ inline constexpr const char* kPotShards = "PotShards";
 // headless) find them by name. Calling it again changes nothing.
 void RegisterDioramaShapes();
 
-// The mesh of one of the shapes above with its parts; nullopt with a message in
-// error for another name or bad parameters (negative size, wrong colour count).
-std::optional<PartedMesh> MakeDioramaShape(const MeshShape& shape, std::string& error);
+// The mesh of one of the shapes above with its parts in build order (a shape
+// without parts has one, "All"); nullopt with a message in error for another
+// name or bad parameters (negative size, wrong colour count).
+std::optional<Mesh> MakeDioramaShape(const MeshShape& shape, std::string& error);
 
 // Whether one of the shapes above by that name is posed from its object's animation.
 bool IsPosedShape(std::string_view name);

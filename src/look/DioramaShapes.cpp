@@ -1,6 +1,6 @@
 // The procedural meshes of the diorama: flat-shaded bevelled blocks for the
 // board, rounded shapes for the characters, all with vertex colours.
-#include "platform/DioramaShapes.h"
+#include "look/DioramaShapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,16 +173,15 @@ class ShapeBuilder {
             }
     }
 
-    PartedMesh Build(const std::string& name) {
+    Mesh Build(const std::string& name) {
         CloseLastPart();
         if (parts_.empty()) parts_.push_back(MeshPart{"All", 0, static_cast<uint32_t>(triangles_.size())});
-        PartedMesh out;
-        out.mesh.SetName(name);
-        out.mesh.SetVertices(std::move(vertices_));
-        out.mesh.SetNormals(std::move(normals_));
-        out.mesh.SetColors(std::move(colors_));
-        out.mesh.SetTriangles(std::move(triangles_));
-        out.parts = std::move(parts_);
+        Mesh out(name);
+        out.SetVertices(std::move(vertices_));
+        out.SetNormals(std::move(normals_));
+        out.SetColors(std::move(colors_));
+        out.SetTriangles(std::move(triangles_));
+        out.SetParts(std::move(parts_));
         return out;
     }
 
@@ -529,7 +528,7 @@ const std::map<std::string, ShapeInfo, std::less<>>& Shapes() {
 
 }  // namespace
 
-std::optional<PartedMesh> MakeDioramaShape(const MeshShape& shape, std::string& error) {
+std::optional<Mesh> MakeDioramaShape(const MeshShape& shape, std::string& error) {
     auto it = Shapes().find(shape.name);
     if (it == Shapes().end()) {
         error = "unknown mesh shape \"" + shape.name + "\"";
@@ -542,12 +541,7 @@ std::optional<PartedMesh> MakeDioramaShape(const MeshShape& shape, std::string& 
 }
 
 void RegisterDioramaShapes() {
-    for (const auto& [name, info] : Shapes())
-        MeshShapes::Register(name, [](const MeshShape& shape, std::string& error) -> std::optional<Mesh> {
-            std::optional<PartedMesh> made = MakeDioramaShape(shape, error);
-            if (!made) return std::nullopt;
-            return std::move(made->mesh);
-        });
+    for (const auto& [name, info] : Shapes()) MeshShapes::Register(name, MakeDioramaShape);
 }
 
 bool IsPosedShape(std::string_view name) {

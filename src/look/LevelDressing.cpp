@@ -1,5 +1,5 @@
 // Meshes for a level's board by what its objects are, and the base under it.
-#include "app/LevelDressing.h"
+#include "look/LevelDressing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,8 @@
 #include "engine/physics/Layers.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "look/DioramaShapes.h"
+#include "look/ShapePose.h"
 #include "mechanisms/Breakable.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/Door.h"
@@ -23,7 +25,6 @@
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
 #include "mechanisms/Rune.h"
-#include "platform/DioramaShapes.h"
 #include "services/ColorManager.h"
 
 namespace trio {
@@ -44,13 +45,20 @@ bool HasLook(const GameObject& object) {
     return object.GetComponent<Renderer>() || object.Find("Look");
 }
 
+// Draws the shape on the object, posed when the shape is.
+MeshRenderer& Draw(GameObject& object, MeshShape shape) {
+    MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
+    const bool posed = IsPosedShape(shape.name);
+    renderer.SetShape(std::move(shape));
+    if (posed) object.AddComponent<ShapePose>();
+    return renderer;
+}
+
 MeshRenderer& AddLook(GameObject& parent, MeshShape shape, const glm::vec3& localPosition = glm::vec3(0),
                       const glm::quat& localRotation = glm::quat(1, 0, 0, 0)) {
     GameObject& look = GameObject::Create("Look", &parent);
     look.SetLocalPositionAndRotation(localPosition, localRotation);
-    MeshRenderer& renderer = look.AddComponent<MeshRenderer>();
-    renderer.SetShape(std::move(shape));
-    return renderer;
+    return Draw(look, std::move(shape));
 }
 
 MeshShape Shape(const char* name, glm::vec3 size = glm::vec3(1), std::vector<Color> colors = {}) {
@@ -163,8 +171,7 @@ void DressOptions() {
                 reach > 0.01f ? from + across * (0.5f / reach) + facing * 0.06f : from - facing * 0.45f;
             GameObject& ladder = GameObject::Create("Ladder", &foot);
             ladder.SetPositionAndRotation(at, math::LookRotation(facing));
-            ladder.AddComponent<MeshRenderer>().SetShape(
-                Shape(shapes::kLadder, {0.55f, std::max(to.y - from.y, 0.5f) + 0.3f, 0.1f}));
+            Draw(ladder, Shape(shapes::kLadder, {0.55f, std::max(to.y - from.y, 0.5f) + 0.3f, 0.1f}));
         } else if (option->Is(Waypoint::TileType::Portal)) {
             GameObject& doorway = option->gameObject();
             if (!HasLook(doorway)) AddLook(doorway, Shape(shapes::kPortal));
@@ -173,7 +180,7 @@ void DressOptions() {
             if (!lever.Find("Lever")) {
                 GameObject& look = GameObject::Create("Lever", &lever);
                 look.SetLocalPosition({0, 0, 0.25f});
-                look.AddComponent<MeshRenderer>().SetShape(Shape(shapes::kLever));
+                Draw(look, Shape(shapes::kLever));
             }
         }
     }
@@ -187,14 +194,14 @@ void DressMechanisms() {
         const bool painted = button->player >= 1 && button->player <= 3 && ColorManager::Instance();
         if (!painted) {
             GameObject& pad = GameObject::Create("Pad", &object);
-            pad.AddComponent<MeshRenderer>().SetShape(Shape(shapes::kPad));
+            Draw(pad, Shape(shapes::kPad));
             continue;
         }
         // A character's pad shows its state in the character's colours: the
         // button paints the rim as it wakes and the disc as it is pressed.
         const auto paintedPart = [&object](const char* name, const char* shape) -> ChangeVertexColors& {
             GameObject& part = GameObject::Create(name, &object);
-            part.AddComponent<MeshRenderer>().SetShape(Shape(shape));
+            Draw(part, Shape(shape));
             ChangeVertexColors& painter = part.AddComponent<ChangeVertexColors>();
             painter.AutoUpdateColor = false;
             painter.applySimpleMaterial = false;
@@ -237,7 +244,7 @@ void DressMechanisms() {
         painter.applySimpleMaterial = false;
         rune->colorChangers.emplace_back(&painter);
         GameObject& mark = GameObject::Create("Glyph", &object);
-        mark.AddComponent<MeshRenderer>().SetShape(Shape(shapes::kRuneGlyph, glm::vec3(1), {glyph}));
+        Draw(mark, Shape(shapes::kRuneGlyph, glm::vec3(1), {glyph}));
     }
 }
 
@@ -270,7 +277,7 @@ void DressCharacters() {
         GameObject* shadowAt = player->shadowJoint ? player->shadowJoint.get() : body;
         if (!shadowAt->Find("Shadow")) {
             GameObject& shadow = GameObject::Create("Shadow", shadowAt);
-            shadow.AddComponent<MeshRenderer>().SetShape(Shape(shapes::kShadow, glm::vec3(0.8f)));
+            Draw(shadow, Shape(shapes::kShadow, glm::vec3(0.8f)));
         }
     }
     for (WalkTarget* marker : engine.FindObjectsOfType<WalkTarget>(true)) {
@@ -290,7 +297,7 @@ void DressBase(const Board& board) {
                    board.hi.z - board.lo.z + 1 + 2 * kBaseMargin};
     GameObject& base = GameObject::Create("Base");
     base.SetPosition({(board.lo.x + board.hi.x) * 0.5f, board.floor, (board.lo.z + board.hi.z) * 0.5f});
-    base.AddComponent<MeshRenderer>().SetShape(Shape(shapes::kBase, size));
+    Draw(base, Shape(shapes::kBase, size));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
-#include "platform/DioramaShapes.h"
+#include "look/DioramaShapes.h"
 
 namespace trio::test {
 namespace {
@@ -20,11 +20,11 @@ MeshShape Shape(const std::string& name, glm::vec3 size = glm::vec3(1), std::vec
     return shape;
 }
 
-PartedMesh Make(const MeshShape& shape) {
+Mesh Make(const MeshShape& shape) {
     std::string error;
-    std::optional<PartedMesh> made = MakeDioramaShape(shape, error);
+    std::optional<Mesh> made = MakeDioramaShape(shape, error);
     EXPECT_TRUE(made) << shape.name << ": " << error;
-    return made ? std::move(*made) : PartedMesh{};
+    return made ? std::move(*made) : Mesh{};
 }
 
 glm::vec3 FaceNormal(const Mesh& mesh, size_t t) {
@@ -60,15 +60,14 @@ TEST(DioramaShapes, EveryShapeStandsOnItsOriginWithPartsCoveringItsTriangles) {
         {shapes::kRuneGlyph, 0.21f, 0.45f},
     };
     for (const Case& c : cases) {
-        PartedMesh made = Make(Shape(c.name));
-        const Mesh& mesh = made.mesh;
+        const Mesh mesh = Make(Shape(c.name));
         ASSERT_GT(mesh.triangles().size(), 0u) << c.name;
         EXPECT_NEAR(mesh.boundsMin().y, c.lowest, 0.01f) << c.name;
         EXPECT_NEAR(mesh.boundsMax().y, c.highest, 0.01f) << c.name;
         EXPECT_EQ(mesh.normals().size(), mesh.vertices().size()) << c.name;
         EXPECT_EQ(mesh.colors().size(), mesh.vertices().size()) << c.name;
         uint32_t covered = 0;
-        for (const MeshPart& part : made.parts) {
+        for (const MeshPart& part : mesh.parts()) {
             EXPECT_EQ(part.firstIndex, covered) << c.name << " " << part.name;
             covered += part.indexCount;
         }
@@ -81,8 +80,8 @@ TEST(DioramaShapes, PosedShapesAreTheOnesWithMovingParts) {
         EXPECT_TRUE(IsPosedShape(name));
     for (const char* name : {shapes::kTile, shapes::kLadder, shapes::kShadow, "Box"})
         EXPECT_FALSE(IsPosedShape(name));
-    EXPECT_EQ(Make(Shape(shapes::kCharacter)).parts.size(), 3u);
-    EXPECT_EQ(Make(Shape(shapes::kLever)).parts.size(), 2u);
+    EXPECT_EQ(Make(Shape(shapes::kCharacter)).parts().size(), 3u);
+    EXPECT_EQ(Make(Shape(shapes::kLever)).parts().size(), 2u);
 }
 
 TEST(DioramaShapes, BlocksAndRoundShapesFaceOutwards) {
@@ -98,8 +97,7 @@ TEST(DioramaShapes, BlocksAndRoundShapesFaceOutwards) {
         {Shape(shapes::kShadow), {0, -1, 0}},
     };
     for (const Case& c : cases) {
-        PartedMesh made = Make(c.shape);
-        const Mesh& mesh = made.mesh;
+        const Mesh mesh = Make(c.shape);
         for (size_t t = 0; t + 2 < mesh.triangles().size(); t += 3) {
             glm::vec3 centre =
                 (mesh.vertices()[mesh.triangles()[t]] + mesh.vertices()[mesh.triangles()[t + 1]] +
@@ -110,13 +108,13 @@ TEST(DioramaShapes, BlocksAndRoundShapesFaceOutwards) {
         }
     }
     // The character's head: every triangle of the head's ellipsoid looks away from its centre.
-    PartedMesh character = Make(Shape(shapes::kCharacter));
-    const MeshPart& head = character.parts[1];
+    const Mesh character = Make(Shape(shapes::kCharacter));
+    const MeshPart& head = character.parts()[1];
     ASSERT_EQ(head.name, "Head");
     const glm::vec3 headCentre{0, 0.76f, 0.02f};
     int outward = 0, total = 0;
     for (uint32_t t = head.firstIndex; t < head.firstIndex + head.indexCount; t += 3) {
-        const Mesh& mesh = character.mesh;
+        const Mesh& mesh = character;
         glm::vec3 a = mesh.vertices()[mesh.triangles()[t]];
         glm::vec3 unit = (a - headCentre) / glm::vec3(0.22f, 0.20f, 0.21f);
         if (std::abs(glm::length(unit) - 1) > 0.01f) continue;  // the tuft
@@ -128,18 +126,18 @@ TEST(DioramaShapes, BlocksAndRoundShapesFaceOutwards) {
 }
 
 TEST(DioramaShapes, TileSizeGivesFootprintAndDepth) {
-    PartedMesh made = Make(Shape(shapes::kTile, {2, 0.5f, 3}));
-    EXPECT_NEAR(made.mesh.boundsMin().x, -1, 1e-5f);
-    EXPECT_NEAR(made.mesh.boundsMax().z, 1.5f, 1e-5f);
-    EXPECT_NEAR(made.mesh.boundsMin().y, -0.5f, 1e-5f);
+    const Mesh made = Make(Shape(shapes::kTile, {2, 0.5f, 3}));
+    EXPECT_NEAR(made.boundsMin().x, -1, 1e-5f);
+    EXPECT_NEAR(made.boundsMax().z, 1.5f, 1e-5f);
+    EXPECT_NEAR(made.boundsMin().y, -0.5f, 1e-5f);
     // The top is flat at the standing height and takes the first colour.
     Color top{0.1f, 0.2f, 0.3f, 1}, side{0.4f, 0.5f, 0.6f, 1};
-    PartedMesh coloured = Make(Shape(shapes::kTile, glm::vec3(1), {top, side}));
-    for (size_t i = 0; i < coloured.mesh.vertices().size(); ++i) {
-        if (coloured.mesh.normals()[i].y > 0.99f) {
-            EXPECT_EQ(coloured.mesh.colors()[i], top);
-        } else if (std::abs(coloured.mesh.normals()[i].y) < 0.01f) {
-            EXPECT_EQ(coloured.mesh.colors()[i], side);
+    const Mesh coloured = Make(Shape(shapes::kTile, glm::vec3(1), {top, side}));
+    for (size_t i = 0; i < coloured.vertices().size(); ++i) {
+        if (coloured.normals()[i].y > 0.99f) {
+            EXPECT_EQ(coloured.colors()[i], top);
+        } else if (std::abs(coloured.normals()[i].y) < 0.01f) {
+            EXPECT_EQ(coloured.colors()[i], side);
         }
     }
 }
@@ -155,12 +153,12 @@ TEST(DioramaShapes, ColoursAreCheckedAndOneColourKeepsTheEyesDark) {
     EXPECT_EQ(error, "unknown mesh shape \"Teapot\"");
 
     Color red{1, 0, 0, 1};
-    PartedMesh character = Make(Shape(shapes::kCharacter, glm::vec3(1), {red}));
-    const MeshPart& eyes = character.parts[2];
+    const Mesh character = Make(Shape(shapes::kCharacter, glm::vec3(1), {red}));
+    const MeshPart& eyes = character.parts()[2];
     ASSERT_EQ(eyes.name, "Eyes");
-    const Color eye = character.mesh.colors()[character.mesh.triangles()[eyes.firstIndex]];
+    const Color eye = character.colors()[character.triangles()[eyes.firstIndex]];
     EXPECT_LT(eye.r, 0.2f) << "the eyes keep their own dark colour";
-    EXPECT_EQ(character.mesh.colors()[character.mesh.triangles()[0]], red);
+    EXPECT_EQ(character.colors()[character.triangles()[0]], red);
 }
 
 TEST(DioramaShapes, RegisteredShapesAreMadeByTheMeshLibraryHeadless) {
@@ -173,6 +171,7 @@ TEST(DioramaShapes, RegisteredShapesAreMadeByTheMeshLibraryHeadless) {
         std::shared_ptr<Mesh> mesh = MeshLibrary::Current().Get(Shape(name));
         ASSERT_TRUE(mesh) << name;
         EXPECT_GT(mesh->vertexCount(), 0) << name;
+        EXPECT_EQ(mesh->parts(), Make(Shape(name)).parts()) << name << " keeps its parts in the library";
     }
     EXPECT_TRUE(log.lines().empty());
     Log::SetEcho(true);

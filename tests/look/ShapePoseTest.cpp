@@ -2,8 +2,8 @@
 // parts of a character, a lever and the tap marker end up.
 #include <gtest/gtest.h>
 
-#include "platform/DioramaShapes.h"
-#include "platform/ShapePoses.h"
+#include "look/DioramaShapes.h"
+#include "look/ShapePose.h"
 
 namespace trio::test {
 namespace {
@@ -89,6 +89,28 @@ TEST(ShapePoses, LeverHandleFollowsPullAndTheMarkerHides) {
     PartMatrices(shapes::kTapMarker, glm::vec3(1), PoseOf(shapes::kTapMarker, {&hidden, 1}), parts);
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_NEAR(glm::length(Carry(parts[0], {0.4f, 0, 0})), 0, 1e-5f);
+}
+
+// The names the state dump shows, from the same states that pick the pose.
+TEST(ShapePoses, PosesAreNamedForTheDump) {
+    struct Case {
+        const char* shape;
+        const char* state;  // nullptr: no animator
+        const char* pose;
+    };
+    const Case cases[] = {
+        {shapes::kCharacter, "LadderUp1", "Climbing"}, {shapes::kCharacter, "Sitting_Idle", "Sitting"},
+        {shapes::kCharacter, nullptr, "Idle"},         {shapes::kLever, "Pull", "Pulling"},
+        {shapes::kLever, "Pulled", "Pulled"},          {shapes::kLever, "Release", "Releasing"},
+        {shapes::kLever, nullptr, "Resting"},          {shapes::kTapMarker, "Hidden", "Hidden"},
+        {shapes::kTapMarker, "Shown", "Shown"},        {shapes::kTile, "Idle", "Still"},
+    };
+    for (const Case& c : cases) {
+        AnimatorStateInfo state = State(c.state ? c.state : "");
+        std::span<const AnimatorStateInfo> layers =
+            c.state ? std::span<const AnimatorStateInfo>(&state, 1) : std::span<const AnimatorStateInfo>();
+        EXPECT_EQ(PoseNameOf(c.shape, layers), c.pose) << c.shape << " " << (c.state ? c.state : "-");
+    }
 }
 
 TEST(ShapePoses, BlendMovesPartWay) {

@@ -1,0 +1,16 @@
+// The look of a level scene, in the window and headless alike: the diorama's
+// procedural meshes for the board's objects that the level was built without,
+// posed where they follow an animation, and a base under the board.
+#pragma once
+
+namespace trio {
+
+// Gives every tile, blocker, ladder, portal, pad, rune, lever, door, lock piece,
+// pot, character, tap marker and shadow of the running scene its mesh, unless
+// it has a renderer already (content may give them their own), a ShapePose
+// beside each posed shape, and adds the base under the board. Call it once the
+// level's objects exist and have woken, before they start (the level
+// registry does, as each level scene loads).
+void DressLevel();
+
+}  // namespace trio
