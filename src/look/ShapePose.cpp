@@ -3,7 +3,6 @@
 #include "look/ShapePose.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -30,11 +29,11 @@ const glm::vec3 kHandlePivot{0, 0.12f, 0};
 constexpr float kHandleRest = -35;
 constexpr float kHandlePulled = 35;
 
+// Whether text holds word (lower case), in any case. Every posed shape asks
+// this a few times a frame, so it copies nothing.
 bool Contains(std::string_view text, std::string_view word) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return lower.find(word) != std::string::npos;
+    auto same = [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; };
+    return std::search(text.begin(), text.end(), word.begin(), word.end(), same) != text.end();
 }
 
 float Fraction(float x) {
@@ -244,14 +243,17 @@ std::string_view PoseNameOf(std::string_view shape, std::span<const AnimatorStat
 
 void ShapePose::OnEnable() {
     fresh_ = true;
+    renderer_ = gameObject().GetComponent<MeshRenderer>();
+    animator_ = gameObject().GetComponentInParent<Animator>();
 }
 
 void ShapePose::LateUpdate() {
-    MeshRenderer* renderer = gameObject().GetComponent<MeshRenderer>();
+    if (!renderer_) renderer_ = gameObject().GetComponent<MeshRenderer>();
+    MeshRenderer* renderer = renderer_.get();
     if (!renderer) return;
+    if (!animator_) animator_ = gameObject().GetComponentInParent<Animator>();
     layers_.clear();
-    if (const Animator* animator = gameObject().GetComponentInParent<Animator>();
-        animator && animator->isValid()) {
+    if (const Animator* animator = animator_.get(); animator && animator->isValid()) {
         for (int i = 0; i < animator->layerCount(); ++i)
             if (i == 0 || animator->GetLayerWeight(i) > 0)
                 layers_.push_back(animator->GetCurrentStateInfo(i));

@@ -14,8 +14,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Ref.h"
 
 namespace trio {
+
+class MeshRenderer;
 
 // What a character is doing, as far as its look goes.
 enum class BodyPose { Idle, Sitting, Walking, Climbing, Hopping, Stacked };
@@ -67,7 +70,7 @@ std::string_view PoseNameOf(std::string_view shape, std::span<const AnimatorStat
 
 // Poses the MeshRenderer on its object, a posed shape, from the animation
 // states of the nearest Animator on the object or above it (the first layer,
-// and later ones that weigh anything). Each frame, once the animators have
+// and later ones that weigh anything), both found as it is enabled. Each frame, once the animators have
 // advanced, it works out the pose the states show, blends towards it over
 // about a tenth of a second of game time (so it stands still while the game
 // is paused; a pose that is new, on enabling, is taken at once) and gives the
@@ -85,6 +88,8 @@ class ShapePose : public Component {
     const PoseValues& values() const { return values_; }
 
   private:
+    Ref<MeshRenderer> renderer_;
+    Ref<Animator> animator_;
     PoseValues values_;
     bool fresh_ = true;
     std::string shape_;

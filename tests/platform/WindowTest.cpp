@@ -294,6 +294,8 @@ TEST(Window, DrawsTheSceneAHeadlessRunDescribes) {
     for (const char* level : {"Playground", "Level1_1"}) {
         const nlohmann::json headless = HeadlessLook(level, kFrames);
         ASSERT_TRUE(headless.is_object()) << level << ": the dump has no look";
+        EXPECT_GT(headless["meshes"]["Tile"].size(), 0u) << level;
+        EXPECT_GE(headless["posed"].size(), 6u) << level << ": the characters and their markers";
 
         Log::SetEcho(false);
         TempDataFolder data;

@@ -19,7 +19,10 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
     size_t n = vertices_.size();
     if (normals_.size() != n) normals_.clear();
     if (uv_.size() != n) uv_.clear();
-    if (colors_.size() != n) colors_.clear();
+    if (colors_.size() != n) {
+        colors_.clear();
+        oneColor_.reset();
+    }
     if (std::any_of(triangles_.begin(), triangles_.end(), [n](uint32_t i) { return i >= n; })) {
         triangles_.clear();
         parts_.clear();
@@ -57,16 +60,22 @@ bool Mesh::SetUV(std::vector<glm::vec2> uv) {
 
 bool Mesh::SetColors(std::vector<Color> colors) {
     if (!SetPerVertex(colors_, std::move(colors), vertices_.size(), name_, "colours")) return false;
+    oneColor_.reset();
     version_ = NextVersion();
     return true;
 }
 
 void Mesh::SetColor(const Color& color) {
-    // Painted the same again (a colour held from frame to frame): nothing to upload.
+    // Painted the same again (a colour held from frame to frame): nothing to
+    // upload, and once known nothing to compare.
+    if (oneColor_ && *oneColor_ == color) return;
     if (colors_.size() == vertices_.size() &&
-        std::all_of(colors_.begin(), colors_.end(), [&color](const Color& c) { return c == color; }))
+        std::all_of(colors_.begin(), colors_.end(), [&color](const Color& c) { return c == color; })) {
+        oneColor_ = color;
         return;
+    }
     colors_.assign(vertices_.size(), color);
+    oneColor_ = color;
     version_ = NextVersion();
 }
 

@@ -88,6 +88,7 @@ class Mesh {
     std::vector<glm::vec3> normals_;
     std::vector<glm::vec2> uv_;
     std::vector<Color> colors_;
+    std::optional<Color> oneColor_;  // every vertex's colour, when SetColor gave them one
     std::vector<uint32_t> triangles_;
     std::vector<MeshPart> parts_;
     uint64_t version_ = 0;

@@ -206,6 +206,16 @@ TEST_F(MeshTest, VersionsNameContentsAcrossMeshes) {
     uint64_t before = b.version();
     b.RecalculateNormals();
     EXPECT_GT(b.version(), before);
+
+    // The same colour again changes nothing; after other colours it paints again.
+    const Color red{1, 0, 0, 1};
+    const uint64_t painted = a.version();
+    a.SetColor(red);
+    EXPECT_EQ(a.version(), painted);
+    ASSERT_TRUE(a.SetColors(std::vector<Color>(static_cast<size_t>(a.vertexCount()), Color::White())));
+    a.SetColor(red);
+    EXPECT_EQ(a.colors().back(), red);
+    EXPECT_GT(a.version(), painted);
 }
 
 }  // namespace
