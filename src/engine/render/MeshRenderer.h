@@ -75,8 +75,8 @@ class MeshRenderer : public Renderer {
 
     // Where each part of the mesh is drawn, in the renderer's own space, in the
     // mesh's part order; empty (as a new shape leaves it), or of another
-    // count than the parts, the mesh is drawn whole. Whatever poses the mesh
-    // sets them each frame.
+    // count than the parts, the mesh is drawn whole. The component that poses
+    // the mesh sets them each frame.
     const std::vector<glm::mat4>& partPoses() const { return partPoses_; }
     void SetPartPoses(const std::vector<glm::mat4>& poses) { partPoses_.assign(poses.begin(), poses.end()); }
 
