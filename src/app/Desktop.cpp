@@ -108,8 +108,7 @@ bool OpenWindow(const DesktopOptions& options, const LoopMode& mode, Window& win
 
 // The level list's scenes, the question before leaving each level as it
 // loads (the level registry dresses it), and the first scene: `level` when
-// given, else the level list. 0, or the exit status
-// of bad usage.
+// given, else the level list. 0, or the exit status of bad usage.
 int LoadFirstScene(Engine& engine, const std::string& level) {
     std::string error;
     LevelRegistry& levels = engine.System<LevelRegistry>();
