@@ -576,7 +576,7 @@ int RunHeadless(const RunnerOptions& options, const std::string& contentOption) 
     const std::string name = levels.Resolve(options.level, error);
     if (name.empty()) return BadUsage("--level " + options.level + ": " + error);
     LevelLoad load = levels.Load(name);
-    for (const LevelProblem& problem : load.problems) std::cerr << problem.Text() << "\n";
+    for (const ContentProblem& problem : load.problems) std::cerr << problem.Text() << "\n";
     if (!load.ok()) return kRunBadUsage;
     const int checkpoints = static_cast<int>(load.level.checkpoints.size());
     if (options.checkpoint > checkpoints)

@@ -3,8 +3,11 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "engine/core/ContentProblem.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/SavedData.h"
 
@@ -39,16 +42,16 @@ int Write(const std::string& jsonPath, const std::string& outPath) {
     FileRead file;
     int status = 0;
     if (!ReadInput("write", jsonPath, file, status)) return status;
-    nlohmann::ordered_json json;
-    // The parser reports where the text goes wrong only through its exception; this is the boundary.
-    try {
-        json = nlohmann::ordered_json::parse(file.bytes.begin(), file.bytes.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        return Fail("write", jsonPath, std::string("not valid JSON: ") + e.what());
+    ContentProblems problems(jsonPath);
+    const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+    std::optional<nlohmann::ordered_json> json = ParseContentJson<nlohmann::ordered_json>(text, problems);
+    if (!json) {
+        std::cerr << "trio save write: " << problems.Take().front().Text() << "\n";
+        return 1;
     }
     SavedData data;
     std::string error;
-    if (!SavedDataFromJson(json, data, error)) return Fail("write", jsonPath, error);
+    if (!SavedDataFromJson(*json, data, error)) return Fail("write", jsonPath, error);
     if (FileStatus written = WriteFileAtomically(outPath, SerializeSavedData(data)); !written)
         return Fail("write", outPath, written.error);
     return 0;

@@ -4,36 +4,120 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "content/CharacterColors.h"
 #include "content/GameContent.h"
 #include "content/LevelBlueprint.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/core/ContentProblem.h"
+#include "engine/input/InputBindings.h"
 
 namespace trio {
 
 namespace {
 
-// The files a list of arguments names: a folder's .json files, sorted, or the file itself.
-std::vector<std::filesystem::path> Expand(const std::vector<std::string>& arguments) {
-    std::vector<std::filesystem::path> files;
-    for (const std::string& argument : arguments) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(argument, error)) {
-            files.emplace_back(argument);
-            continue;
-        }
-        std::vector<std::filesystem::path> found;
-        for (std::filesystem::directory_iterator it(argument, error), end; !error && it != end;
-             it.increment(error))
-            if (it->path().extension() == ".json") found.push_back(it->path());
-        std::sort(found.begin(), found.end());
-        files.insert(files.end(), found.begin(), found.end());
+// Checks one file's JSON with the reader the game loads it with.
+using Check = void (*)(const Json& json, const std::filesystem::path& file, ContentProblems& problems);
+
+void CheckLevel(const Json& json, const std::filesystem::path&, ContentProblems& problems) {
+    ReadLevel(json, problems);
+}
+
+void CheckController(const Json& json, const std::filesystem::path&, ContentProblems& problems) {
+    AnimatorController::Parse(json, problems);
+}
+
+void CheckBindings(const Json& json, const std::filesystem::path&, ContentProblems& problems) {
+    InputBindings::Parse(json, problems);
+}
+
+void CheckBank(const Json& json, const std::filesystem::path& file, ContentProblems& problems) {
+    SoundBank bank;
+    bank.Parse(json, file.parent_path(), problems);
+}
+
+void CheckColors(const Json& json, const std::filesystem::path&, ContentProblems& problems) {
+    CharacterColors colors;
+    colors.Read(json, problems);
+}
+
+// One kind of content file: where the content folder keeps it (every .json
+// file of `folder`, or the one file `file` of it) and how it is checked.
+struct ContentKind {
+    const char* folder;  // "" for the content folder itself
+    const char* file;    // nullptr: every .json file of the folder
+    Check check;
+};
+
+// Every kind of content file the game reads; a new kind is one more line.
+// The first is what a file of no other kind is taken for.
+constexpr ContentKind kKinds[] = {
+    {"levels", nullptr, CheckLevel},           {"animation", nullptr, CheckController},
+    {"input", "bindings.json", CheckBindings}, {"audio", "bank.json", CheckBank},
+    {"", "colors.json", CheckColors},
+};
+
+// A named file is of the kind its folder holds (animation/, input/, audio/),
+// or of its name (colors.json); anything else is a level.
+const ContentKind& KindOf(const std::filesystem::path& file) {
+    const std::string folder = file.parent_path().filename().string();
+    const std::string name = file.filename().string();
+    for (const ContentKind& kind : kKinds) {
+        const bool byFolder = *kind.folder && folder == kind.folder;
+        const bool byName = !*kind.folder && name == kind.file;
+        if (byFolder || byName) return kind;
+    }
+    return kKinds[0];
+}
+
+// The .json files of a folder, sorted.
+std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".json") found.push_back(it->path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+struct ContentFile {
+    std::filesystem::path path;
+    std::string name;  // as problems name it
+    const ContentKind* kind;
+};
+
+// Every content file of the content folder, named by its place in it ("levels/Level1_2.json").
+std::vector<ContentFile> ContentFiles(const std::filesystem::path& content) {
+    std::vector<ContentFile> files;
+    for (const ContentKind& kind : kKinds) {
+        const std::filesystem::path folder = content / kind.folder;
+        std::vector<std::filesystem::path> paths =
+            kind.file ? std::vector<std::filesystem::path>{folder / kind.file} : JsonFiles(folder);
+        for (const std::filesystem::path& path : paths)
+            files.push_back({path, path.lexically_relative(content).string(), &kind});
     }
     return files;
 }
 
-int Validate(std::vector<std::string> arguments, const std::string& contentOption) {
+// The files a list of arguments names: a folder's .json files, or the file itself.
+std::vector<ContentFile> NamedFiles(const std::vector<std::string>& arguments) {
+    std::vector<ContentFile> files;
+    for (const std::string& argument : arguments) {
+        std::error_code error;
+        std::vector<std::filesystem::path> paths = std::filesystem::is_directory(argument, error)
+                                                       ? JsonFiles(argument)
+                                                       : std::vector<std::filesystem::path>{argument};
+        for (const std::filesystem::path& path : paths) files.push_back({path, path.string(), &KindOf(path)});
+    }
+    return files;
+}
+
+int Validate(const std::vector<std::string>& arguments, const std::string& contentOption) {
+    std::vector<ContentFile> files;
     if (arguments.empty()) {
         std::string error;
         std::filesystem::path content = LocateContentFolder(contentOption, error);
@@ -41,28 +125,31 @@ int Validate(std::vector<std::string> arguments, const std::string& contentOptio
             std::cerr << "trio validate: " << error << "\n";
             return 2;
         }
-        arguments.push_back((content / "levels").string());
+        files = ContentFiles(content);
+    } else {
+        files = NamedFiles(arguments);
     }
-    const std::vector<std::filesystem::path> files = Expand(arguments);
-    size_t problems = 0;
-    for (const std::filesystem::path& file : files) {
-        LevelLoad load = LoadLevelFile(file);
-        for (const LevelProblem& problem : load.problems) std::cout << problem.Text() << "\n";
-        problems += load.problems.size();
+    size_t count = 0;
+    for (const ContentFile& file : files) {
+        ContentProblems problems(file.name);
+        if (std::optional<Json> json = ReadContentJson(file.path, problems))
+            file.kind->check(*json, file.path, problems);
+        count += problems.size();
+        for (const ContentProblem& problem : problems.Take()) std::cout << problem.Text() << "\n";
     }
-    std::cout << "validate: " << files.size() << (files.size() == 1 ? " file, " : " files, ") << problems
-              << (problems == 1 ? " problem" : " problems") << "\n";
-    return problems == 0 ? 0 : 1;
+    std::cout << "validate: " << files.size() << (files.size() == 1 ? " file, " : " files, ") << count
+              << (count == 1 ? " problem" : " problems") << "\n";
+    return count == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 void AddValidateCommand(CLI::App& app, int& status, const std::string& contentOption) {
-    CLI::App* validate = app.add_subcommand("validate", "Check level files and print every problem");
+    CLI::App* validate = app.add_subcommand("validate", "Check content files and print every problem");
     validate->fallthrough();
     auto files = std::make_shared<std::vector<std::string>>();
     validate->add_option("FILES", *files,
-                         "Level files or folders (default: every level of the content folder)");
+                         "Content files or folders (default: every content file of the content folder)");
     validate->callback([&status, &contentOption, files] { status = Validate(*files, contentOption); });
 }
 

@@ -108,12 +108,7 @@ WaypointGlobals& BoardBuilder::Tile(const glm::vec3& position, const TileDesign&
     slab.center = {0, -kSlabHeight / 2, 0};
 
     WaypointGlobals& globals = object.AddComponent<WaypointGlobals>();
-    globals.playerSpecificTile = design.playerSpecificTile;
-    globals.animClip = design.animClip;
-    globals.canBoostIn = design.canBoostIn;
-    globals.canBoostOut = design.canBoostOut;
-    globals.walkable = design.walkable;
-    globals.SurfaceType = design.surface;
+    static_cast<TileSettings&>(globals) = design;
     globals.myMoveable = design.moveable;
     for (Waypoint::TileType kind : design.options) NewOption(object, kind, design.laserPlatforms);
     return globals;
@@ -133,7 +128,7 @@ LaserPlatform& BoardBuilder::LaserPlatformTile(const glm::vec3& position, int pl
     TileDesign design;
     design.options = {};
     design.playerSpecificTile = player;
-    design.surface = WaypointGlobals::SurfaceTypes::Laser;
+    design.SurfaceType = WaypointGlobals::SurfaceTypes::Laser;
     WaypointGlobals& tile = Tile(position, design);
     Engine::Construction construction(Engine::Current());
     LaserPlatform& platform = tile.gameObject().AddComponent<LaserPlatform>();

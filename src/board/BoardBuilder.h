@@ -36,14 +36,9 @@ void RegisterBoardComponents();
 // construction, so its fields are set before it wakes.
 class BoardBuilder {
   public:
-    struct TileDesign {
+    // A tile: its options, the settings its record takes, and where it stands.
+    struct TileDesign : TileSettings {
         std::vector<Waypoint::TileType> options{Waypoint::TileType::Generic};
-        int playerSpecificTile = 0;
-        int animClip = 0;
-        bool canBoostIn = true;
-        bool canBoostOut = true;
-        bool walkable = true;
-        WaypointGlobals::SurfaceTypes surface = WaypointGlobals::SurfaceTypes::Stone;
         float yaw = 0;                 // degrees about the vertical axis
         GameObject* parent = nullptr;  // e.g. the moving part of a moveable
         // LaserBridge options are LaserPlatforms; their caller gives them their

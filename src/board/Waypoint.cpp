@@ -67,22 +67,26 @@ void WaypointGlobals::Awake() {
     for (Waypoint* option : gameObject().GetComponents<Waypoint>()) waypointOptions.emplace_back(option);
 }
 
-void WaypointGlobals::Describe(Fields& f) {
-    f("playerSpecificTile", playerSpecificTile);
-    f("animClip", animClip);
+void TileSettings::Describe(Fields& f, std::string_view surfaceKey) {
+    f("playerSpecificTile", playerSpecificTile).Range(0, 3);
+    f("animClip", animClip).Min(0);
     f("canBoostIn", canBoostIn);
     f("canBoostOut", canBoostOut);
+    f("walkable", walkable);
+    f(surfaceKey, SurfaceType);
+    f("triggersAchievement", triggersAchievement);
+    f("achievement", achievement);
+    f("playerRequiredForAchievement", playerRequiredForAchievement).Range(0, 3);
+    f("collectionDelay", collectionDelay).Min(0, "seconds");
+}
+
+void WaypointGlobals::Describe(Fields& f) {
+    TileSettings::Describe(f, "SurfaceType");
     f("groundTarget", groundTarget);
     f("myButton", myButton);
     f("myMoveable", myMoveable);
-    f("SurfaceType", SurfaceType);
-    f("walkable", walkable);
     f("playerPathUsing", playerPathUsing);
     f("playerUsing", playerUsing);
-    f("triggersAchievement", triggersAchievement);
-    f("achievement", achievement);
-    f("playerRequiredForAchievement", playerRequiredForAchievement);
-    f("collectionDelay", collectionDelay);
 }
 
 void WaypointGlobals::SetPlayerUsing(int value) {

@@ -1,5 +1,6 @@
-// The tile graph: Waypoint (one option of a tile, a node of the path search) and
-// WaypointGlobals (the record shared by every option of a tile).
+// The tile graph: Waypoint (one option of a tile, a node of the path search),
+// WaypointGlobals (the record shared by every option of a tile) and
+// TileSettings (the part of that record a designer sets).
 #pragma once
 
 #include <string_view>
@@ -89,31 +90,41 @@ class Waypoint : public Component {
     uint32_t retraceMark_ = 0;
 };
 
-// The record of a tile, shared by its options: kind-independent flags, links
-// to the tile's button and moveable, occupancy, reservation and search scratch.
-class WaypointGlobals : public Component {
-  public:
+// The fields of a tile record that a designer sets: one record written in
+// level files (TileBlueprint), carried by the board builder's design of a
+// tile (BoardBuilder::TileDesign) and held by the tile (WaypointGlobals).
+struct TileSettings {
     enum class SurfaceTypes { Stone = 0, Wood = 1, Snow = 2, Laser = 3 };
 
-    int playerSpecificTile = 0;
+    int playerSpecificTile = 0;  // the one character the tile is for; 0 everyone
     int animClip = 0;
     bool canBoostIn = true;
     bool canBoostOut = true;
+    bool walkable = true;
+    SurfaceTypes SurfaceType = SurfaceTypes::Stone;
+    bool triggersAchievement = false;
+    AchievementTypes achievement = AchievementTypes::BoostUp;
+    int playerRequiredForAchievement = 0;  // 0: any character
+    float collectionDelay = 0;
+
+    // The fields with their ranges. Level files name the surface "surface",
+    // the tile record's own fields "SurfaceType".
+    void Describe(Fields& f, std::string_view surfaceKey = "surface");
+};
+
+// The record of a tile, shared by its options: the designer's settings, links
+// to the tile's button and moveable, occupancy, reservation and search scratch.
+class WaypointGlobals : public Component, public TileSettings {
+  public:
     Ref<GameObject> groundTarget;
     Ref<GroundButton> myButton;
     Ref<Moveable> myMoveable;
-    SurfaceTypes SurfaceType = SurfaceTypes::Stone;
     int gCost = 0;
     int hCost = 0;
     Ref<Waypoint> parent;
-    bool walkable = true;
     int playerPathUsing = 0;
     int playerUsing = 0;
     std::vector<Ref<Waypoint>> waypointOptions;
-    bool triggersAchievement = false;
-    AchievementTypes achievement = AchievementTypes::BoostUp;
-    int playerRequiredForAchievement = 0;
-    float collectionDelay = 0;
 
     // Clears the reservation and collects the tile's options in component
     // order; options added later join the list themselves.

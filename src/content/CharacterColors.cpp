@@ -1,7 +1,6 @@
 #include "content/CharacterColors.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -12,78 +11,59 @@ namespace trio {
 
 namespace {
 
-class Problems {
-  public:
-    explicit Problems(const std::filesystem::path& file) : file_(file.string()) {}
-    void Add(const std::string& where, const std::string& what) {
-        Log::Line("Content: " + file_ + ": " + where + ": " + what);
-        ok_ = false;
-    }
-    bool ok() const { return ok_; }
-
-  private:
-    std::string file_;
-    bool ok_ = true;
-};
-
-void ReadOff(const Json& off, const char* key, Color& out, Problems& problems) {
-    if (!off.contains(key)) return;
-    if (!fields::ReadColor(off[key], out))
-        problems.Add(std::string("/buttonOff/") + key, "not a colour [r, g, b, a]");
-}
-
-std::vector<PlayerColors::ColorProfile> ReadProfiles(const Json& entry, const std::string& where,
-                                                     Problems& problems) {
+// The profiles of one entry of "characters"; the well-formed ones are kept.
+std::vector<PlayerColors::ColorProfile> ReadProfiles(const Json& entry, const std::string& at,
+                                                     ContentProblems& problems) {
     std::vector<PlayerColors::ColorProfile> profiles;
-    if (!entry.is_object() || !entry.contains("profiles") || !entry["profiles"].is_array()) {
-        problems.Add(where, "has no list of profiles");
+    Fields f = Fields::Loader(entry, problems, at);
+    std::string name;  // for the designer
+    f("name", name);
+    const Json* list = f.Raw("profiles");
+    f.RefuseUnknownKeys();
+    if (!f.valid()) return profiles;
+    if (!list || !list->is_array()) {
+        problems.Add(at, "has no list of profiles");
         return profiles;
     }
-    const Json& list = entry["profiles"];
-    for (size_t i = 0; i < list.size(); ++i) {
-        const std::string place = where + "/profiles/" + std::to_string(i);
+    for (size_t i = 0; i < list->size(); ++i) {
         PlayerColors::ColorProfile profile;
-        Fields f = Fields::Loader(list[i]);
-        profile.Describe(f);
-        for (const std::string& error : f.errors()) problems.Add(place, error);
-        for (const std::string& key : f.UnknownKeys()) problems.Add(place + "/" + key, "unknown field");
-        if (f.ok()) profiles.push_back(profile);
+        if (ReadRecord((*list)[i], profile, problems, PointerTo(f.At("profiles"), i)))
+            profiles.push_back(profile);
     }
     return profiles;
 }
 
 }  // namespace
 
-bool CharacterColors::Load(const std::filesystem::path& file) {
-    Problems problems(file);
-    std::ifstream in(file);
-    if (!in) {
-        problems.Add("the file", "cannot be read");
-        return false;
+bool CharacterColors::Read(const Json& root, ContentProblems& problems) {
+    const size_t before = problems.size();
+    Fields f = Fields::Loader(root, problems);
+    if (!f.valid()) return false;
+    std::string about;  // for the designer
+    f("about", about);
+    if (const Json* off = f.Raw("buttonOff")) {
+        Fields colors = Fields::Loader(*off, problems, f.At("buttonOff"));
+        colors("main", mainOff)("accent", accentOff)("tertiary", tertiaryOff);
+        colors.RefuseUnknownKeys();
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json root = Json::parse(text.str(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        problems.Add("the file", "is not a JSON object");
-        return false;
-    }
-    if (root.contains("buttonOff")) {
-        const Json& off = root["buttonOff"];
-        ReadOff(off, "main", mainOff, problems);
-        ReadOff(off, "accent", accentOff, problems);
-        ReadOff(off, "tertiary", tertiaryOff, problems);
-    }
-    if (root.contains("characters")) {
-        const Json& characters = root["characters"];
-        if (!characters.is_array() || characters.size() > 3) {
-            problems.Add("/characters", "not a list of the three characters");
+    if (const Json* characters = f.Raw("characters")) {
+        if (!characters->is_array() || characters->size() > 3) {
+            problems.Add(f.At("characters"), "not a list of the three characters");
         } else {
-            for (size_t i = 0; i < characters.size(); ++i)
-                profiles[i + 1] = ReadProfiles(characters[i], "/characters/" + std::to_string(i), problems);
+            for (size_t i = 0; i < characters->size(); ++i)
+                profiles[i + 1] = ReadProfiles((*characters)[i], PointerTo(f.At("characters"), i), problems);
         }
     }
-    return problems.ok();
+    f.RefuseUnknownKeys();
+    return problems.size() == before;
+}
+
+bool CharacterColors::Load(const std::filesystem::path& file) {
+    ContentProblems problems(file.string());
+    if (std::optional<Json> root = ReadContentJson(file, problems)) Read(*root, problems);
+    const bool ok = problems.empty();
+    for (const ContentProblem& problem : problems.Take()) Log::Line("Content: " + problem.Text());
+    return ok;
 }
 
 ColorManager& BuildColorManager(const CharacterColors& colors) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ContentProblem.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Engine.h"
 #include "services/ColorManager.h"
@@ -26,9 +27,12 @@ class CharacterColors : public EngineSystem {
     Color accentOff{0.25f, 0.25f, 0.27f, 1};
     Color tertiaryOff{0.45f, 0.45f, 0.47f, 1};
 
-    // Reads the file over what is held. A file that cannot be read or parsed,
-    // or a wrong entry, is logged with the file and the entry's place; what is
-    // well formed is kept. Returns whether everything was read.
+    // Reads the file's JSON over what is held: each problem goes to problems,
+    // and what is well formed is kept. Returns whether everything was read.
+    bool Read(const Json& root, ContentProblems& problems);
+    // Reads the file over what is held, the same way; a file that cannot be
+    // read or parsed, or a wrong entry, is logged with the file and the entry's
+    // pointer. Returns whether everything was read.
     bool Load(const std::filesystem::path& file);
 };
 

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "board/Waypoint.h"
+#include "engine/core/ContentProblem.h"
 #include "interface/UIMessage.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/MultiGroundButtonEvent.h"
@@ -22,37 +23,13 @@ namespace trio {
 
 class Fields;
 
-// One problem in a level file: the file, where in it (a JSON pointer such as
-// "/tiles/4/kind", or a line and column for text that is not JSON) and what.
-struct LevelProblem {
-    std::string file;
-    std::string pointer;
-    int line = 0;  // 1-based; 0 when the problem has a pointer instead
-    int column = 0;
-    std::string message;
-
-    // "Level1_2.json /tiles/4/kind: unknown "lava"", "Level1_2.json:3:14: malformed JSON: ...",
-    // or "Level1_2.json: cannot be read: ..." for the file as a whole.
-    std::string Text() const;
-};
-
-// A tile: where a character stands, its kind and the designer's fields of its
-// tile record. Ladders and portals add their own options to their tiles.
-struct TileBlueprint {
+// A tile: where a character stands, its kind and the settings of its tile
+// record. Ladders and portals add their own options to their tiles.
+struct TileBlueprint : TileSettings {
     std::string id;
     glm::vec3 at{0};
     Waypoint::TileType kind = Waypoint::TileType::Generic;
     float yaw = 0;  // degrees about the vertical axis
-    int playerSpecificTile = 0;
-    int animClip = 0;
-    bool canBoostIn = true;
-    bool canBoostOut = true;
-    bool walkable = true;
-    WaypointGlobals::SurfaceTypes surface = WaypointGlobals::SurfaceTypes::Stone;
-    bool triggersAchievement = false;
-    AchievementTypes achievement = AchievementTypes::BoostUp;
-    int playerRequiredForAchievement = 0;
-    float collectionDelay = 0;
     // A laser bridge's section: the index of the checkpoint whose laser
     // platforms it joins; -1 for the first checkpoint played for.
     int checkpoint = -1;
@@ -177,14 +154,16 @@ struct LevelBlueprint {
 
 struct LevelLoad {
     LevelBlueprint level;
-    std::vector<LevelProblem> problems;
+    std::vector<ContentProblem> problems;
 
     bool ok() const { return problems.empty(); }
 };
 
-// Reads and checks a level from its text. `file` names it in problems, and its
-// name without ".json" names the scene. Reports every problem it finds; on any
-// problem the level is not fit to build.
+// Reads and checks a level from its JSON, reporting every problem it finds;
+// on any problem the level is not fit to build. The file the problems name,
+// without ".json", names the scene.
+LevelBlueprint ReadLevel(const Json& root, ContentProblems& problems);
+// The same from its text. `file` names it in problems.
 LevelLoad ParseLevel(std::string_view text, const std::string& file);
 // The same from a file; a file that cannot be read is one problem.
 LevelLoad LoadLevelFile(const std::filesystem::path& path);

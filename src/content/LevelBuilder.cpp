@@ -107,12 +107,7 @@ class Builder {
             for (const LadderEnd& end : ends_[tile.id])
                 design.options.push_back(end.top ? TileType::LadderTop : TileType::LadderBottom);
             design.options.push_back(tile.kind);
-            design.playerSpecificTile = tile.playerSpecificTile;
-            design.animClip = tile.animClip;
-            design.canBoostIn = tile.canBoostIn;
-            design.canBoostOut = tile.canBoostOut;
-            design.walkable = tile.walkable;
-            design.surface = tile.surface;
+            static_cast<TileSettings&>(design) = tile;
             design.yaw = tile.yaw;
             design.parent = &root;
             design.name = tile.id;
@@ -120,10 +115,6 @@ class Builder {
             WaypointGlobals& globals = board_.Tile(tile.at, design);
             if (auto* platform = globals.gameObject().GetComponent<LaserPlatform>())
                 platforms_.push_back({platform, tile.checkpoint});
-            globals.triggersAchievement = tile.triggersAchievement;
-            globals.achievement = tile.achievement;
-            globals.playerRequiredForAchievement = tile.playerRequiredForAchievement;
-            globals.collectionDelay = tile.collectionDelay;
             tiles_[tile.id] = &globals;
 
             bounds_[0] = first ? tile.at : glm::min(bounds_[0], tile.at);

@@ -97,7 +97,7 @@ bool LevelNumbers(const std::string& name, int& world, int& level) {
 bool BuildLevelFile(const std::filesystem::path& file, std::string& error) {
     LevelLoad load = LoadLevelFile(file);
     if (!load.ok()) {
-        for (const LevelProblem& problem : load.problems) Log::Line(problem.Text());
+        for (const ContentProblem& problem : load.problems) Log::Line(problem.Text());
         error = load.problems.front().Text();
         if (load.problems.size() > 1) error += " (and " + std::to_string(load.problems.size() - 1) + " more)";
         return false;

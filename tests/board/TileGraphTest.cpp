@@ -148,7 +148,7 @@ TEST_F(TileGraphTest, ATemplateCopyOfATileKeepsItsDesignerFields) {
     design.options = {TileType::LaserBridge};
     design.playerSpecificTile = 3;
     design.canBoostIn = false;
-    design.surface = WaypointGlobals::SurfaceTypes::Snow;
+    design.SurfaceType = WaypointGlobals::SurfaceTypes::Snow;
     WaypointGlobals& tile = board.Tile({0, 0, 0}, design);
     GameObject& copy = Instantiate(tile.gameObject(), glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
     auto* globals = copy.GetComponent<WaypointGlobals>();

@@ -43,16 +43,16 @@ TEST_F(CharacterColorsTest, ABrokenFileIsLoggedAndKeepsWhatIsWellFormed) {
         bool mainOffRead;
     };
     const Case cases[] = {
-        {"not JSON", "{ nope", "is not a JSON object", 0, false},
+        {"not JSON", "{ nope", "malformed JSON", 0, false},
         {"a bad off colour", R"({"buttonOff": {"main": "grey", "accent": [0.1, 0.2, 0.3, 1]}})",
-         "/buttonOff/main: not a colour", 0, false},
+         "/buttonOff/main: expected a colour", 0, false},
         {"a bad profile among good ones",
          R"({"buttonOff": {"main": [0.5, 0.5, 0.5, 1]}, "characters": [{"profiles": [
               {"primary": [0.1, 0.8, 0.1, 1]}, {"primary": "green"}, {"accent": [0.1, 0.9, 0.1, 1]}]}]})",
          "/characters/0/profiles/1", 2, true},
-        {"an unknown field, reported, its profile kept",
+        {"an unknown field, reported, its profile left out like any other wrong one",
          R"({"characters": [{"profiles": [{"accent": [0.1, 0.9, 0.1, 1], "hue": 3}]}]})",
-         "/characters/0/profiles/0/hue: unknown field", 1, false},
+         "/characters/0/profiles/0/hue: unknown field", 0, false},
         {"too many characters", R"({"characters": [{}, {}, {}, {}]})", "not a list of the three characters",
          0, false},
         {"a character without profiles", R"({"characters": [{"name": "green"}]})",

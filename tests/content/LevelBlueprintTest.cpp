@@ -20,7 +20,7 @@ const std::filesystem::path kBad = std::filesystem::path(TRIO_FIXTURES_DIR) / "l
 
 std::vector<std::string> Problems(const LevelLoad& load) {
     std::vector<std::string> out;
-    for (const LevelProblem& p : load.problems) out.push_back(p.Text());
+    for (const ContentProblem& p : load.problems) out.push_back(p.Text());
     return out;
 }
 
@@ -45,9 +45,13 @@ const BadFile kBadFiles[] = {
      "character (1, 2, 3); found 2"},
     {"out_of_range.json",
      "out_of_range.json /tiles/0/playerSpecificTile: 5 is out of range (0 to 3) (tile \"3,0\")"},
-    {"unknown_kind.json", "unknown_kind.json /tiles/4/kind: unknown \"lava\" (tile \"e\")"},
+    {"unknown_kind.json",
+     "unknown_kind.json /tiles/4/kind: unknown \"lava\" (one of Generic, LadderBottom, LadderTop, Lever, "
+     "CollapseBridge, WeightButton, CheckpointRune, DoorButton, PortalDoor, Portal, SpinPlatform, "
+     "LaserBridge, "
+     "LadderMiddle, Elevator, Sled) (tile \"e\")"},
     {"wrong_type.json",
-     "wrong_type.json /tiles/0/canBoostIn: expected true or false, found a string (tile \"a\")"},
+     "wrong_type.json /tiles/0/canBoostIn: expected true or false, found \"yes\" (tile \"a\")"},
     {"wall_apart.json",
      "wall_apart.json /blockers/0/between: tiles \"0,0\" and \"2,0\" are not side by side"},
     {"no_checkpoint.json",
@@ -82,14 +86,17 @@ TEST(LevelValidation, EachKindOfMistakeIsReportedWithFileEntityAndField) {
 
 TEST(LevelValidation, EveryProblemOfAFileIsReported) {
     LevelLoad load = LoadLevelFile(kBad / "many.json");
-    EXPECT_EQ(Problems(load),
-              (std::vector<std::string>{
-                  "many.json /tiles/0/kind: unknown \"lava\" (tile \"a\")",
-                  "many.json /checkpoints/0/mode: unknown \"rune\"",
-                  "many.json /colour: unknown field",
-                  "many.json /tiles/0/animClip: -1 is out of range: it must be 0 or more (tile \"a\")",
-                  "many.json /ladders/0/1: no tile \"b\"",
-              }));
+    EXPECT_EQ(
+        Problems(load),
+        (std::vector<std::string>{
+            "many.json /tiles/0/kind: unknown \"lava\" (one of Generic, LadderBottom, LadderTop, Lever, "
+            "CollapseBridge, WeightButton, CheckpointRune, DoorButton, PortalDoor, Portal, SpinPlatform, "
+            "LaserBridge, LadderMiddle, Elevator, Sled) (tile \"a\")",
+            "many.json /tiles/0/animClip: -1 is out of range: it must be 0 or more (tile \"a\")",
+            "many.json /checkpoints/0/mode: unknown \"rune\" (one of exitDoor, runes, basic)",
+            "many.json /colour: unknown field",
+            "many.json /ladders/0/1: no tile \"b\"",
+        }));
 }
 
 TEST(LevelValidation, FilesThatCannotBeReadOrAreNotALevel) {
@@ -169,7 +176,7 @@ TEST(LevelBlueprint, TheHeightMapNamesTilesByXAndZWithTheFirstRowFarthest) {
         const TileBlueprint* tile = load.level.FindTile(e.id);
         ASSERT_NE(tile, nullptr) << e.id;
         EXPECT_EQ(tile->at, e.at) << e.id;
-        EXPECT_EQ(tile->surface, WaypointGlobals::SurfaceTypes::Snow) << e.id;
+        EXPECT_EQ(tile->SurfaceType, WaypointGlobals::SurfaceTypes::Snow) << e.id;
     }
 }
 
@@ -196,8 +203,8 @@ TEST(LevelBlueprint, TheBuilderSideValuesAreDerived) {
 
     // A floor tile keeps its place and takes the entry's fields; a laser bridge is of laser by default.
     EXPECT_EQ(level.FindTile("3,1")->kind, TileType::LaserBridge);
-    EXPECT_EQ(level.FindTile("3,1")->surface, WaypointGlobals::SurfaceTypes::Laser);
-    EXPECT_EQ(level.FindTile("1,0")->surface, WaypointGlobals::SurfaceTypes::Wood);
+    EXPECT_EQ(level.FindTile("3,1")->SurfaceType, WaypointGlobals::SurfaceTypes::Laser);
+    EXPECT_EQ(level.FindTile("1,0")->SurfaceType, WaypointGlobals::SurfaceTypes::Wood);
     EXPECT_FALSE(level.FindTile("1,0")->canBoostIn);
     EXPECT_EQ(level.FindTile("1,0")->at, glm::vec3(1, 0, 0));
     // A checkpoint's tiles belong to characters 1, 2 and 3 in order.

@@ -87,9 +87,10 @@ TEST(MechanismBlueprint, MistakesAreReportedWithTheirEntryAndField) {
         {R"("messageKey": "Look_Up")", R"("messageKey": "")",
          "/checkpoints/1/messages/0/messageKey: missing: the localisation key of the text"},
         {R"("canSwitchPlayersWhileActive": [2])", R"("canSwitchPlayersWhileActive": [0])",
-         "/checkpoints/1/messages/0/canSwitchPlayersWhileActive/0: 0 is not a character (1 to 3)"},
+         "/checkpoints/1/messages/0/canSwitchPlayersWhileActive/0: 0 is out of range (characters 1 to 3)"},
         {R"("messageType": "Hint")", R"("messageType": "Shout")",
-         "/checkpoints/1/messages/0/messageType: unknown \"Shout\""},
+         "/checkpoints/1/messages/0/messageType: unknown \"Shout\" (one of Chat, Hint, Collectable, "
+         "Tutorial)"},
     };
     ASSERT_TRUE(ParseLevel(kLevel, "Level.json").ok());
     for (const Case& c : cases) {

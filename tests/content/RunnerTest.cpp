@@ -126,7 +126,12 @@ TEST_F(RunnerTest, BadUsageScriptsAndContentExitWith2) {
     const Case cases[] = {
         {"--headless", "--headless needs --level NAME or --level FILE"},
         {"--headless --level NoSuchLevel", "--level NoSuchLevel: no such level (the levels: "},
-        {"--headless --level " + broken, "Broken.json /tiles/0/kind: unknown \"lava\" (tile \"a\")"},
+        {"--headless --level " + broken,
+         "Broken.json /tiles/0/kind: unknown \"lava\" (one of Generic, LadderBottom, LadderTop, Lever, "
+         "CollapseBridge, "
+         "WeightButton, CheckpointRune, DoorButton, PortalDoor, Portal, SpinPlatform, LaserBridge, "
+         "LadderMiddle, "
+         "Elevator, Sled) (tile \"a\")"},
         {"--headless --level " + kYard + " --checkpoint 3", "--checkpoint 3: Yard has 2 checkpoints"},
         {"--headless --level " + kYard + " --dt 0", "--dt"},
         {"--headless --level " + kYard + " --script " + Write("a.txt", "jump 2 4,0\n"),

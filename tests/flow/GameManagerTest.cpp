@@ -322,14 +322,14 @@ TEST_F(InputMethodTest, DevicesReportTheirMethodAndEscapeReportsTouch) {
 
 TEST_F(InputMethodTest, ThreeFarPointerMovesSwitchToTheMouseAndATouchStartsTheCountAgain) {
     // Bindings in which the mouse feeds no action, so only the pointer rule sees it.
-    std::vector<std::string> errors;
+    ContentProblems problems("test");
     auto bindings = InputBindings::Parse(nlohmann::json::parse(R"({
         "actions": [{"name": "UISubmit", "kind": "button"}],
         "categories": [{"name": "UI", "enabled": true,
                         "bindings": [{"action": "UISubmit", "gamepadButton": "A"}]}]
     })"),
-                                         "test", errors);
-    ASSERT_TRUE(bindings) << errors.front();
+                                         problems);
+    ASSERT_TRUE(bindings) << problems.Take().front().Text();
     input.SetBindings(*bindings);
     GameManager& game = Create();
     Frame({InputEvent::Gamepad(0, true, "Pad")});

@@ -104,14 +104,14 @@ TEST_F(InputSwapTest, TheTapMarkerSitsOverItsObjectAndPulsesAfterARandomDelay) {
 }
 
 TEST_F(InputSwapTest, TheTapMarkersAnimationMayHideItByName) {
-    std::vector<std::string> errors;
+    ContentProblems problems("test");
     auto controller = AnimatorController::Parse(nlohmann::json::parse(R"({
         "parameters": [{"name": "Active", "type": "bool"}],
         "layers": [{"name": "Base", "states": [{"name": "Idle", "length": 1, "loop": true}]},
                    {"name": "Appear", "states": [{"name": "Start", "length": 0.5,
                        "events": [{"time": 0.5, "function": "Disable"}]}]}]})"),
-                                                "test", errors);
-    ASSERT_TRUE(controller) << errors.front();
+                                                problems);
+    ASSERT_TRUE(controller) << problems.Take().front().Text();
     engine.System<AnimatorSystem>().Add("HidingMarker", controller);
     TapToSelect* marker = nullptr;
     {

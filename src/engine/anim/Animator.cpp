@@ -513,9 +513,9 @@ std::shared_ptr<const AnimatorController> AnimatorSystem::Controller(const std::
     if (!PlainName(name)) {
         Log::Line("Animation controller \"" + name + "\": not a plain content name");
     } else {
-        std::vector<std::string> errors;
-        loaded = AnimatorController::Load(folder_ + "/" + name + ".json", errors);
-        for (const std::string& e : errors) Log::Line(e);
+        ContentProblems problems(folder_ + "/" + name + ".json");
+        loaded = AnimatorController::Load(problems.file(), problems);
+        for (const ContentProblem& problem : problems.Take()) Log::Line(problem.Text());
     }
     controllers_.emplace(name, loaded);
     return loaded;

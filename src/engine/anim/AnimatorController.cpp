@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <optional>
 #include <set>
-#include <sstream>
 
 #include "engine/core/Fields.h"
 
@@ -22,149 +21,51 @@ int AnimatorController::FindParameter(std::string_view name) const {
     return it == parameterIndex_.end() ? -1 : it->second;
 }
 
+template <>
+struct EnumNames<AnimatorParameterType> {
+    using T = AnimatorParameterType;
+    static constexpr std::pair<T, std::string_view> entries[] = {
+        {T::Bool, "bool"}, {T::Int, "int"}, {T::Float, "float"}, {T::Trigger, "trigger"}};
+};
+
 // Walks the JSON of one controller, collecting every problem rather than
 // stopping at the first, so one run of the validator shows them all.
 class ControllerParser {
   public:
-    ControllerParser(AnimatorController& out, const std::string& source, std::vector<std::string>& errors)
-        : out_(out), source_(source), errors_(errors) {}
+    ControllerParser(AnimatorController& out, ContentProblems& problems) : out_(out), problems_(problems) {}
 
     bool Parse(const Json& root) {
-        size_t before = errors_.size();
-        if (!root.is_object()) {
-            Error("", "expected an object with \"parameters\" and \"layers\"");
-            return false;
-        }
-        Keys(root, "", {"parameters", "layers"});
-        if (auto* p = Member(root, "parameters", "", Json::value_t::array, false)) Parameters(*p);
-        const Json* layers = Member(root, "layers", "", Json::value_t::array, true);
-        if (layers && layers->empty()) Error("/layers", "a controller needs at least one layer");
-        if (layers) Layers(*layers);
-        return errors_.size() == before;
+        const size_t before = problems_.size();
+        Fields f = Fields::Loader(root, problems_);
+        if (!f.valid()) return false;
+        std::vector<Json> parameters;
+        std::vector<Json> layers;
+        f("parameters", parameters);
+        f("layers", layers).Required();
+        f.RefuseUnknownKeys();
+        Parameters(parameters, f.At("parameters"));
+        if (const Json* raw = f.Raw("layers"); raw && raw->is_array() && raw->empty())
+            problems_.Add(f.At("layers"), "a controller needs at least one layer");
+        Layers(layers, f.At("layers"));
+        return problems_.size() == before;
     }
 
   private:
-    void Error(const std::string& path, const std::string& what) {
-        errors_.push_back(source_ + " " + (path.empty() ? "/" : path) + ": " + what);
-    }
-
-    void Keys(const Json& object, const std::string& path, std::initializer_list<std::string_view> known) {
-        for (auto it = object.begin(); it != object.end(); ++it)
-            if (std::find(known.begin(), known.end(), it.key()) == known.end())
-                Error(path + "/" + it.key(), "unknown field");
-    }
-
-    // The member `key` of object when present and of the kind asked for.
-    const Json* Member(const Json& object, const char* key, const std::string& path, Json::value_t kind,
-                       bool required) {
-        auto it = object.find(key);
-        if (it == object.end()) {
-            if (required) Error(path + "/" + key, "missing");
-            return nullptr;
-        }
-        bool ok = it->type() == kind;
-        if (kind == Json::value_t::number_float) ok = it->is_number();
-        if (kind == Json::value_t::number_integer) ok = it->is_number_integer();
-        if (!ok) {
-            const char* want = kind == Json::value_t::array          ? "an array"
-                               : kind == Json::value_t::object       ? "an object"
-                               : kind == Json::value_t::string       ? "a string"
-                               : kind == Json::value_t::boolean      ? "true or false"
-                               : kind == Json::value_t::number_float ? "a number"
-                                                                     : "a whole number";
-            Error(path + "/" + key, std::string("expected ") + want + ", found " + fields::TypeName(*it));
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    bool Number(const Json& object, const char* key, const std::string& path, float& out, float low,
-                float high, bool required = false) {
-        const Json* v = Member(object, key, path, Json::value_t::number_float, required);
-        if (!v) return false;
-        double d = v->get<double>();
-        if (!std::isfinite(d) || d < low || d > high) {
-            std::ostringstream range;
-            if (std::isinf(high))
-                range << "must be at least " << low;
-            else
-                range << "must be within " << low << ".." << high;
-            Error(path + "/" + key, range.str());
-            return false;
-        }
-        out = static_cast<float>(d);
-        return true;
-    }
-
-    void String(const Json& object, const char* key, const std::string& path, std::string& out,
-                bool required = false) {
-        if (const Json* v = Member(object, key, path, Json::value_t::string, required))
-            out = v->get<std::string>();
-    }
-
-    void Bool(const Json& object, const char* key, const std::string& path, bool& out) {
-        if (const Json* v = Member(object, key, path, Json::value_t::boolean, false)) out = v->get<bool>();
-    }
-
-    void Parameters(const Json& list) {
+    void Parameters(const std::vector<Json>& list, const std::string& at) {
         for (size_t i = 0; i < list.size(); ++i) {
-            const Json& p = list[i];
-            std::string path = "/parameters/" + std::to_string(i);
-            if (!p.is_object()) {
-                Error(path, "expected an object, found " + fields::TypeName(p));
-                continue;
-            }
-            Keys(p, path, {"name", "type", "default"});
+            const std::string path = PointerTo(at, i);
+            Fields f = Fields::Loader(list[i], problems_, path);
+            if (!f.valid()) continue;
             AnimatorParameter param;
-            String(p, "name", path, param.name, true);
-            if (param.name.empty()) {
-                if (p.contains("name")) Error(path + "/name", "must not be empty");
-                continue;
-            }
-            path = "/parameters/" + param.name;
-            std::string type;
-            String(p, "type", path, type, true);
-            if (type == "bool")
-                param.type = AnimatorParameterType::Bool;
-            else if (type == "int")
-                param.type = AnimatorParameterType::Int;
-            else if (type == "float")
-                param.type = AnimatorParameterType::Float;
-            else if (type == "trigger")
-                param.type = AnimatorParameterType::Trigger;
-            else if (p.contains("type") && p["type"].is_string())
-                Error(path + "/type", "unknown \"" + type + "\" (bool, int, float or trigger)");
-            auto def = p.find("default");
-            if (def != p.end()) {
-                switch (param.type) {
-                    case AnimatorParameterType::Bool:
-                        if (def->is_boolean())
-                            param.defaultValue.b = def->get<bool>();
-                        else
-                            Error(path + "/default",
-                                  "expected true or false, found " + fields::TypeName(*def));
-                        break;
-                    case AnimatorParameterType::Int:
-                        if (def->is_number_integer() && def->get<int64_t>() >= INT32_MIN &&
-                            def->get<int64_t>() <= INT32_MAX)
-                            param.defaultValue.i = static_cast<int>(def->get<int64_t>());
-                        else
-                            Error(path + "/default",
-                                  "expected a whole number, found " + fields::TypeName(*def));
-                        break;
-                    case AnimatorParameterType::Float:
-                        if (def->is_number())
-                            param.defaultValue.f = def->get<float>();
-                        else
-                            Error(path + "/default", "expected a number, found " + fields::TypeName(*def));
-                        break;
-                    case AnimatorParameterType::Trigger:
-                        Error(path + "/default", "a trigger has no default (it starts unset)");
-                        break;
-                }
-            }
+            f("name", param.name).Required();
+            f("type", param.type).Required();
+            const Json* def = f.Raw("default");
+            f.RefuseUnknownKeys();
+            if (param.name.empty()) continue;
+            problems_.Name(path, "parameter", param.name);
+            if (def) Default(*def, PointerTo(path, "default"), param);
             if (out_.parameterIndex_.count(param.name)) {
-                Error(path, "a second parameter with this name");
+                problems_.Add(path, "a second parameter with this name");
                 continue;
             }
             out_.parameterIndex_.emplace(param.name, static_cast<int>(out_.parameters_.size()));
@@ -172,117 +73,144 @@ class ControllerParser {
         }
     }
 
-    // A float parameter named by field `key` of a state, or -1.
-    int FloatParameter(const Json& object, const char* key, const std::string& path) {
-        std::string name;
-        String(object, key, path, name);
+    // A parameter's default, of the parameter's own type.
+    void Default(const Json& value, const std::string& at, AnimatorParameter& param) {
+        ContentProblems& p = problems_;
+        switch (param.type) {
+            case AnimatorParameterType::Bool:
+                if (value.is_boolean())
+                    param.defaultValue.b = value.get<bool>();
+                else
+                    p.Add(at, "expected true or false, found " + ShownValue(value));
+                break;
+            case AnimatorParameterType::Int:
+                if (value.is_number_integer() && value.get<int64_t>() >= INT32_MIN &&
+                    value.get<int64_t>() <= INT32_MAX)
+                    param.defaultValue.i = static_cast<int>(value.get<int64_t>());
+                else
+                    p.Add(at, "expected a whole number, found " + ShownValue(value));
+                break;
+            case AnimatorParameterType::Float:
+                if (value.is_number())
+                    fields::ReadNumber(value, param.defaultValue.f, at, p);
+                else
+                    p.Add(at, "expected a number, found " + ShownValue(value));
+                break;
+            case AnimatorParameterType::Trigger:
+                p.Add(at, "a trigger has no default (it starts unset)");
+                break;
+        }
+    }
+
+    // A float parameter named by a field of a state, or -1.
+    int FloatParameter(const std::string& name, const std::string& at) {
         if (name.empty()) return -1;
         int index = out_.FindParameter(name);
         if (index < 0)
-            Error(path + "/" + key, "unknown parameter \"" + name + "\"");
+            problems_.Add(at, "unknown parameter \"" + name + "\"");
         else if (out_.parameters_[static_cast<size_t>(index)].type != AnimatorParameterType::Float)
-            Error(path + "/" + key, "\"" + name + "\" is not a float parameter");
+            problems_.Add(at, "\"" + name + "\" is not a float parameter");
         else
             return index;
         return -1;
     }
 
-    void Layers(const Json& list) {
+    void Layers(const std::vector<Json>& list, const std::string& at) {
         std::set<std::string> names;
         for (size_t i = 0; i < list.size(); ++i) {
-            const Json& l = list[i];
-            std::string path = "/layers/" + std::to_string(i);
-            if (!l.is_object()) {
-                Error(path, "expected an object, found " + fields::TypeName(l));
-                continue;
-            }
+            const std::string path = PointerTo(at, i);
+            Fields f = Fields::Loader(list[i], problems_, path);
+            if (!f.valid()) continue;
             AnimatorLayer layer;
-            String(l, "name", path, layer.name, true);
+            std::vector<Json> states;
+            std::vector<Json> anyState;
+            std::string defaultState;
+            f("name", layer.name).Required();
+            f("weight", layer.weight).Range(0, 1);
+            f("defaultState", defaultState);
+            f("states", states).Required();
+            f("anyState", anyState);
+            f.RefuseUnknownKeys();
             if (!layer.name.empty()) {
                 if (!names.insert(layer.name).second)
-                    Error(path + "/name", "a second layer named \"" + layer.name + "\"");
-                path = "/layers/" + layer.name;
+                    problems_.Add(f.At("name"), "a second layer named \"" + layer.name + "\"");
+                else
+                    problems_.Name(path, "layer", layer.name);
             }
-            Keys(l, path, {"name", "weight", "defaultState", "states", "anyState"});
-            Number(l, "weight", path, layer.weight, 0, 1);
-            const Json* states = Member(l, "states", path, Json::value_t::array, true);
-            if (states && states->empty()) Error(path + "/states", "a layer needs at least one state");
+            if (const Json* raw = f.Raw("states"); raw && raw->is_array() && raw->empty())
+                problems_.Add(f.At("states"), "a layer needs at least one state");
             // Names first, so transitions may name any state of the layer.
-            if (states) StateNames(*states, path, layer);
-            std::string defaultState;
-            String(l, "defaultState", path, defaultState);
+            StateNames(states, f.At("states"), layer);
             if (!defaultState.empty()) {
                 layer.defaultState = layer.FindState(defaultState);
                 if (layer.defaultState < 0) {
-                    Error(path + "/defaultState", "unknown state \"" + defaultState + "\"");
+                    problems_.Add(f.At("defaultState"), "unknown state \"" + defaultState + "\"");
                     layer.defaultState = 0;
                 }
             }
-            if (states)
-                for (size_t s = 0; s < states->size() && s < layer.states.size(); ++s)
-                    State((*states)[s], path + "/states/" + layer.states[s].name, layer, layer.states[s]);
-            if (const Json* any = Member(l, "anyState", path, Json::value_t::array, false))
-                Transitions(*any, path + "/anyState", layer, layer.anyStateTransitions, nullptr);
+            for (size_t s = 0; s < states.size(); ++s)
+                State(states[s], PointerTo(f.At("states"), s), layer, layer.states[s]);
+            Transitions(anyState, f.At("anyState"), layer, layer.anyStateTransitions, nullptr);
             out_.layers_.push_back(std::move(layer));
         }
     }
 
-    void StateNames(const Json& states, const std::string& layerPath, AnimatorLayer& layer) {
+    void StateNames(const std::vector<Json>& states, const std::string& at, AnimatorLayer& layer) {
         for (size_t s = 0; s < states.size(); ++s) {
-            const Json& st = states[s];
-            std::string path = layerPath + "/states/" + std::to_string(s);
+            const std::string path = PointerTo(at, s);
             AnimatorState state;
-            if (!st.is_object()) {
-                Error(path, "expected an object, found " + fields::TypeName(st));
+            if (!states[s].is_object()) {
+                problems_.Add(path, "expected an object, found " + ShownValue(states[s]));
+            } else if (const auto name = states[s].find("name");
+                       name == states[s].end() || !name->is_string()) {
+                // The state's own reading reports what is wrong with its name.
+            } else if (layer.FindState(name->get<std::string>()) >= 0) {
+                problems_.Add(PointerTo(path, "name"), "a second state named " + ShownValue(*name));
             } else {
-                String(st, "name", path, state.name, true);
-                if (st.contains("name") && st["name"].is_string() && state.name.empty())
-                    Error(path + "/name", "must not be empty");
-                else if (!state.name.empty() && layer.FindState(state.name) >= 0)
-                    Error(path + "/name", "a second state named \"" + state.name + "\"");
+                state.name = name->get<std::string>();
+                if (!state.name.empty()) problems_.Name(path, "state", state.name);
             }
             if (state.name.empty()) state.name = "#" + std::to_string(s);
             layer.states.push_back(std::move(state));
         }
     }
 
-    void State(const Json& st, const std::string& path, const AnimatorLayer& layer, AnimatorState& state) {
-        if (!st.is_object()) return;
-        Keys(st, path,
-             {"name", "length", "speed", "speedParameter", "timeParameter", "loop", "events", "transitions"});
-        Number(st, "length", path, state.length, 0.001f, HUGE_VALF);
-        Number(st, "speed", path, state.speed, -100, 100);
-        state.speedParameter = FloatParameter(st, "speedParameter", path);
-        state.timeParameter = FloatParameter(st, "timeParameter", path);
-        Bool(st, "loop", path, state.loop);
-        if (const Json* events = Member(st, "events", path, Json::value_t::array, false))
-            Events(*events, path, state);
-        if (const Json* list = Member(st, "transitions", path, Json::value_t::array, false))
-            Transitions(*list, path + "/transitions", layer, state.transitions, &state);
+    void State(const Json& source, const std::string& path, const AnimatorLayer& layer,
+               AnimatorState& state) {
+        if (!source.is_object()) return;
+        ContentProblems& p = problems_;
+        std::string name;
+        std::string speedParameter;
+        std::string timeParameter;
+        std::vector<Json> events;
+        std::vector<Json> transitions;
+        Fields f = Fields::Loader(source, p, path);
+        f("name", name).Required();
+        f("length", state.length).Min(0.001);
+        f("speed", state.speed).Range(-100, 100);
+        f("speedParameter", speedParameter);
+        f("timeParameter", timeParameter);
+        f("loop", state.loop);
+        f("events", events);
+        f("transitions", transitions);
+        f.RefuseUnknownKeys();
+        state.speedParameter = FloatParameter(speedParameter, f.At("speedParameter"));
+        state.timeParameter = FloatParameter(timeParameter, f.At("timeParameter"));
+        Events(events, f.At("events"), state);
+        Transitions(transitions, f.At("transitions"), layer, state.transitions, &state);
     }
 
-    void Events(const Json& list, const std::string& statePath, AnimatorState& state) {
+    void Events(const std::vector<Json>& list, const std::string& at, AnimatorState& state) {
         for (size_t i = 0; i < list.size(); ++i) {
-            const Json& e = list[i];
-            std::string path = statePath + "/events/" + std::to_string(i);
-            if (!e.is_object()) {
-                Error(path, "expected an object, found " + fields::TypeName(e));
-                continue;
-            }
-            Keys(e, path, {"time", "function", "string", "float", "int"});
+            Fields f = Fields::Loader(list[i], problems_, PointerTo(at, i));
+            if (!f.valid()) continue;
             AnimationEvent event;
-            Number(e, "time", path, event.time, 0, 1, true);
-            String(e, "function", path, event.functionName, true);
-            if (e.contains("function") && e["function"].is_string() && event.functionName.empty())
-                Error(path + "/function", "must not be empty");
-            String(e, "string", path, event.stringParameter);
-            Number(e, "float", path, event.floatParameter, -HUGE_VALF, HUGE_VALF);
-            if (const Json* n = Member(e, "int", path, Json::value_t::number_integer, false)) {
-                if (n->get<int64_t>() < INT32_MIN || n->get<int64_t>() > INT32_MAX)
-                    Error(path + "/int", "number out of range");
-                else
-                    event.intParameter = static_cast<int>(n->get<int64_t>());
-            }
+            f("time", event.time).Required().Range(0, 1);
+            f("function", event.functionName).Required();
+            f("string", event.stringParameter);
+            f("float", event.floatParameter);
+            f("int", event.intParameter);
+            f.RefuseUnknownKeys();
             state.events.push_back(std::move(event));
         }
         std::stable_sort(state.events.begin(), state.events.end(),
@@ -290,131 +218,129 @@ class ControllerParser {
     }
 
     // Transitions of a state (source set) or from any state (source null).
-    void Transitions(const Json& list, const std::string& listPath, const AnimatorLayer& layer,
+    void Transitions(const std::vector<Json>& list, const std::string& at, const AnimatorLayer& layer,
                      std::vector<AnimatorTransition>& out, const AnimatorState* source) {
         for (size_t i = 0; i < list.size(); ++i) {
-            const Json& t = list[i];
-            std::string path = listPath + "/" + std::to_string(i);
-            if (!t.is_object()) {
-                Error(path, "expected an object, found " + fields::TypeName(t));
-                continue;
-            }
-            Keys(t, path, {"to", "conditions", "exitTime", "duration", "offset", "canTransitionToSelf"});
+            const std::string path = PointerTo(at, i);
+            Fields f = Fields::Loader(list[i], problems_, path);
+            if (!f.valid()) continue;
             AnimatorTransition tr;
             std::string to;
-            String(t, "to", path, to, true);
-            if (t.contains("to") && t["to"].is_string()) {
+            std::vector<Json> conditions;
+            f("to", to).Required();
+            if (!source) {
+                if (f.Raw("exitTime"))
+                    problems_.Add(f.At("exitTime"), "a transition from any state has no exit time");
+            } else {
+                // A looping state passes any time of its cycle; one that stops, only times up to its end.
+                auto exitTime = f("exitTime", tr.exitTime);
+                if (source->loop)
+                    exitTime.Min(0);
+                else
+                    exitTime.Range(0, 1);
+                tr.hasExitTime = exitTime.read();
+            }
+            f("duration", tr.duration).Min(0);
+            f("offset", tr.offset).Range(0, 1);
+            f("canTransitionToSelf", tr.canTransitionToSelf);
+            f("conditions", conditions);
+            f.RefuseUnknownKeys();
+            if (!to.empty()) {
                 tr.destination = layer.FindState(to);
-                if (tr.destination < 0) Error(path + "/to", "unknown state \"" + to + "\"");
+                if (tr.destination < 0) problems_.Add(f.At("to"), "unknown state \"" + to + "\"");
             }
-            if (t.contains("exitTime")) {
-                if (!source) {
-                    Error(path + "/exitTime", "a transition from any state has no exit time");
-                } else {
-                    float high = source->loop ? HUGE_VALF : 1.0f;
-                    tr.hasExitTime = Number(t, "exitTime", path, tr.exitTime, 0, high);
-                }
-            }
-            Number(t, "duration", path, tr.duration, 0, HUGE_VALF);
-            Number(t, "offset", path, tr.offset, 0, 1);
-            Bool(t, "canTransitionToSelf", path, tr.canTransitionToSelf);
-            if (const Json* list = Member(t, "conditions", path, Json::value_t::array, false))
-                Conditions(*list, path, tr);
-            auto conditions = t.find("conditions");
-            bool noConditions = conditions == t.end() || (conditions->is_array() && conditions->empty());
-            if (noConditions && !t.contains("exitTime"))
-                Error(path, "a transition needs conditions or an exit time");
+            Conditions(conditions, f.At("conditions"), tr);
+            if (conditions.empty() && !f.Has("exitTime"))
+                problems_.Add(path, "a transition needs conditions or an exit time");
             out.push_back(std::move(tr));
         }
     }
 
-    void Conditions(const Json& list, const std::string& transitionPath, AnimatorTransition& tr) {
+    void Conditions(const std::vector<Json>& list, const std::string& at, AnimatorTransition& tr) {
         for (size_t i = 0; i < list.size(); ++i) {
-            const Json& c = list[i];
-            std::string path = transitionPath + "/conditions/" + std::to_string(i);
-            if (!c.is_object()) {
-                Error(path, "expected an object, found " + fields::TypeName(c));
-                continue;
-            }
-            Keys(c, path, {"parameter", "mode", "value"});
-            std::string name, mode;
-            String(c, "parameter", path, name, true);
+            Fields f = Fields::Loader(list[i], problems_, PointerTo(at, i));
+            if (!f.valid()) continue;
+            std::string name;
+            std::string mode;
+            f("parameter", name).Required();
+            f("mode", mode);
+            const Json* value = f.Raw("value");
+            f.RefuseUnknownKeys();
             if (name.empty()) continue;
             int index = out_.FindParameter(name);
             if (index < 0) {
-                Error(path + "/parameter", "unknown parameter \"" + name + "\"");
+                problems_.Add(f.At("parameter"), "unknown parameter \"" + name + "\"");
                 continue;
             }
             AnimatorCondition cond;
             cond.parameter = index;
-            AnimatorParameterType type = out_.parameters_[static_cast<size_t>(index)].type;
-            String(c, "mode", path, mode);
-            bool needsValue = false;
-            if (type == AnimatorParameterType::Trigger) {
-                cond.mode = AnimatorConditionMode::Trigger;
-                if (!mode.empty()) Error(path + "/mode", "a trigger condition has no mode");
-            } else if (type == AnimatorParameterType::Bool) {
-                if (mode == "true")
-                    cond.mode = AnimatorConditionMode::True;
-                else if (mode == "false")
-                    cond.mode = AnimatorConditionMode::False;
-                else
-                    Error(path + "/mode", "a bool condition is \"true\" or \"false\"");
+            const AnimatorParameterType type = out_.parameters_[static_cast<size_t>(index)].type;
+            if (type == AnimatorParameterType::Trigger || type == AnimatorParameterType::Bool) {
+                if (value) problems_.Add(f.At("value"), "only int and float conditions have a value");
             } else {
-                needsValue = true;
-                bool isInt = type == AnimatorParameterType::Int;
-                if (mode == "greater")
-                    cond.mode = AnimatorConditionMode::Greater;
-                else if (mode == "less")
-                    cond.mode = AnimatorConditionMode::Less;
-                else if (isInt && mode == "equals")
-                    cond.mode = AnimatorConditionMode::Equals;
-                else if (isInt && mode == "notEqual")
-                    cond.mode = AnimatorConditionMode::NotEqual;
-                else
-                    Error(path + "/mode",
-                          isInt ? "an int condition is \"greater\", \"less\", \"equals\" or \"notEqual\""
-                                : "a float condition is \"greater\" or \"less\"");
-                if (isInt && c.contains("value") && !c["value"].is_number_integer())
-                    Error(path + "/value", "expected a whole number, found " + fields::TypeName(c["value"]));
-                else
-                    Number(c, "value", path, cond.threshold, -HUGE_VALF, HUGE_VALF, true);
+                Threshold(value, type == AnimatorParameterType::Int, f.At("value"), cond.threshold);
             }
-            if (!needsValue && c.contains("value"))
-                Error(path + "/value", "only int and float conditions have a value");
+            cond.mode = Mode(type, mode, f.At("mode"));
             tr.conditions.push_back(cond);
         }
     }
 
+    // How a condition tests its parameter, by the parameter's type.
+    AnimatorConditionMode Mode(AnimatorParameterType type, const std::string& mode, const std::string& at) {
+        using M = AnimatorConditionMode;
+        switch (type) {
+            case AnimatorParameterType::Trigger:
+                if (!mode.empty()) problems_.Add(at, "a trigger condition has no mode");
+                return M::Trigger;
+            case AnimatorParameterType::Bool:
+                if (mode == "true") return M::True;
+                if (mode == "false") return M::False;
+                problems_.Add(at, "a bool condition is \"true\" or \"false\"");
+                return M::True;
+            case AnimatorParameterType::Int:
+                if (mode == "equals") return M::Equals;
+                if (mode == "notEqual") return M::NotEqual;
+                [[fallthrough]];
+            case AnimatorParameterType::Float:
+                if (mode == "greater") return M::Greater;
+                if (mode == "less") return M::Less;
+                problems_.Add(at,
+                              type == AnimatorParameterType::Int
+                                  ? "an int condition is \"greater\", \"less\", \"equals\" or \"notEqual\""
+                                  : "a float condition is \"greater\" or \"less\"");
+                return M::Greater;
+        }
+        return M::True;
+    }
+
+    // The value an int or float condition compares with.
+    void Threshold(const Json* value, bool whole, const std::string& at, float& out) {
+        if (!value)
+            problems_.Add(at, "missing");
+        else if (whole && !value->is_number_integer())
+            problems_.Add(at, "expected a whole number, found " + ShownValue(*value));
+        else if (!value->is_number())
+            problems_.Add(at, "expected a number, found " + ShownValue(*value));
+        else
+            fields::ReadNumber(*value, out, at, problems_);
+    }
+
     AnimatorController& out_;
-    const std::string& source_;
-    std::vector<std::string>& errors_;
+    ContentProblems& problems_;
 };
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(const Json& json,
-                                                                    const std::string& source,
-                                                                    std::vector<std::string>& errors) {
+                                                                    ContentProblems& problems) {
     auto controller = std::make_shared<AnimatorController>();
-    ControllerParser parser(*controller, source, errors);
+    ControllerParser parser(*controller, problems);
     if (!parser.Parse(json)) return nullptr;
     return controller;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path,
-                                                                   std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": cannot be read");
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json json = Json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) {
-        errors.push_back(path + ": not valid JSON");
-        return nullptr;
-    }
-    return Parse(json, path, errors);
+std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::filesystem::path& path,
+                                                                   ContentProblems& problems) {
+    std::optional<Json> json = ReadContentJson(path, problems);
+    return json ? Parse(*json, problems) : nullptr;
 }
 
 }  // namespace trio

@@ -18,6 +18,7 @@
 // not loop lie within 0..1. Times are normalised (0 a state's start, 1 its end).
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/ContentProblem.h"
 
 namespace trio {
 
@@ -98,14 +101,13 @@ struct AnimatorLayer {
 // that uses it; never changed after loading.
 class AnimatorController {
   public:
-    // Builds a controller from JSON. On any problem returns nullptr and adds
-    // one line per problem to errors, each "<source> /path/of/field: what".
+    // Builds a controller from JSON. On any problem returns nullptr, with each
+    // problem in problems under the JSON pointer of its field.
     static std::shared_ptr<const AnimatorController> Parse(const nlohmann::json& json,
-                                                           const std::string& source,
-                                                           std::vector<std::string>& errors);
-    // Reads and parses a controller file; nullptr with errors when it is missing or broken.
-    static std::shared_ptr<const AnimatorController> Load(const std::string& path,
-                                                          std::vector<std::string>& errors);
+                                                           ContentProblems& problems);
+    // Reads and parses a controller file; nullptr with problems when it is missing or broken.
+    static std::shared_ptr<const AnimatorController> Load(const std::filesystem::path& path,
+                                                          ContentProblems& problems);
 
     const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
     const std::vector<AnimatorLayer>& layers() const { return layers_; }

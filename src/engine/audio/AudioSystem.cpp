@@ -93,21 +93,29 @@ AudioSystem::AudioSystem() {
 AudioSystem::~AudioSystem() = default;
 
 bool AudioSystem::LoadBank(const std::filesystem::path& file) {
-    bankMessages_.clear();
     SoundBank bank;
-    bool ok = bank.Load(file, bankMessages_);
-    for (const std::string& message : bankMessages_) Log::Line(message);
+    ContentProblems problems(file.string());
+    bool ok = bank.Load(file, problems);
+    Report(problems);
     Install(bank);
     return ok;
 }
 
 bool AudioSystem::LoadBank(const Json& json, std::string_view label, const std::filesystem::path& baseDir) {
-    bankMessages_.clear();
     SoundBank bank;
-    bool ok = bank.Parse(json, label, baseDir, bankMessages_);
-    for (const std::string& message : bankMessages_) Log::Line(message);
+    ContentProblems problems{std::string(label)};
+    bool ok = bank.Parse(json, baseDir, problems);
+    Report(problems);
     Install(bank);
     return ok;
+}
+
+void AudioSystem::Report(ContentProblems& problems) {
+    bankMessages_.clear();
+    for (const ContentProblem& problem : problems.Take()) {
+        bankMessages_.push_back(problem.Text());
+        Log::Line(bankMessages_.back());
+    }
 }
 
 void AudioSystem::Install(SoundBank& bank) {

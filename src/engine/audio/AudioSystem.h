@@ -173,6 +173,9 @@ class AudioSystem : public EngineSystem {
     friend class EventInstance;
     friend class Bus;
 
+    // Keeps the problems of a load as bankMessages and logs them.
+    void Report(ContentProblems& problems);
+
     struct Instance {
         std::shared_ptr<const EventDesc> desc;
         uint32_t generation = 1;

@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <initializer_list>
 #include <optional>
 #include <sstream>
 
 #include "engine/audio/WavFile.h"
+#include "engine/core/Fields.h"
 
 namespace trio {
 
@@ -57,144 +56,59 @@ namespace {
 constexpr double kMaxSeconds = 60;
 constexpr double kMaxSequenceSeconds = 120;
 
-std::string Number(double v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
+// How a sound of the bank is made: the recipe kinds, and a WAV file.
+enum class SourceType { Tone, Chirp, Noise, Pluck, Sequence, Wav };
 
-std::string Shown(const Json& v) {
-    std::string text = v.dump();
-    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
-}
+}  // namespace
 
-// Collects the messages of one entry of the bank (a bus, a sound or an event).
-class Problems {
-  public:
-    Problems(std::vector<std::string>& out, std::string entry) : out_(out), entry_(std::move(entry)) {}
-
-    // A problem that leaves the entry out.
-    void Error(const std::string& field, const std::string& what) {
-        out_.push_back(entry_ + " " + (field.empty() ? "/" : field) + ": " + what);
-        failed_ = true;
-    }
-    // A problem that the entry survives.
-    void Warn(const std::string& field, const std::string& what) {
-        out_.push_back(entry_ + " " + (field.empty() ? "/" : field) + ": " + what);
-    }
-    bool failed() const { return failed_; }
-
-  private:
-    std::vector<std::string>& out_;
-    std::string entry_;
-    bool failed_ = false;
+template <>
+struct EnumNames<SourceType> {
+    using T = SourceType;
+    static constexpr std::pair<T, std::string_view> entries[] = {
+        {T::Tone, "tone"},   {T::Chirp, "chirp"},       {T::Noise, "noise"},
+        {T::Pluck, "pluck"}, {T::Sequence, "sequence"}, {T::Wav, "wav"}};
 };
 
-// Reads the fields of one JSON object, reporting wrong types, values out of range and
-// keys it does not know.
-class ObjectReader {
-  public:
-    ObjectReader(const Json& value, std::string at, Problems& problems,
-                 std::initializer_list<const char*> known)
-        : at_(std::move(at)), problems_(problems) {
-        if (!value.is_object()) {
-            problems_.Error(at_, "expected an object, got " + Shown(value));
-            return;
-        }
-        object_ = &value;
-        for (const auto& item : value.items()) {
-            bool isKnown =
-                std::any_of(known.begin(), known.end(), [&](const char* k) { return item.key() == k; });
-            if (!isKnown) problems_.Warn(At(item.key()), "unknown field, ignored");
-        }
-    }
-
-    bool valid() const { return object_ != nullptr; }
-    std::string At(std::string_view key) const { return at_ + "/" + std::string(key); }
-    Problems& problems() { return problems_; }
-
-    const Json* Find(std::string_view key) const {
-        if (!object_) return nullptr;
-        auto it = object_->find(key);
-        return it == object_->end() ? nullptr : &*it;
-    }
-
-    // Absent keys leave `out` as it is.
-    template <class T>
-    bool Num(std::string_view key, T& out, double lo, double hi) {
-        const Json* v = Find(key);
-        if (!v) return false;
-        if (!v->is_number()) {
-            problems_.Error(At(key), "expected a number, got " + Shown(*v));
-            return false;
-        }
-        double d = v->get<double>();
-        if (!(d >= lo && d <= hi)) {
-            problems_.Error(
-                At(key), "expected a number from " + Number(lo) + " to " + Number(hi) + ", got " + Number(d));
-            return false;
-        }
-        out = static_cast<T>(d);
-        return true;
-    }
-
-    void Bool(std::string_view key, bool& out) {
-        const Json* v = Find(key);
-        if (!v) return;
-        if (!v->is_boolean()) {
-            problems_.Error(At(key), "expected true or false, got " + Shown(*v));
-            return;
-        }
-        out = v->get<bool>();
-    }
-
-    bool String(std::string_view key, std::string& out) {
-        const Json* v = Find(key);
-        if (!v) return false;
-        if (!v->is_string()) {
-            problems_.Error(At(key), "expected a string, got " + Shown(*v));
-            return false;
-        }
-        out = v->get<std::string>();
-        return true;
-    }
-
-    template <class E>
-    void Choice(std::string_view key, E& out, std::initializer_list<std::pair<const char*, E>> choices) {
-        std::string name;
-        if (!String(key, name)) return;
-        for (const auto& [n, value] : choices)
-            if (name == n) {
-                out = value;
-                return;
-            }
-        std::string names;
-        for (const auto& [n, value] : choices) names += std::string(names.empty() ? "" : ", ") + n;
-        problems_.Error(At(key), "unknown \"" + name + "\" (one of " + names + ")");
-    }
-
-  private:
-    const Json* object_ = nullptr;
-    std::string at_;
-    Problems& problems_;
+template <>
+struct EnumNames<Waveform> {
+    using T = Waveform;
+    static constexpr std::pair<T, std::string_view> entries[] = {
+        {T::Sine, "sine"}, {T::Triangle, "triangle"}, {T::Square, "square"}, {T::Saw, "saw"}};
 };
 
-void ReadEnvelope(ObjectReader& parent, Envelope& e) {
-    const Json* v = parent.Find("envelope");
+template <>
+struct EnumNames<NoiseColor> {
+    using T = NoiseColor;
+    static constexpr std::pair<T, std::string_view> entries[] = {
+        {T::White, "white"}, {T::Pink, "pink"}, {T::Brown, "brown"}};
+};
+
+template <>
+struct EnumNames<PickMode> {
+    using T = PickMode;
+    static constexpr std::pair<T, std::string_view> entries[] = {
+        {T::Random, "random"}, {T::Sequence, "sequence"}, {T::All, "all"}};
+};
+
+namespace {
+
+void ReadEnvelope(Fields& parent, Envelope& e) {
+    const Json* v = parent.Raw("envelope");
     if (!v) return;
-    ObjectReader r(*v, parent.At("envelope"), parent.problems(), {"attack", "decay", "sustain", "release"});
-    r.Num("attack", e.attack, 0, kMaxSeconds);
-    r.Num("decay", e.decay, 0, kMaxSeconds);
-    r.Num("sustain", e.sustain, 0, 1);
-    r.Num("release", e.release, 0, kMaxSeconds);
+    Fields r = Fields::Loader(*v, parent.problems(), parent.At("envelope"));
+    r("attack", e.attack).Range(0, kMaxSeconds);
+    r("decay", e.decay).Range(0, kMaxSeconds);
+    r("sustain", e.sustain).Range(0, 1);
+    r("release", e.release).Range(0, kMaxSeconds);
+    r.RefuseUnknownKeys();
 }
 
-void ReadPartials(ObjectReader& r, Recipe& recipe) {
-    const Json* v = r.Find("partials");
+void ReadPartials(Fields& r, Recipe& recipe) {
+    const Json* v = r.Raw("partials");
     if (!v) return;
     std::string at = r.At("partials");
     if (!v->is_array() || v->empty()) {
-        r.problems().Error(at, "expected a list of [ratio, gain] pairs");
+        r.problems().Add(at, "expected a list of [ratio, gain] pairs");
         return;
     }
     recipe.partials.clear();
@@ -202,7 +116,7 @@ void ReadPartials(ObjectReader& r, Recipe& recipe) {
         const Json& p = (*v)[i];
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
             p[0].get<double>() <= 0) {
-            r.problems().Error(at + "/" + std::to_string(i), "expected [ratio > 0, gain], got " + Shown(p));
+            r.problems().Add(PointerTo(at, i), "expected [ratio > 0, gain], found " + ShownValue(p));
             return;
         }
         recipe.partials.emplace_back(p[0].get<double>(), p[1].get<float>());
@@ -272,46 +186,45 @@ struct SoundEntry {
 
 class BankReader {
   public:
-    BankReader(SoundBank& bank, std::string_view label, std::filesystem::path baseDir,
-               std::vector<std::string>& messages)
-        : bank_(bank), label_(label), baseDir_(std::move(baseDir)), messages_(messages) {}
+    BankReader(SoundBank& bank, std::filesystem::path baseDir, ContentProblems& problems)
+        : bank_(bank), baseDir_(std::move(baseDir)), problems_(problems) {}
 
-    void ReadBuses(const Json& buses) {
-        Problems file(messages_, label_);
+    void ReadBuses(const Json& buses, const std::string& at) {
         if (!buses.is_object()) {
-            file.Error("/buses", "expected an object of bus paths");
+            problems_.Add(at, "expected an object of bus paths");
             return;
         }
         // Keys come sorted, so a parent path is always read before its children.
         for (const auto& item : buses.items()) {
             const std::string& path = item.key();
-            Problems p(messages_, label_ + " bus \"" + path + "\"");
-            ObjectReader r(item.value(), "", p, {"volume"});
+            const std::string base = PointerTo(at, path);
+            problems_.Name(base, "bus", path);
+            Fields r = Fields::Loader(item.value(), problems_, base);
             float volume = 1;
-            r.Num("volume", volume, 0, 10);
-            if (p.failed()) continue;
+            r("volume", volume).Range(0, 10);
+            r.RefuseUnknownKeys();
+            if (problems_.Has(base)) continue;
             if (path == kMasterBus) {
                 bank_.buses[0].volume = volume;
                 continue;
             }
             if (path.rfind(std::string(kMasterBus) + "/", 0) != 0) {
-                p.Error("", "a bus path must start with \"bus:/Master/\"");
+                problems_.Add(base, "a bus path must start with \"bus:/Master/\"");
                 continue;
             }
             std::string parent = path.substr(0, path.rfind('/'));
             int parentIndex = bank_.FindBus(parent);
             if (parentIndex < 0) {
-                p.Error("", "its parent bus \"" + parent + "\" is not in the bank");
+                problems_.Add(base, "its parent bus \"" + parent + "\" is not in the bank");
                 continue;
             }
             bank_.buses.push_back({path, parentIndex, volume});
         }
     }
 
-    void ReadSounds(const Json& sounds) {
-        Problems file(messages_, label_);
+    void ReadSounds(const Json& sounds, const std::string& at) {
         if (!sounds.is_object()) {
-            file.Error("/sounds", "expected an object of named sounds");
+            problems_.Add(at, "expected an object of named sounds");
             return;
         }
         // Sequences name other sounds as instruments: read the plain recipes first.
@@ -319,143 +232,127 @@ class BankReader {
             for (const auto& item : sounds.items()) {
                 bool isSequence = item.value().is_object() && item.value().value("type", "") == "sequence";
                 if (isSequence != (pass == 1)) continue;
-                Problems p(messages_, label_ + " sound \"" + item.key() + "\"");
+                const std::string base = PointerTo(at, item.key());
+                problems_.Name(base, "sound", item.key());
                 SoundEntry entry;
-                entry.recipe = ReadSound(item.value(), "", p, entry.wavFile);
-                entry.failed = p.failed();
+                entry.recipe = ReadSound(item.value(), base, entry.wavFile);
+                entry.failed = problems_.Has(base);
                 sounds_.emplace(item.key(), std::move(entry));
             }
         }
     }
 
-    void ReadEvents(const Json& events) {
-        Problems file(messages_, label_);
+    void ReadEvents(const Json& events, const std::string& at) {
         if (!events.is_object()) {
-            file.Error("/events", "expected an object of event paths");
+            problems_.Add(at, "expected an object of event paths");
             return;
         }
         for (const auto& item : events.items()) {
-            Problems p(messages_, label_ + " event \"" + item.key() + "\"");
+            const std::string base = PointerTo(at, item.key());
+            problems_.Name(base, "event", item.key());
             if (item.key().rfind("event:/", 0) != 0) {
-                p.Error("", "an event path must start with \"event:/\"");
+                problems_.Add(base, "an event path must start with \"event:/\"");
                 continue;
             }
-            auto event = ReadEvent(item.value(), p);
-            if (p.failed()) continue;
+            auto event = ReadEvent(item.value(), base);
+            if (problems_.Has(base)) continue;
             event->path = item.key();
             bank_.events[item.key()] = std::move(event);
         }
     }
 
   private:
-    std::shared_ptr<Recipe> ReadSound(const Json& json, const std::string& at, Problems& p,
+    std::shared_ptr<Recipe> ReadSound(const Json& json, const std::string& at,
                                       std::filesystem::path& wavFile) {
-        if (!json.is_object()) {
-            p.Error(at, "expected an object, got " + Shown(json));
-            return nullptr;
-        }
-        std::string type = json.value("type", "");
+        Fields r = Fields::Loader(json, problems_, at);
+        if (!r.valid()) return nullptr;
+        SourceType type = SourceType::Tone;
+        if (!r("type", type).Required().read()) return nullptr;
         auto recipe = std::make_shared<Recipe>();
-        if (type == "wav") {
-            ObjectReader r(json, at, p, {"type", "file"});
-            std::string file;
-            if (!r.String("file", file)) p.Error(r.At("file"), "a WAV source needs its file");
-            wavFile = baseDir_ / file;
-            return nullptr;
-        }
-        if (type == "tone" || type == "chirp") {
-            ObjectReader r(json, at, p,
-                           {"type", "volume", "duration", "envelope", "waveform", "frequency", "from", "to",
-                            "partials"});
-            ReadCommon(r, *recipe);
-            recipe->kind = Recipe::Kind::Tone;
-            r.Choice("waveform", recipe->waveform,
-                     {{"sine", Waveform::Sine},
-                      {"triangle", Waveform::Triangle},
-                      {"square", Waveform::Square},
-                      {"saw", Waveform::Saw}});
-            if (type == "tone") {
-                r.Num("frequency", recipe->frequency, 1, 20000);
-            } else {
-                if (!r.Num("from", recipe->frequency, 1, 20000) && !p.failed())
-                    p.Error(r.At("from"), "a chirp needs its start frequency");
-                if (!r.Num("to", recipe->glideTo, 1, 20000) && !p.failed())
-                    p.Error(r.At("to"), "a chirp needs its end frequency");
+        switch (type) {
+            case SourceType::Wav: {
+                std::string file;
+                r("file", file).Required("the WAV file it plays");
+                wavFile = baseDir_ / file;
+                recipe = nullptr;
+                break;
             }
-            ReadPartials(r, *recipe);
-        } else if (type == "noise") {
-            ObjectReader r(json, at, p,
-                           {"type", "volume", "duration", "envelope", "color", "lowpass", "lowpassTo",
-                            "highpass", "seed"});
-            ReadCommon(r, *recipe);
-            recipe->kind = Recipe::Kind::Noise;
-            r.Choice(
-                "color", recipe->color,
-                {{"white", NoiseColor::White}, {"pink", NoiseColor::Pink}, {"brown", NoiseColor::Brown}});
-            r.Num("lowpass", recipe->lowpass, 1, 24000);
-            r.Num("lowpassTo", recipe->lowpassTo, 1, 24000);
-            r.Num("highpass", recipe->highpass, 1, 24000);
-            r.Num("seed", recipe->seed, 0, 4294967295.0);
-            if (recipe->lowpassTo > 0 && recipe->lowpass <= 0)
-                p.Error(r.At("lowpassTo"), "a sweep needs the low-pass it starts from");
-        } else if (type == "pluck") {
-            ObjectReader r(
-                json, at, p,
-                {"type", "volume", "duration", "envelope", "frequency", "ringTime", "brightness", "seed"});
-            recipe->kind = Recipe::Kind::Pluck;
-            r.Num("ringTime", recipe->ringTime, 0.01, kMaxSeconds);
-            recipe->duration = recipe->ringTime;
-            ReadCommon(r, *recipe);
-            r.Num("frequency", recipe->frequency, 20, 8000);
-            r.Num("brightness", recipe->brightness, 0, 1);
-            r.Num("seed", recipe->seed, 0, 4294967295.0);
-        } else if (type == "sequence") {
-            ObjectReader r(json, at, p, {"type", "volume", "bpm", "beats", "loop", "tracks"});
-            recipe->kind = Recipe::Kind::Sequence;
-            r.Num("volume", recipe->volume, 0, 4);
-            r.Num("bpm", recipe->bpm, 1, 3000);
-            r.Num("beats", recipe->beats, 0.001, 1024);
-            r.Bool("loop", recipe->loop);
-            if (recipe->beats * 60 / recipe->bpm > kMaxSequenceSeconds)
-                p.Error(r.At("beats"),
-                        "the sequence would last more than " + Number(kMaxSequenceSeconds) + " s");
-            ReadTracks(r, *recipe);
-        } else {
-            p.Error(at + "/type",
-                    "unknown source type \"" + type + "\" (tone, chirp, noise, pluck, sequence, wav)");
-            return nullptr;
+            case SourceType::Tone:
+            case SourceType::Chirp:
+                ReadCommon(r, *recipe);
+                recipe->kind = Recipe::Kind::Tone;
+                r("waveform", recipe->waveform);
+                if (type == SourceType::Tone) {
+                    r("frequency", recipe->frequency).Range(1, 20000);
+                } else {
+                    r("from", recipe->frequency).Required("the chirp's start frequency").Range(1, 20000);
+                    r("to", recipe->glideTo).Required("the chirp's end frequency").Range(1, 20000);
+                }
+                ReadPartials(r, *recipe);
+                break;
+            case SourceType::Noise:
+                ReadCommon(r, *recipe);
+                recipe->kind = Recipe::Kind::Noise;
+                r("color", recipe->color);
+                r("lowpass", recipe->lowpass).Range(1, 24000);
+                r("lowpassTo", recipe->lowpassTo).Range(1, 24000);
+                r("highpass", recipe->highpass).Range(1, 24000);
+                r("seed", recipe->seed);
+                if (recipe->lowpassTo > 0 && recipe->lowpass <= 0)
+                    problems_.Add(r.At("lowpassTo"), "a sweep needs the low-pass it starts from");
+                break;
+            case SourceType::Pluck:
+                recipe->kind = Recipe::Kind::Pluck;
+                r("ringTime", recipe->ringTime).Range(0.01, kMaxSeconds);
+                recipe->duration = recipe->ringTime;
+                ReadCommon(r, *recipe);
+                r("frequency", recipe->frequency).Range(20, 8000);
+                r("brightness", recipe->brightness).Range(0, 1);
+                r("seed", recipe->seed);
+                break;
+            case SourceType::Sequence:
+                recipe->kind = Recipe::Kind::Sequence;
+                r("volume", recipe->volume).Range(0, 4);
+                r("bpm", recipe->bpm).Range(1, 3000);
+                r("beats", recipe->beats).Range(0.001, 1024);
+                r("loop", recipe->loop);
+                if (!problems_.Has(at) && recipe->beats * 60 / recipe->bpm > kMaxSequenceSeconds)
+                    problems_.Add(r.At("beats"), "the sequence would last more than " +
+                                                     ShownNumber(kMaxSequenceSeconds) + " s");
+                ReadTracks(r, *recipe);
+                break;
         }
+        r.RefuseUnknownKeys();
         return recipe;
     }
 
-    void ReadCommon(ObjectReader& r, Recipe& recipe) {
-        r.Num("volume", recipe.volume, 0, 4);
-        recipe.fixedDuration = r.Num("duration", recipe.duration, 0.001, kMaxSeconds);
+    void ReadCommon(Fields& r, Recipe& recipe) {
+        r("volume", recipe.volume).Range(0, 4);
+        recipe.fixedDuration = r("duration", recipe.duration).Range(0.001, kMaxSeconds).read();
         ReadEnvelope(r, recipe.envelope);
     }
 
-    void ReadTracks(ObjectReader& r, Recipe& recipe) {
-        const Json* tracks = r.Find("tracks");
+    void ReadTracks(Fields& r, Recipe& recipe) {
+        const Json* tracks = r.Raw("tracks");
         std::string at = r.At("tracks");
         if (!tracks || !tracks->is_array() || tracks->empty()) {
-            r.problems().Error(at, "a sequence needs a list of tracks");
+            problems_.Add(at, "a sequence needs a list of tracks");
             return;
         }
         for (size_t i = 0; i < tracks->size(); ++i) {
-            std::string trackAt = at + "/" + std::to_string(i);
-            ObjectReader t((*tracks)[i], trackAt, r.problems(),
-                           {"instrument", "notes", "volume", "repeat", "start"});
+            Fields t = Fields::Loader((*tracks)[i], problems_, PointerTo(at, i));
             if (!t.valid()) return;
             Track track;
-            t.Num("volume", track.volume, 0, 4);
             int repeat = 1;
-            t.Num("repeat", repeat, 1, 256);
             double start = 0;
-            t.Num("start", start, 0, recipe.beats);
-            track.instrument = ReadInstrument(t);
             std::string notes;
-            if (!t.String("notes", notes)) r.problems().Error(t.At("notes"), "a track needs its notes");
-            if (r.problems().failed()) return;
+            t("volume", track.volume).Range(0, 4);
+            t("repeat", repeat).Range(1, 256);
+            t("start", start).Range(0, recipe.beats);
+            track.instrument = ReadInstrument(t);
+            t("notes", notes).Required("the track's notes");
+            t.RefuseUnknownKeys();
+            if (problems_.Has(r.pointer())) return;
             std::vector<Note> pattern;
             double cursor = 0;
             std::istringstream tokens(notes);
@@ -465,8 +362,8 @@ class BankReader {
                 bool rest = false;
                 std::string why;
                 if (!ParseNoteToken(token, note, rest, why)) {
-                    r.problems().Error(t.At("notes"),
-                                       "note " + std::to_string(index) + " \"" + token + "\": " + why);
+                    problems_.Add(t.At("notes"),
+                                  "note " + std::to_string(index) + " \"" + token + "\": " + why);
                     return;
                 }
                 note.beat = cursor;
@@ -477,9 +374,9 @@ class BankReader {
                 for (Note note : pattern) {
                     note.beat += start + pass * cursor;
                     if (note.beat >= recipe.beats - 1e-9) {
-                        r.problems().Error(t.At("notes"), "a note starts at beat " + Number(note.beat) +
-                                                              ", past the sequence's " +
-                                                              Number(recipe.beats) + " beats");
+                        problems_.Add(t.At("notes"), "a note starts at beat " + ShownNumber(note.beat) +
+                                                         ", past the sequence's " +
+                                                         ShownNumber(recipe.beats) + " beats");
                         return;
                     }
                     track.notes.push_back(note);
@@ -488,34 +385,34 @@ class BankReader {
         }
     }
 
-    std::shared_ptr<const Recipe> ReadInstrument(ObjectReader& t) {
-        const Json* v = t.Find("instrument");
+    std::shared_ptr<const Recipe> ReadInstrument(Fields& t) {
+        const Json* v = t.Raw("instrument");
         std::string at = t.At("instrument");
         if (!v) {
-            t.problems().Error(at, "a track needs its instrument");
+            problems_.Add(at, "a track needs its instrument");
             return nullptr;
         }
         if (v->is_string()) {
             auto it = sounds_.find(v->get<std::string>());
             if (it == sounds_.end() || (!it->second.recipe && !it->second.failed)) {
-                t.problems().Error(at, "no tone, chirp, noise or pluck sound named " + Shown(*v));
+                problems_.Add(at, "no tone, chirp, noise or pluck sound named " + ShownValue(*v));
                 return nullptr;
             }
             if (it->second.failed) {
-                t.problems().Error(at, "the sound " + Shown(*v) + " did not load");
+                problems_.Add(at, "the sound " + ShownValue(*v) + " did not load");
                 return nullptr;
             }
             if (it->second.recipe->kind == Recipe::Kind::Sequence) {
-                t.problems().Error(at, "a sequence cannot be an instrument");
+                problems_.Add(at, "a sequence cannot be an instrument");
                 return nullptr;
             }
             return it->second.recipe;
         }
         if (v->is_object() && v->value("type", "") != "sequence" && v->value("type", "") != "wav") {
             std::filesystem::path unused;
-            return ReadSound(*v, at, t.problems(), unused);
+            return ReadSound(*v, at, unused);
         }
-        t.problems().Error(at, "expected the name of a sound or a tone, chirp, noise or pluck recipe");
+        problems_.Add(at, "expected the name of a sound or a tone, chirp, noise or pluck recipe");
         return nullptr;
     }
 
@@ -534,110 +431,110 @@ class BankReader {
         if (auto wav = LoadWav(entry.wavFile, error)) {
             entry.source = std::make_shared<SoundSource>(std::make_shared<const Sound>(std::move(*wav)));
         } else {
-            Problems p(messages_, label_ + " sound \"" + name + "\"");
-            p.Error("/file", error);
+            problems_.Add(PointerTo(PointerTo("/sounds", name), "file"), error);
             entry.failed = true;
         }
         return entry.source;
     }
 
-    int ParameterIndex(const EventDesc& e, const Json* v, const std::string& at, Problems& p) {
+    int ParameterIndex(const EventDesc& e, const Json* v, const std::string& at) {
         if (!v || !v->is_string()) {
-            p.Error(at, "expected the name of one of the event's parameters");
+            problems_.Add(at, "expected the name of one of the event's parameters");
             return -1;
         }
         int index = e.FindParameter(v->get<std::string>());
-        if (index < 0) p.Error(at, "the event declares no parameter " + Shown(*v));
+        if (index < 0) problems_.Add(at, "the event declares no parameter " + ShownValue(*v));
         return index;
     }
 
-    void ReadCurve(ObjectReader& parent, std::string_view key, const EventDesc& e, ParameterCurve& curve,
-                   float lo, float hi) {
-        const Json* v = parent.Find(key);
+    void ReadCurve(Fields& parent, std::string_view key, const EventDesc& e, ParameterCurve& curve, float lo,
+                   float hi) {
+        const Json* v = parent.Raw(key);
         if (!v) return;
-        ObjectReader r(*v, parent.At(key), parent.problems(), {"parameter", "points"});
+        Fields r = Fields::Loader(*v, problems_, parent.At(key));
         if (!r.valid()) return;
-        curve.parameter = ParameterIndex(e, r.Find("parameter"), r.At("parameter"), r.problems());
-        const Json* points = r.Find("points");
+        curve.parameter = ParameterIndex(e, r.Raw("parameter"), r.At("parameter"));
+        const Json* points = r.Raw("points");
+        r.RefuseUnknownKeys();
         std::string at = r.At("points");
         if (!points || !points->is_array() || points->empty()) {
-            r.problems().Error(at, "expected a list of [parameter value, factor] points");
+            problems_.Add(at, "expected a list of [parameter value, factor] points");
             return;
         }
         for (size_t i = 0; i < points->size(); ++i) {
             const Json& pt = (*points)[i];
-            std::string pointAt = at + "/" + std::to_string(i);
+            std::string pointAt = PointerTo(at, i);
             if (!pt.is_array() || pt.size() != 2 || !pt[0].is_number() || !pt[1].is_number()) {
-                r.problems().Error(pointAt, "expected [parameter value, factor], got " + Shown(pt));
+                problems_.Add(pointAt, "expected [parameter value, factor], found " + ShownValue(pt));
                 return;
             }
             float x = pt[0].get<float>(), y = pt[1].get<float>();
             if (!(y >= lo && y <= hi)) {
-                r.problems().Error(pointAt, "the factor must be from " + Number(lo) + " to " + Number(hi));
+                problems_.Add(pointAt,
+                              "the factor must be from " + ShownNumber(lo) + " to " + ShownNumber(hi));
                 return;
             }
             if (!curve.points.empty() && x <= curve.points.back().first) {
-                r.problems().Error(pointAt, "points must go up in parameter value");
+                problems_.Add(pointAt, "points must go up in parameter value");
                 return;
             }
             curve.points.emplace_back(x, y);
         }
     }
 
-    void ReadLayers(ObjectReader& parent, std::string_view key, const EventDesc& e,
-                    std::vector<LayerDesc>& out, bool allowTriggers) {
-        const Json* v = parent.Find(key);
+    void ReadLayers(Fields& parent, std::string_view key, const EventDesc& e, std::vector<LayerDesc>& out,
+                    bool allowTriggers) {
+        const Json* v = parent.Raw(key);
         std::string at = parent.At(key);
         if (!v || !v->is_array() || v->empty()) {
-            parent.problems().Error(at, "expected a list of layers");
+            problems_.Add(at, "expected a list of layers");
             return;
         }
         for (size_t i = 0; i < v->size(); ++i) {
-            ObjectReader r((*v)[i], at + "/" + std::to_string(i), parent.problems(),
-                           {"sounds", "pick", "volume", "pan", "delay", "when", "fade", "gain", "rate", "bus",
-                            "trigger"});
+            Fields r = Fields::Loader((*v)[i], problems_, PointerTo(at, i));
             if (!r.valid()) return;
             LayerDesc layer;
             ReadLayerSounds(r, layer);
-            r.Choice(
-                "pick", layer.pick,
-                {{"random", PickMode::Random}, {"sequence", PickMode::Sequence}, {"all", PickMode::All}});
-            r.Num("volume", layer.volume, 0, 10);
-            r.Num("pan", layer.pan, -1, 1);
-            r.Num("delay", layer.delay, 0, kMaxSeconds);
-            r.Num("fade", layer.fade, 0, kMaxSeconds);
-            if (const Json* when = r.Find("when")) {
-                ObjectReader w(*when, r.At("when"), r.problems(), {"parameter", "min", "max"});
+            r("pick", layer.pick);
+            r("volume", layer.volume).Range(0, 10);
+            r("pan", layer.pan).Range(-1, 1);
+            r("delay", layer.delay).Range(0, kMaxSeconds);
+            r("fade", layer.fade).Range(0, kMaxSeconds);
+            if (const Json* when = r.Raw("when")) {
+                Fields w = Fields::Loader(*when, problems_, r.At("when"));
                 if (w.valid()) {
-                    layer.when.parameter =
-                        ParameterIndex(e, w.Find("parameter"), w.At("parameter"), w.problems());
-                    w.Num("min", layer.when.min, -1e9, 1e9);
-                    w.Num("max", layer.when.max, -1e9, 1e9);
-                    if (layer.when.min > layer.when.max) w.problems().Error(w.At("max"), "max is below min");
+                    layer.when.parameter = ParameterIndex(e, w.Raw("parameter"), w.At("parameter"));
+                    w("min", layer.when.min).Range(-1e9, 1e9);
+                    w("max", layer.when.max).Range(-1e9, 1e9);
+                    w.RefuseUnknownKeys();
+                    if (layer.when.min > layer.when.max) problems_.Add(w.At("max"), "max is below min");
                 }
             }
             ReadCurve(r, "gain", e, layer.gain, 0, 10);
             ReadCurve(r, "rate", e, layer.rate, 0.05f, 8);
             std::string bus;
-            if (r.String("bus", bus)) {
+            if (r("bus", bus).read()) {
                 layer.bus = bank_.FindBus(bus);
-                if (layer.bus < 0) r.problems().Error(r.At("bus"), "unknown bus \"" + bus + "\"");
+                if (layer.bus < 0) problems_.Add(r.At("bus"), "unknown bus \"" + bus + "\"");
             }
-            if (const Json* trigger = r.Find("trigger")) {
-                if (!allowTriggers) r.problems().Error(r.At("trigger"), "stingers belong in the main layers");
-                ObjectReader t(*trigger, r.At("trigger"), r.problems(), {"parameter", "value"});
+            if (const Json* trigger = r.Raw("trigger")) {
+                if (!allowTriggers) problems_.Add(r.At("trigger"), "stingers belong in the main layers");
+                Fields t = Fields::Loader(*trigger, problems_, r.At("trigger"));
                 if (t.valid()) {
-                    layer.trigger = ParameterIndex(e, t.Find("parameter"), t.At("parameter"), t.problems());
-                    if (!t.Num("value", layer.triggerValue, -1e9, 1e9))
-                        t.problems().Error(t.At("value"), "a stinger needs the value that fires it");
+                    layer.trigger = ParameterIndex(e, t.Raw("parameter"), t.At("parameter"));
+                    t("value", layer.triggerValue)
+                        .Required("the value that fires the stinger")
+                        .Range(-1e9, 1e9);
+                    t.RefuseUnknownKeys();
                 }
             }
+            r.RefuseUnknownKeys();
             out.push_back(std::move(layer));
         }
     }
 
-    void ReadLayerSounds(ObjectReader& r, LayerDesc& layer) {
-        const Json* v = r.Find("sounds");
+    void ReadLayerSounds(Fields& r, LayerDesc& layer) {
+        const Json* v = r.Raw("sounds");
         std::string at = r.At("sounds");
         std::vector<std::string> names;
         if (v && v->is_string()) {
@@ -646,117 +543,99 @@ class BankReader {
                    std::all_of(v->begin(), v->end(), [](const Json& s) { return s.is_string(); })) {
             for (const Json& s : *v) names.push_back(s.get<std::string>());
         } else {
-            r.problems().Error(at, "expected a sound name or a list of sound names");
+            problems_.Add(at, "expected a sound name or a list of sound names");
             return;
         }
         for (size_t i = 0; i < names.size(); ++i) {
-            std::string nameAt = names.size() > 1 || (v && v->is_array()) ? at + "/" + std::to_string(i) : at;
+            std::string nameAt = v->is_array() ? PointerTo(at, i) : at;
             if (!sounds_.count(names[i])) {
-                r.problems().Error(nameAt, "unknown sound \"" + names[i] + "\"");
+                problems_.Add(nameAt, "unknown sound \"" + names[i] + "\"");
                 continue;
             }
             auto sound = SourceNamed(names[i]);
             if (!sound) {
-                r.problems().Error(nameAt, "the sound \"" + names[i] + "\" did not load");
+                problems_.Add(nameAt, "the sound \"" + names[i] + "\" did not load");
                 continue;
             }
             layer.sounds.push_back(std::move(sound));
         }
     }
 
-    std::shared_ptr<EventDesc> ReadEvent(const Json& json, Problems& p) {
+    std::shared_ptr<EventDesc> ReadEvent(const Json& json, const std::string& at) {
         auto e = std::make_shared<EventDesc>();
-        ObjectReader r(json, "", p,
-                       {"bus", "loop", "positional", "volume", "fadeOut", "minDistance", "maxDistance",
-                        "parameters", "gain", "rate", "layers", "ending"});
+        Fields r = Fields::Loader(json, problems_, at);
         if (!r.valid()) return e;
         std::string bus;
-        if (!r.String("bus", bus)) {
-            if (!p.failed()) p.Error("/bus", "an event needs its bus");
-        } else {
+        if (r("bus", bus).Required("the bus the event plays on").read()) {
             e->bus = bank_.FindBus(bus);
-            if (e->bus < 0) p.Error("/bus", "unknown bus \"" + bus + "\"");
+            if (e->bus < 0) problems_.Add(r.At("bus"), "unknown bus \"" + bus + "\"");
         }
-        r.Bool("loop", e->loop);
-        r.Bool("positional", e->positional);
-        r.Num("volume", e->volume, 0, 10);
-        r.Num("fadeOut", e->fadeOut, 0, kMaxSeconds);
-        r.Num("minDistance", e->minDistance, 0.001, 1e6);
-        r.Num("maxDistance", e->maxDistance, 0.001, 1e6);
-        if (e->maxDistance <= e->minDistance) p.Error("/maxDistance", "must be greater than minDistance");
-        if (const Json* params = r.Find("parameters")) {
-            if (!params->is_object()) {
-                p.Error("/parameters", "expected an object of named parameters");
-                return e;
-            }
-            for (const auto& item : params->items()) {
-                ObjectReader pr(item.value(), "/parameters/" + item.key(), p, {"initial", "min", "max"});
-                ParameterDesc d{item.key()};
-                pr.Num("min", d.min, -1e9, 1e9);
-                pr.Num("max", d.max, -1e9, 1e9);
-                pr.Num("initial", d.initial, -1e9, 1e9);
-                if (d.min > d.max) p.Error(pr.At("max"), "max is below min");
-                if (d.initial < d.min || d.initial > d.max) p.Error(pr.At("initial"), "outside min..max");
-                e->parameters.push_back(d);
-            }
-        }
+        r("loop", e->loop);
+        r("positional", e->positional);
+        r("volume", e->volume).Range(0, 10);
+        r("fadeOut", e->fadeOut).Range(0, kMaxSeconds);
+        r("minDistance", e->minDistance).Range(0.001, 1e6);
+        r("maxDistance", e->maxDistance).Range(0.001, 1e6);
+        if (e->maxDistance <= e->minDistance)
+            problems_.Add(r.At("maxDistance"), "must be greater than minDistance");
+        if (const Json* params = r.Raw("parameters")) ReadParameters(*params, r.At("parameters"), *e);
         ReadCurve(r, "gain", *e, e->gain, 0, 10);
         ReadCurve(r, "rate", *e, e->rate, 0.05f, 8);
         ReadLayers(r, "layers", *e, e->layers, true);
-        if (const Json* ending = r.Find("ending")) {
-            ObjectReader er(*ending, "/ending", p, {"parameter", "at", "layers"});
+        if (const Json* ending = r.Raw("ending")) {
+            Fields er = Fields::Loader(*ending, problems_, r.At("ending"));
             if (er.valid()) {
-                e->ending.parameter = ParameterIndex(*e, er.Find("parameter"), er.At("parameter"), p);
+                e->ending.parameter = ParameterIndex(*e, er.Raw("parameter"), er.At("parameter"));
                 e->ending.min = 1;
-                er.Num("at", e->ending.min, -1e9, 1e9);
-                if (er.Find("layers")) ReadLayers(er, "layers", *e, e->endingLayers, false);
+                er("at", e->ending.min).Range(-1e9, 1e9);
+                if (er.Has("layers")) ReadLayers(er, "layers", *e, e->endingLayers, false);
+                er.RefuseUnknownKeys();
             }
         }
+        r.RefuseUnknownKeys();
         return e;
     }
 
+    void ReadParameters(const Json& params, const std::string& at, EventDesc& e) {
+        if (!params.is_object()) {
+            problems_.Add(at, "expected an object of named parameters");
+            return;
+        }
+        for (const auto& item : params.items()) {
+            Fields pr = Fields::Loader(item.value(), problems_, PointerTo(at, item.key()));
+            ParameterDesc d{item.key()};
+            pr("min", d.min).Range(-1e9, 1e9);
+            pr("max", d.max).Range(-1e9, 1e9);
+            pr("initial", d.initial).Range(-1e9, 1e9);
+            pr.RefuseUnknownKeys();
+            if (d.min > d.max) problems_.Add(pr.At("max"), "max is below min");
+            if (d.initial < d.min || d.initial > d.max) problems_.Add(pr.At("initial"), "outside min..max");
+            e.parameters.push_back(d);
+        }
+    }
+
     SoundBank& bank_;
-    std::string label_;
     std::filesystem::path baseDir_;
-    std::vector<std::string>& messages_;
+    ContentProblems& problems_;
     std::map<std::string, SoundEntry> sounds_;
 };
 
 }  // namespace
 
-bool SoundBank::Parse(const Json& json, std::string_view label, const std::filesystem::path& baseDir,
-                      std::vector<std::string>& messages) {
-    if (!json.is_object()) {
-        messages.push_back(std::string(label) + ": expected an object with buses, sounds and events");
-        return false;
-    }
-    BankReader reader(*this, label, baseDir, messages);
-    for (const auto& item : json.items())
-        if (item.key() != "buses" && item.key() != "sounds" && item.key() != "events")
-            messages.push_back(std::string(label) + " /" + item.key() + ": unknown field, ignored");
-    if (auto it = json.find("buses"); it != json.end()) reader.ReadBuses(*it);
-    if (auto it = json.find("sounds"); it != json.end()) reader.ReadSounds(*it);
-    if (auto it = json.find("events"); it != json.end()) reader.ReadEvents(*it);
+bool SoundBank::Parse(const Json& json, const std::filesystem::path& baseDir, ContentProblems& problems) {
+    Fields f = Fields::Loader(json, problems);
+    if (!f.valid()) return false;
+    BankReader reader(*this, baseDir, problems);
+    if (const Json* buses = f.Raw("buses")) reader.ReadBuses(*buses, f.At("buses"));
+    if (const Json* sounds = f.Raw("sounds")) reader.ReadSounds(*sounds, f.At("sounds"));
+    if (const Json* events = f.Raw("events")) reader.ReadEvents(*events, f.At("events"));
+    f.RefuseUnknownKeys();
     return true;
 }
 
-bool SoundBank::Load(const std::filesystem::path& file, std::vector<std::string>& messages) {
-    std::ifstream in(file);
-    if (!in) {
-        messages.push_back(file.string() + ": cannot open the sound bank");
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    // Reading a file is the boundary where a parse fault is caught and reported.
-    Json json;
-    try {
-        json = Json::parse(text.str());
-    } catch (const Json::parse_error& error) {
-        messages.push_back(file.string() + ": " + error.what());
-        return false;
-    }
-    return Parse(json, file.string(), file.parent_path(), messages);
+bool SoundBank::Load(const std::filesystem::path& file, ContentProblems& problems) {
+    std::optional<Json> json = ReadContentJson(file, problems);
+    return json && Parse(*json, file.parent_path(), problems);
 }
 
 }  // namespace trio

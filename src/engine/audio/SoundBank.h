@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/ContentProblem.h"
 
 namespace trio {
 
@@ -121,14 +122,13 @@ inline constexpr std::string_view kMasterBus = "bus:/Master";
 
 class SoundBank {
   public:
-    // Reads a bank file. Each problem becomes one line in `messages` naming the file,
-    // the event, sound or bus, and the field; an entry with an error is left out and
-    // the rest loads. Returns false when the file cannot be read or parsed at all.
-    bool Load(const std::filesystem::path& file, std::vector<std::string>& messages);
-    // The same from parsed JSON; `label` names the file in messages and WAV files are
-    // found relative to `baseDir`.
-    bool Parse(const Json& json, std::string_view label, const std::filesystem::path& baseDir,
-               std::vector<std::string>& messages);
+    // Reads a bank file. Each problem goes to problems under the JSON pointer of
+    // its field, naming the event, sound or bus; an entry with a problem is left
+    // out and the rest loads. Returns false when the file cannot be read or
+    // parsed at all, or holds no object.
+    bool Load(const std::filesystem::path& file, ContentProblems& problems);
+    // The same from parsed JSON; WAV files are found relative to `baseDir`.
+    bool Parse(const Json& json, const std::filesystem::path& baseDir, ContentProblems& problems);
 
     // The index of a bus by path; -1 when the bank has none.
     int FindBus(std::string_view path) const;

@@ -7,13 +7,14 @@
 
 namespace trio {
 
-Fields Fields::Loader(const Json& source, const RefResolver* refs) {
+Fields Fields::Loader(const Json& source, ContentProblems& problems, std::string pointer,
+                      const RefResolver* refs) {
     Fields f;
     f.source_ = &source;
+    f.problems_ = &problems;
+    f.pointer_ = std::move(pointer);
     f.refs_ = refs;
-    if (!source.is_object()) f.Error("", "expected an object, found " + fields::TypeName(source));
-    static const Json empty = Json::object();
-    if (!source.is_object()) f.source_ = &empty;
+    if (!source.is_object()) f.Error(f.pointer_, "expected an object, found " + ShownValue(source));
     return f;
 }
 
@@ -25,12 +26,21 @@ Fields Fields::Dumper(Json& target, const RefResolver* refs) {
     return f;
 }
 
-std::vector<std::string> Fields::UnknownKeys() const {
-    std::vector<std::string> unknown;
-    if (!source_) return unknown;
+bool Fields::Has(std::string_view name) const {
+    return loading() && valid() && source_->contains(name);
+}
+
+const Json* Fields::Raw(std::string_view name) {
+    if (!loading() || !valid()) return nullptr;
+    described_.insert(std::string(name));
+    auto it = source_->find(name);
+    return it == source_->end() ? nullptr : &*it;
+}
+
+void Fields::RefuseUnknownKeys() {
+    if (!loading() || !valid()) return;
     for (auto it = source_->begin(); it != source_->end(); ++it)
-        if (!described_.contains(it.key())) unknown.push_back(it.key());
-    return unknown;
+        if (!described_.contains(it.key())) Error(At(it.key()), "unknown field");
 }
 
 bool Fields::ReadComponentRef(const Json& v, const std::string& path, GameObject*& object, size_t& index) {
@@ -81,12 +91,14 @@ GameObject* PathResolver::Read(const Json& value, std::string& error) const {
 
 bool LoadFields(Component& component, const Json& source, const RefResolver& refs,
                 std::vector<std::string>& errors) {
-    Fields f = Fields::Loader(source, &refs);
+    ContentProblems problems("");
+    Fields f = Fields::Loader(source, problems, "", &refs);
     component.Describe(f);
-    size_t before = errors.size();
-    errors.insert(errors.end(), f.errors().begin(), f.errors().end());
-    for (const std::string& key : f.UnknownKeys()) errors.push_back("/" + key + ": unknown field");
-    return errors.size() == before;
+    f.RefuseUnknownKeys();
+    const bool ok = problems.empty();
+    for (const ContentProblem& problem : problems.Take())
+        errors.push_back(problem.pointer + ": " + problem.message);
+    return ok;
 }
 
 Json DumpFields(Component& component, const RefResolver& refs) {

@@ -9,8 +9,18 @@
 // them between template and copy. Supported: bool, whole and real numbers,
 // strings, enums (by name when EnumNames<E> is given, else by value), glm
 // vectors, quaternions (as Euler degrees or x, y, z, w), Color, AnimationCurve,
-// Gradient, Ref<T>, kinds with a FieldCodec, std::vector and std::array of
-// these, and plain records with a Describe(Fields&) member.
+// Gradient, Ref<T>, kinds with a FieldCodec, raw Json, std::vector and
+// std::array of these, and plain records with a Describe(Fields&) member.
+//
+// The description is also the schema of content: a field may say what it
+// needs, checked as it is read and reported with the field's JSON pointer,
+//
+//     f("id", id).Required();
+//     f("playerSpecificTile", playerSpecificTile).Range(0, 3);
+//     f("collectionDelay", collectionDelay).Min(0, "seconds");
+//
+// a named enum takes only its names (or the numbers of its values), and a key
+// that no field describes is a problem ("unknown field") in every record.
 #pragma once
 
 #include <array>
@@ -27,6 +37,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ContentProblem.h"
 #include "engine/core/Curve.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -63,6 +74,14 @@ bool EnumFromName(std::string_view name, E& out) {
             return true;
         }
     return false;
+}
+
+// Every name of an enum, for problems: "Stone, Wood, Snow, Laser".
+template <NamedEnum E>
+std::string EnumNameList() {
+    std::string names;
+    for (const auto& [v, n] : EnumNames<E>::entries) names += (names.empty() ? "" : ", ") + std::string(n);
+    return names;
 }
 
 // How references are written and read: by path in content and dumps, by place
@@ -118,37 +137,48 @@ struct IsArray : std::false_type {};
 template <class T, size_t N>
 struct IsArray<std::array<T, N>> : std::true_type {};
 
+template <class T>
+class FieldRule;
+
 class Fields {
   public:
-    // Reads fields from an object of `source`; absent keys leave the field as it is.
-    static Fields Loader(const Json& source, const RefResolver* refs = nullptr);
+    // Reads fields from the object `source`, which stands at `pointer` of a
+    // content file; each problem goes to `problems` under the pointer of its
+    // field. Absent keys leave the field as it is. A source that is not an
+    // object is a problem, and nothing is read from it.
+    static Fields Loader(const Json& source, ContentProblems& problems, std::string pointer = {},
+                         const RefResolver* refs = nullptr);
     // Writes fields into `target`, which becomes an object.
     static Fields Dumper(Json& target, const RefResolver* refs = nullptr);
 
     bool loading() const { return source_ != nullptr; }
 
     template <class T>
-    Fields& operator()(std::string_view name, T& value) {
-        if (loading()) {
-            described_.insert(std::string(name));
-            auto it = source_->find(name);
-            if (it != source_->end()) Read(*it, value, std::string(path_) + "/" + std::string(name));
-        } else {
-            (*target_)[std::string(name)] = Write(value);
-        }
-        return *this;
-    }
+    FieldRule<T> operator()(std::string_view name, T& value);
 
-    // Problems met while loading, each "/path/of/field: what was wrong".
-    const std::vector<std::string>& errors() const { return *errors_; }
-    bool ok() const { return errors_->empty(); }
-    // Keys of the source that no field described.
-    std::vector<std::string> UnknownKeys() const;
+    // Whether the source is an object to read from (always true when dumping).
+    bool valid() const { return !loading() || source_->is_object(); }
+    // Whether the source holds the key.
+    bool Has(std::string_view name) const;
+    // The source's value of a key read by hand (it counts as described); nullptr when absent or dumping.
+    const Json* Raw(std::string_view name);
+    // The JSON pointer of a field of this record.
+    std::string At(std::string_view name) const { return PointerTo(pointer_, name); }
+    const std::string& pointer() const { return pointer_; }
+    // Where the problems go; only while loading.
+    ContentProblems& problems() const { return *problems_; }
+    // Each key of the source that no field described is a problem "unknown field".
+    // Records read as fields of others do this themselves; a reader calls it on the
+    // records it loads by hand, once they are described.
+    void RefuseUnknownKeys();
 
   private:
-    Fields() : errors_(&ownErrors_) {}
+    Fields() = default;
 
-    void Error(const std::string& path, const std::string& what) { errors_->push_back(path + ": " + what); }
+    template <class U>
+    friend class FieldRule;
+
+    void Error(const std::string& path, std::string what) { problems_->Add(path, std::move(what)); }
     bool ReadComponentRef(const Json& value, const std::string& path, GameObject*& object, size_t& index);
     Json WriteObjectRef(const GameObject& object, size_t index) const;
 
@@ -160,11 +190,146 @@ class Fields {
     const Json* source_ = nullptr;
     Json* target_ = nullptr;
     const RefResolver* refs_ = nullptr;
-    std::string path_;
+    ContentProblems* problems_ = nullptr;
+    std::string pointer_;
     std::set<std::string, std::less<>> described_;
-    std::vector<std::string> ownErrors_;
-    std::vector<std::string>* errors_;
 };
+
+// What a field needs, said after it is described; each rule is checked at
+// once against the value read. Rules say nothing while dumping, and the range
+// rules nothing about a field that is absent or could not be read (that
+// problem is reported already). Ranges apply to numbers, to each number of a
+// list and to each coordinate of a vector.
+template <class T>
+class FieldRule {
+  public:
+    enum class State { Dumping, Absent, Failed, Read };
+
+    FieldRule(Fields& fields, T& value, std::string_view name, State state)
+        : fields_(fields), value_(value), name_(name), state_(state) {}
+
+    // The next field of the record.
+    template <class U>
+    FieldRule<U> operator()(std::string_view name, U& value) {
+        return fields_(name, value);
+    }
+
+    // Whether the field was written and read without a problem.
+    bool read() const { return state_ == State::Read; }
+
+    // The field must be written (a string: and not be empty): "missing", or "missing: why".
+    FieldRule& Required(std::string_view why = {}) {
+        bool missing = state_ == State::Absent;
+        if constexpr (std::is_same_v<T, std::string>) missing = missing || (read() && value_.empty());
+        if (missing)
+            fields_.Error(fields_.At(name_), why.empty() ? "missing" : "missing: " + std::string(why));
+        return *this;
+    }
+    // Within low..high: "5 is out of range (0 to 3)", or with the legend "(0 anyone, 1 to 3)".
+    FieldRule& Range(double low, double high, std::string_view legend = {}) {
+        const std::string bounds = ShownNumber(low) + " and " + ShownNumber(high);
+        return Check(
+            [&](double v) { return v >= low && v <= high; },
+            " (" + (legend.empty() ? ShownNumber(low) + " to " + ShownNumber(high) : std::string(legend)) +
+                ")",
+            "must lie between " + bounds);
+    }
+    // At least low: "-1 is out of range: it must be 0 or more seconds".
+    FieldRule& Min(double low, std::string_view unit = {}) {
+        const std::string must = "must be " + ShownNumber(low) + " or more" + Unit(unit);
+        return Check([&](double v) { return v >= low; }, ": it " + must, must);
+    }
+    // Above low: "0 is out of range: it must be above 0".
+    FieldRule& Above(double low, std::string_view unit = {}) {
+        const std::string must = "must be above " + ShownNumber(low) + Unit(unit);
+        return Check([&](double v) { return v > low; }, ": it " + must, must);
+    }
+    // Strictly between low and high: "200 is out of range: it must lie between 0 and 180 degrees".
+    FieldRule& Between(double low, double high, std::string_view unit = {}) {
+        const std::string must =
+            "must lie between " + ShownNumber(low) + " and " + ShownNumber(high) + Unit(unit);
+        return Check([&](double v) { return v > low && v < high; }, ": it " + must, must);
+    }
+
+  private:
+    static std::string Unit(std::string_view unit) { return unit.empty() ? "" : " " + std::string(unit); }
+
+    template <class Number>
+    static std::string Shown(Number v) {
+        if constexpr (std::is_integral_v<Number>)
+            return std::to_string(v);
+        else
+            return ShownNumber(static_cast<double>(v));
+    }
+
+    // A number outside gives "V is out of range" + tail; a vector outside
+    // "(x, y, z) is out of range: each coordinate " + coordinates.
+    template <class Inside>
+    FieldRule& Check(const Inside& inside, const std::string& tail, const std::string& coordinates) {
+        if (!read()) return *this;
+        const std::string at = fields_.At(name_);
+        if constexpr (IsVector<T>::value) {
+            for (size_t i = 0; i < value_.size(); ++i)
+                CheckItem(value_[i], PointerTo(at, i), inside, tail, coordinates);
+        } else {
+            CheckItem(value_, at, inside, tail, coordinates);
+        }
+        return *this;
+    }
+
+    template <class Item, class Inside>
+    void CheckItem(const Item& item, const std::string& at, const Inside& inside, const std::string& tail,
+                   const std::string& coordinates) {
+        if constexpr (std::is_arithmetic_v<Item> && !std::is_same_v<Item, bool>) {
+            if (!inside(static_cast<double>(item)))
+                fields_.Error(at, Shown(item) + " is out of range" + tail);
+        } else {
+            static_assert(
+                requires { Item::length(); }, "FieldRule: ranges apply to numbers, lists and vectors");
+            std::string point = "(";
+            bool outside = false;
+            for (int i = 0; i < Item::length(); ++i) {
+                outside = outside || !inside(static_cast<double>(item[i]));
+                point += (i ? ", " : "") + Shown(item[i]);
+            }
+            if (outside) fields_.Error(at, point + ") is out of range: each coordinate " + coordinates);
+        }
+    }
+
+    Fields& fields_;
+    T& value_;
+    std::string_view name_;
+    State state_;
+};
+
+template <class T>
+FieldRule<T> Fields::operator()(std::string_view name, T& value) {
+    using State = typename FieldRule<T>::State;
+    if (!loading()) {
+        (*target_)[std::string(name)] = Write(value);
+        return FieldRule<T>(*this, value, name, State::Dumping);
+    }
+    if (!valid()) return FieldRule<T>(*this, value, name, State::Failed);
+    described_.insert(std::string(name));
+    auto it = source_->find(name);
+    if (it == source_->end()) return FieldRule<T>(*this, value, name, State::Absent);
+    const size_t before = problems_->size();
+    Read(*it, value, At(name));
+    return FieldRule<T>(*this, value, name, problems_->size() == before ? State::Read : State::Failed);
+}
+
+// Reads a record from `source` at `pointer` of a content file, problems to
+// `problems`, unknown keys among them. True when nothing was wrong.
+template <Record T>
+bool ReadRecord(const Json& source, T& record, ContentProblems& problems, std::string pointer = {}) {
+    const size_t before = problems.size();
+    Fields f = Fields::Loader(source, problems, std::move(pointer));
+    if (f.valid()) {
+        record.Describe(f);
+        f.RefuseUnknownKeys();
+    }
+    return problems.size() == before;
+}
 
 // Helpers for the value kinds that are not templates.
 namespace fields {
@@ -177,6 +342,20 @@ Json WriteCurve(const AnimationCurve& c);
 bool ReadGradient(const Json& v, Gradient& out, std::string& error);
 Json WriteGradient(const Gradient& g);
 std::string TypeName(const Json& v);
+// Reads a number into a float or double; a number beyond it is a problem at path.
+template <std::floating_point F>
+bool ReadNumber(const Json& v, F& out, const std::string& path, ContentProblems& problems) {
+    const double d = v.get<double>();
+    using Limits = std::numeric_limits<F>;
+    if (d < -static_cast<double>(Limits::max()) || d > static_cast<double>(Limits::max())) {
+        problems.Add(path, ShownNumber(d) + " is out of range (" +
+                               ShownNumber(-static_cast<double>(Limits::max())) + " to " +
+                               ShownNumber(static_cast<double>(Limits::max())) + ")");
+        return false;
+    }
+    out = static_cast<F>(d);
+    return true;
+}
 }  // namespace fields
 
 template <class T>
@@ -187,40 +366,57 @@ void Fields::Read(const Json& v, T& out, const std::string& path) {
         else if (v.is_number_integer() && (v.get<int64_t>() == 0 || v.get<int64_t>() == 1))
             out = v.get<int64_t>() == 1;
         else
-            Error(path, "expected true or false, found " + fields::TypeName(v));
+            Error(path, "expected true or false, found " + ShownValue(v));
     } else if constexpr (std::is_enum_v<T>) {
         if constexpr (NamedEnum<T>) {
-            if (v.is_string()) {
-                if (!EnumFromName(v.get<std::string>(), out))
-                    Error(path, "unknown \"" + v.get<std::string>() + "\"");
-                return;
+            // A name, or the number of a named value.
+            T value{};
+            bool named = v.is_string() && EnumFromName(v.get<std::string>(), value);
+            if (!named && v.is_number_integer()) {
+                value = static_cast<T>(v.get<int64_t>());
+                named = !EnumName(value).empty() && static_cast<int64_t>(value) == v.get<int64_t>();
             }
-        }
-        if (v.is_number_integer())
-            out = static_cast<T>(v.get<int64_t>());
-        else
-            Error(path, "expected a name or a number, found " + fields::TypeName(v));
-    } else if constexpr (std::is_integral_v<T>) {
-        if (v.is_number_integer()) {
-            int64_t n = v.get<int64_t>();
-            if (n < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-                n > static_cast<int64_t>(std::numeric_limits<T>::max()))
-                Error(path, "number out of range");
+            if (named)
+                out = value;
+            else if (v.is_string() || v.is_number_integer())
+                Error(path, "unknown " + ShownValue(v) + " (one of " + EnumNameList<T>() + ")");
             else
-                out = static_cast<T>(n);
+                Error(path, "expected one of " + EnumNameList<T>() + ", found " + ShownValue(v));
+        } else if (v.is_number_integer()) {
+            out = static_cast<T>(v.get<int64_t>());
         } else {
-            Error(path, "expected a whole number, found " + fields::TypeName(v));
+            Error(path, "expected a whole number, found " + ShownValue(v));
         }
-    } else if constexpr (std::is_floating_point_v<T>) {
-        if (v.is_number())
+    } else if constexpr (std::is_integral_v<T>) {
+        if (!v.is_number_integer()) {
+            Error(path, "expected a whole number, found " + ShownValue(v));
+            return;
+        }
+        using Limits = std::numeric_limits<T>;
+        bool fits = false;
+        if (v.is_number_unsigned())
+            fits = v.get<uint64_t>() <= static_cast<uint64_t>(Limits::max());
+        else if (const int64_t n = v.get<int64_t>(); n < 0)
+            fits = std::is_signed_v<T> && n >= static_cast<int64_t>(Limits::min());
+        else
+            fits = static_cast<uint64_t>(n) <= static_cast<uint64_t>(Limits::max());
+        if (fits)
             out = v.get<T>();
         else
-            Error(path, "expected a number, found " + fields::TypeName(v));
+            Error(path, v.dump() + " is out of range (" + std::to_string(Limits::min()) + " to " +
+                            std::to_string(Limits::max()) + ")");
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (v.is_number())
+            fields::ReadNumber(v, out, path, *problems_);
+        else
+            Error(path, "expected a number, found " + ShownValue(v));
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (v.is_string())
             out = v.get<std::string>();
         else
-            Error(path, "expected a string, found " + fields::TypeName(v));
+            Error(path, "expected a string, found " + ShownValue(v));
+    } else if constexpr (std::is_same_v<T, Json>) {
+        out = v;
     } else if constexpr (std::is_same_v<T, glm::quat>) {
         if (!fields::ReadQuat(v, out))
             Error(path, "expected Euler angles [x, y, z] or a quaternion [x, y, z, w]");
@@ -247,11 +443,13 @@ void Fields::Read(const Json& v, T& out, const std::string& path) {
         }
         T result = out;
         for (int i = 0; i < n; ++i) {
-            if (!v[static_cast<size_t>(i)].is_number()) {
+            const Json& item = v[static_cast<size_t>(i)];
+            if (!item.is_number()) {
                 Error(path, "expected an array of " + std::to_string(n) + " numbers");
                 return;
             }
-            result[i] = v[static_cast<size_t>(i)].template get<typename T::value_type>();
+            if (!fields::ReadNumber(item, result[i], PointerTo(path, static_cast<size_t>(i)), *problems_))
+                return;
         }
         out = result;
     } else if constexpr (IsRef<T>::value) {
@@ -274,7 +472,7 @@ void Fields::Read(const Json& v, T& out, const std::string& path) {
         }
     } else if constexpr (IsVector<T>::value) {
         if (!v.is_array()) {
-            Error(path, "expected an array, found " + fields::TypeName(v));
+            Error(path, "expected an array, found " + ShownValue(v));
             return;
         }
         T result(v.size());
@@ -282,10 +480,10 @@ void Fields::Read(const Json& v, T& out, const std::string& path) {
             if constexpr (std::is_same_v<typename T::value_type, bool>) {
                 // std::vector<bool> hands out proxies, not references: read into a plain bool.
                 bool item = result[i];
-                Read(v[i], item, path + "/" + std::to_string(i));
+                Read(v[i], item, PointerTo(path, i));
                 result[i] = item;
             } else {
-                Read(v[i], result[i], path + "/" + std::to_string(i));
+                Read(v[i], result[i], PointerTo(path, i));
             }
         }
         out = std::move(result);
@@ -294,19 +492,12 @@ void Fields::Read(const Json& v, T& out, const std::string& path) {
             Error(path, "expected an array of " + std::to_string(out.size()));
             return;
         }
-        for (size_t i = 0; i < v.size(); ++i) Read(v[i], out[i], path + "/" + std::to_string(i));
+        for (size_t i = 0; i < v.size(); ++i) Read(v[i], out[i], PointerTo(path, i));
     } else if constexpr (Record<T>) {
-        if (!v.is_object()) {
-            Error(path, "expected an object, found " + fields::TypeName(v));
-            return;
-        }
-        Fields nested;
-        nested.source_ = &v;
-        nested.refs_ = refs_;
-        nested.path_ = path;
-        nested.errors_ = errors_;
+        Fields nested = Loader(v, *problems_, path, refs_);
+        if (!nested.valid()) return;
         out.Describe(nested);
-        for (const std::string& key : nested.UnknownKeys()) Error(path + "/" + key, "unknown field");
+        nested.RefuseUnknownKeys();
     } else {
         static_assert(sizeof(T) == 0, "Fields: this field type is not supported");
     }
@@ -314,7 +505,8 @@ void Fields::Read(const Json& v, T& out, const std::string& path) {
 
 template <class T>
 Json Fields::Write(const T& value) const {
-    if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+    if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string> ||
+                  std::is_same_v<T, Json>) {
         return value;
     } else if constexpr (std::is_enum_v<T>) {
         if constexpr (NamedEnum<T>) {
@@ -370,7 +562,7 @@ Json Fields::Write(const T& value) const {
 }
 
 // Loads a component's fields from JSON; false when anything was wrong (each
-// problem in errors, unknown keys among them).
+// problem in errors as "/pointer: what", unknown keys among them).
 bool LoadFields(Component& component, const Json& source, const RefResolver& refs,
                 std::vector<std::string>& errors);
 // The component's fields as a JSON object.

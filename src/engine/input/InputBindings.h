@@ -15,6 +15,7 @@
 // "customButton", "customAxis" (named freely), with the names of InputDevices.h.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ContentProblem.h"
 #include "engine/input/InputDevices.h"
 
 namespace trio {
@@ -79,12 +81,11 @@ struct PointerSettings {
 
 class InputBindings {
   public:
-    // Builds bindings from JSON; nothing on a problem, with one line per problem in
-    // errors, each "<source> /path/of/field: what".
-    static std::optional<InputBindings> Parse(const nlohmann::json& json, const std::string& source,
-                                              std::vector<std::string>& errors);
-    // Reads and parses a bindings file; nothing (with errors) when it is missing or broken.
-    static std::optional<InputBindings> Load(const std::string& path, std::vector<std::string>& errors);
+    // Builds bindings from JSON; nothing on a problem, with each problem in
+    // problems under the JSON pointer of its field.
+    static std::optional<InputBindings> Parse(const nlohmann::json& json, ContentProblems& problems);
+    // Reads and parses a bindings file; nothing (with problems) when it is missing or broken.
+    static std::optional<InputBindings> Load(const std::filesystem::path& path, ContentProblems& problems);
 
     const std::vector<InputAction>& actions() const { return actions_; }
     const std::vector<InputCategory>& categories() const { return categories_; }

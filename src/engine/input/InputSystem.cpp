@@ -76,9 +76,9 @@ void InputSystem::SetBindings(InputBindings bindings) {
 }
 
 bool InputSystem::LoadBindings(const std::string& path) {
-    std::vector<std::string> errors;
-    std::optional<InputBindings> loaded = InputBindings::Load(path, errors);
-    for (const std::string& e : errors) Log::Line(e);
+    ContentProblems problems(path);
+    std::optional<InputBindings> loaded = InputBindings::Load(path, problems);
+    for (const ContentProblem& problem : problems.Take()) Log::Line(problem.Text());
     if (!loaded) return false;
     SetBindings(std::move(*loaded));
     return true;

@@ -12,17 +12,24 @@ namespace {
 
 using Json = nlohmann::json;
 
+std::vector<std::string> Texts(ContentProblems& problems) {
+    std::vector<std::string> texts;
+    for (const ContentProblem& problem : problems.Take()) texts.push_back(problem.Text());
+    return texts;
+}
+
 std::vector<std::string> ErrorsOf(const std::string& text) {
-    std::vector<std::string> errors;
+    ContentProblems problems("Broken.json");
     Json json = Json::parse(text, nullptr, false);
     EXPECT_FALSE(json.is_discarded()) << text;
-    EXPECT_EQ(AnimatorController::Parse(json, "Broken.json", errors), nullptr);
-    return errors;
+    EXPECT_EQ(AnimatorController::Parse(json, problems), nullptr);
+    return Texts(problems);
 }
 
 TEST(AnimatorControllerTest, SampleLeverLoadsWithEveryPart) {
-    std::vector<std::string> errors;
-    auto c = AnimatorController::Load(TRIO_CONTENT_DIR "/animation/SampleLever.json", errors);
+    ContentProblems problems(TRIO_CONTENT_DIR "/animation/SampleLever.json");
+    auto c = AnimatorController::Load(problems.file(), problems);
+    std::vector<std::string> errors = Texts(problems);
     ASSERT_NE(c, nullptr) << (errors.empty() ? "" : errors.front());
     EXPECT_TRUE(errors.empty());
     ASSERT_EQ(c->layers().size(), 2u);
@@ -49,14 +56,16 @@ TEST(AnimatorControllerTest, BrokenControllersNameFileStateAndField) {
     };
     const std::vector<Case> cases = {
         {layer(R"([{"name": "Idle", "length": 0}])"),
-         "Broken.json /layers/Base/states/Idle/length: must be at least"},
-        {layer(R"([{"name": "Idle", "lenght": 1}])"), "/layers/Base/states/Idle/lenght: unknown field"},
+         "Broken.json /layers/0/states/0/length: 0 is out of range: it must be 0.001 or more (layer "
+         "\"Base\", "
+         "state \"Idle\")"},
+        {layer(R"([{"name": "Idle", "lenght": 1}])"), "/layers/0/states/0/lenght: unknown field"},
         {layer(R"([{"name": "Idle", "transitions": [{"to": "Wlak", "exitTime": 1}]}])"),
-         "/layers/Base/states/Idle/transitions/0/to: unknown state \"Wlak\""},
+         "/layers/0/states/0/transitions/0/to: unknown state \"Wlak\""},
         {layer(R"([{"name": "Idle", "transitions": [{"to": "Idle"}]}])"),
-         "/layers/Base/states/Idle/transitions/0: a transition needs conditions or an exit time"},
+         "/layers/0/states/0/transitions/0: a transition needs conditions or an exit time"},
         {layer(R"([{"name": "Idle", "transitions": [{"to": "Idle", "exitTime": 1.5}]}])"),
-         "/transitions/0/exitTime: must be within 0..1"},
+         "/transitions/0/exitTime: 1.5 is out of range (0 to 1)"},
         {layer(R"([{"name": "Idle", "transitions": [{"to": "Idle",
                     "conditions": [{"parameter": "Off", "mode": "true"}]}]}])"),
          "/conditions/0/parameter: unknown parameter \"Off\""},
@@ -69,27 +78,26 @@ TEST(AnimatorControllerTest, BrokenControllersNameFileStateAndField) {
         {layer(R"([{"name": "Idle", "transitions": [{"to": "Idle",
                     "conditions": [{"parameter": "N", "mode": "greater"}]}]}])"),
          "/conditions/0/value: missing"},
-        {layer(R"([{"name": "Idle", "events": [{"time": 0.5}]}])"),
-         "/states/Idle/events/0/function: missing"},
+        {layer(R"([{"name": "Idle", "events": [{"time": 0.5}]}])"), "/states/0/events/0/function: missing"},
         {layer(R"([{"name": "Idle", "events": [{"time": 1.5, "function": "F"}]}])"),
-         "/states/Idle/events/0/time: must be within 0..1"},
+         "/states/0/events/0/time: 1.5 is out of range (0 to 1)"},
         {layer(R"([{"name": "Idle"}, {"name": "Idle"}])"), "/states/1/name: a second state named \"Idle\""},
         {layer(R"([{"name": "Idle"}])", R"(, "defaultState": "Run")"),
-         "/layers/Base/defaultState: unknown state"},
+         "/layers/0/defaultState: unknown state"},
         {layer(R"([{"name": "Idle"}])", R"(, "anyState": [{"to": "Idle", "exitTime": 0.5}])"),
-         "/layers/Base/anyState/0/exitTime: a transition from any state has no exit time"},
-        {layer(R"([])"), "/layers/Base/states: a layer needs at least one state"},
+         "/layers/0/anyState/0/exitTime: a transition from any state has no exit time"},
+        {layer(R"([])"), "/layers/0/states: a layer needs at least one state"},
         {R"({"layers": []})", "Broken.json /layers: a controller needs at least one layer"},
         {R"({"parameters": [{"name": "T", "type": "trigger", "default": true}], "layers": [{"name": "B",
             "states": [{"name": "S"}]}]})",
-         "/parameters/T/default: a trigger has no default"},
+         "/parameters/0/default: a trigger has no default"},
         {R"({"parameters": [{"name": "T", "type": "double"}], "layers": [{"name": "B",
             "states": [{"name": "S"}]}]})",
-         "/parameters/T/type: unknown \"double\""},
+         "/parameters/0/type: unknown \"double\" (one of bool, int, float, trigger)"},
         {R"({"parameters": [], "layers": [{"name": "B", "states": [{"name": "S",
             "speedParameter": "Nope"}]}]})",
-         "/layers/B/states/S/speedParameter: unknown parameter \"Nope\""},
-        {R"([1, 2])", "Broken.json /: expected an object"},
+         "/layers/0/states/0/speedParameter: unknown parameter \"Nope\" (layer \"B\", state \"S\")"},
+        {R"([1, 2])", "Broken.json: expected an object, found [1,2]"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> errors = ErrorsOf(c.text);
@@ -101,8 +109,9 @@ TEST(AnimatorControllerTest, BrokenControllersNameFileStateAndField) {
 }
 
 TEST(AnimatorControllerTest, MissingAndUnreadableFilesAreReported) {
-    std::vector<std::string> errors;
-    EXPECT_EQ(AnimatorController::Load("/nonexistent/Nothing.json", errors), nullptr);
+    ContentProblems problems("/nonexistent/Nothing.json");
+    EXPECT_EQ(AnimatorController::Load(problems.file(), problems), nullptr);
+    std::vector<std::string> errors = Texts(problems);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("/nonexistent/Nothing.json: cannot be read"), std::string::npos);
 }

@@ -79,9 +79,9 @@ class AnimatorTest : public EngineTest {
     }
     // Makes an inline controller known under a name.
     void Define(const std::string& name, const std::string& text) {
-        std::vector<std::string> errors;
-        auto c = AnimatorController::Parse(Json::parse(text), name, errors);
-        ASSERT_NE(c, nullptr) << (errors.empty() ? "" : errors.front());
+        ContentProblems problems(name);
+        auto c = AnimatorController::Parse(Json::parse(text), problems);
+        ASSERT_NE(c, nullptr) << (problems.empty() ? "" : problems.Take().front().Text());
         engine.System<AnimatorSystem>().Add(name, c);
     }
     static std::string State(const Animator& a, int layer = 0) { return a.GetCurrentStateInfo(layer).name; }
@@ -448,9 +448,10 @@ TEST_F(AnimatorTest, ABrokenOrMissingControllerIsReportedOnceAndDoesNothing) {
     int reports = 0;
     for (const std::string& line : log.lines()) reports += line.find("Cracked.json") != std::string::npos;
     EXPECT_EQ(reports, 1) << "a shared controller is loaded, and reported, once";
-    EXPECT_TRUE(
-        log.Contains("Cracked.json /layers/Base/states/Idle/transitions/0/to: unknown state \"Run\""));
-    EXPECT_TRUE(log.Contains("Garbled.json: not valid JSON"));
+    EXPECT_TRUE(log.Contains(
+        "Cracked.json /layers/0/states/0/transitions/0/to: unknown state \"Run\" (layer \"Base\", "
+        "state \"Idle\")"));
+    EXPECT_TRUE(log.Contains("Garbled.json:1:4: malformed JSON"));
     EXPECT_TRUE(log.Contains("Absent.json: cannot be read"));
     EXPECT_TRUE(log.Contains("not a plain content name"));
 

@@ -32,7 +32,9 @@ class ContentBankTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         bank = new SoundBank;
-        bank->Load(kBankFile, messages);
+        ContentProblems problems(kBankFile.string());
+        bank->Load(kBankFile, problems);
+        for (const ContentProblem& problem : problems.Take()) messages.push_back(problem.Text());
     }
     static void TearDownTestSuite() {
         delete bank;

@@ -10,6 +10,12 @@
 namespace trio {
 namespace {
 
+std::vector<std::string> Texts(ContentProblems& problems) {
+    std::vector<std::string> texts;
+    for (const ContentProblem& problem : problems.Take()) texts.push_back(problem.Text());
+    return texts;
+}
+
 // A small bank that loads cleanly; cases patch one part of it.
 Json GoodBank() {
     return Json::parse(R"({
@@ -37,9 +43,9 @@ Json GoodBank() {
 
 TEST(SoundBank, ReadsAGoodBank) {
     SoundBank bank;
-    std::vector<std::string> messages;
-    ASSERT_TRUE(bank.Parse(GoodBank(), "bank.json", ".", messages));
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    ContentProblems problems("bank.json");
+    ASSERT_TRUE(bank.Parse(GoodBank(), ".", problems));
+    EXPECT_TRUE(problems.empty()) << Texts(problems).front();
 
     ASSERT_EQ(bank.buses.size(), 3u);
     EXPECT_EQ(bank.buses[0].volume, 0.8f);
@@ -93,61 +99,68 @@ struct BrokenCase {
 TEST(SoundBank, ReportsEachBrokenEntryAndLoadsTheRest) {
     const BrokenCase cases[] = {
         {"bus outside the master", "/buses/bus:~1Other", "{}",
-         R"(bus "bus:/Other" /: a bus path must start with "bus:/Master/")", true},
+         R"(/buses/bus:~1Other: a bus path must start with "bus:/Master/" (bus "bus:/Other"))", true},
         {"bus without its parent", "/buses/bus:~1Master~1Music~1Loud", "{}",
-         R"(bus "bus:/Master/Music/Loud" /: its parent bus "bus:/Master/Music" is not in the bank)", true},
+         R"(/buses/bus:~1Master~1Music~1Loud: its parent bus "bus:/Master/Music" is not in the bank)", true},
         {"bus volume out of range", "/buses/bus:~1Master~1SFX/volume", "-1",
-         R"(bus "bus:/Master/SFX" /volume: expected a number from 0 to 10, got -1)", false},
+         R"(/buses/bus:~1Master~1SFX/volume: -1 is out of range (0 to 10) (bus "bus:/Master/SFX"))", false},
         {"event without a bus", "/events/event:~1Good/bus", "null",
-         R"(event "event:/Good" /bus: an event needs its bus)", false},
+         R"(/events/event:~1Good/bus: missing: the bus the event plays on (event "event:/Good"))", false},
         {"event on an unknown bus", "/events/event:~1Good/bus", R"("bus:/Master/Nope")",
-         R"(event "event:/Good" /bus: unknown bus "bus:/Master/Nope")", false},
+         R"(/events/event:~1Good/bus: unknown bus "bus:/Master/Nope" (event "event:/Good"))", false},
         {"wrong type", "/events/event:~1Good/loop", R"("yes")",
-         R"(event "event:/Good" /loop: expected true or false, got "yes")", false},
-        {"unknown field is only a warning", "/events/event:~1Good/lopp", "true",
-         R"(event "event:/Good" /lopp: unknown field, ignored)", true},
+         R"(/events/event:~1Good/loop: expected true or false, found "yes" (event "event:/Good"))", false},
+        {"unknown field", "/events/event:~1Good/lopp", "true",
+         R"(/events/event:~1Good/lopp: unknown field (event "event:/Good"))", false},
         {"distance range upside down", "/events/event:~1Good/maxDistance", "1",
-         R"(event "event:/Good" /maxDistance: must be greater than minDistance)", false},
+         R"(/events/event:~1Good/maxDistance: must be greater than minDistance (event "event:/Good"))",
+         false},
         {"unknown sound", "/events/event:~1Good/layers/0/sounds/1", R"("nope")",
-         R"(event "event:/Good" /layers/0/sounds/1: unknown sound "nope")", false},
+         R"(/events/event:~1Good/layers/0/sounds/1: unknown sound "nope" (event "event:/Good"))", false},
         {"no layers", "/events/event:~1Good/layers", "[]",
-         R"(event "event:/Good" /layers: expected a list of layers)", false},
+         R"(/events/event:~1Good/layers: expected a list of layers (event "event:/Good"))", false},
         {"undeclared parameter", "/events/event:~1Good/rate/parameter", R"("Speed")",
-         R"(event "event:/Good" /rate/parameter: the event declares no parameter "Speed")", false},
+         R"(/events/event:~1Good/rate/parameter: the event declares no parameter "Speed" (event "event:/Good"))",
+         false},
         {"curve going backwards", "/events/event:~1Good/rate/points", "[[1, 1], [0, 2]]",
-         R"(event "event:/Good" /rate/points/1: points must go up in parameter value)", false},
+         R"(/events/event:~1Good/rate/points/1: points must go up in parameter value (event "event:/Good"))",
+         false},
         {"rate too high", "/events/event:~1Good/rate/points", "[[0, 1], [1, 20]]",
-         R"(event "event:/Good" /rate/points/1: the factor must be from 0.05 to 8)", false},
+         R"(/events/event:~1Good/rate/points/1: the factor must be from 0.05 to 8 (event "event:/Good"))",
+         false},
         {"unknown pick", "/events/event:~1Good/layers/0/pick", R"("shuffle")",
-         R"(event "event:/Good" /layers/0/pick: unknown "shuffle" (one of random, sequence, all))", false},
+         R"(/events/event:~1Good/layers/0/pick: unknown "shuffle" (one of random, sequence, all))", false},
         {"parameter range upside down", "/events/event:~1Good/parameters/Pitch/min", "2",
-         R"(event "event:/Good" /parameters/Pitch/max: max is below min)", false},
+         R"(/events/event:~1Good/parameters/Pitch/max: max is below min (event "event:/Good"))", false},
         {"stinger in the ending", "/events/event:~1Good/ending/layers/0/trigger",
          R"({"parameter": "End", "value": 1})",
-         R"(event "event:/Good" /ending/layers/0/trigger: stingers belong in the main layers)", false},
+         R"(/events/event:~1Good/ending/layers/0/trigger: stingers belong in the main layers)", false},
         {"path without event:/", "/events/Good", R"({"bus": "bus:/Master", "layers": [{"sounds": "beep"}]})",
-         R"(event "Good" /: an event path must start with "event:/")", true},
+         R"(/events/Good: an event path must start with "event:/" (event "Good"))", true},
         {"unknown source type", "/sounds/beep/type", R"("fm")",
-         R"(sound "beep" /type: unknown source type "fm" (tone, chirp, noise, pluck, sequence, wav))", false},
+         R"(/sounds/beep/type: unknown "fm" (one of tone, chirp, noise, pluck, sequence, wav) (sound "beep"))",
+         false},
         {"frequency out of range", "/sounds/beep/frequency", "-5",
-         R"(sound "beep" /frequency: expected a number from 1 to 20000, got -5)", false},
+         R"(/sounds/beep/frequency: -5 is out of range (1 to 20000) (sound "beep"))", false},
         {"sound that did not load", "/sounds/pluck/brightness", "2",
-         R"(event "event:/Good" /layers/0/sounds/1: the sound "pluck" did not load)", false},
+         R"(/events/event:~1Good/layers/0/sounds/1: the sound "pluck" did not load (event "event:/Good"))",
+         false},
         {"chirp without its end", "/sounds/beep", R"({"type": "chirp", "from": 200})",
-         R"(sound "beep" /to: a chirp needs its end frequency)", false},
+         R"(/sounds/beep/to: missing: the chirp's end frequency (sound "beep"))", false},
         {"bad note", "/sounds/tune/tracks/0/notes", R"("C4 H4:1")",
-         R"(sound "tune" /tracks/0/notes: note 2 "H4:1": "H4" is not a note)", false},
+         R"(/sounds/tune/tracks/0/notes: note 2 "H4:1": "H4" is not a note)", false},
         {"bad note length", "/sounds/tune/tracks/0/notes", R"("C4:0")",
-         R"(sound "tune" /tracks/0/notes: note 1 "C4:0": length must be a number of beats above 0)", false},
+         R"(/sounds/tune/tracks/0/notes: note 1 "C4:0": length must be a number of beats above 0)", false},
         {"note past the end", "/sounds/tune/tracks/0/repeat", "3",
-         R"(sound "tune" /tracks/0/notes: a note starts at beat 4, past the sequence's 4 beats)", false},
+         R"(/sounds/tune/tracks/0/notes: a note starts at beat 4, past the sequence's 4 beats (sound "tune"))",
+         false},
         {"sequence as an instrument", "/sounds/zeta",
          R"({"type": "sequence", "tracks": [{"instrument": "tune", "notes": "C4"}]})",
-         R"(sound "zeta" /tracks/0/instrument: a sequence cannot be an instrument)", true},
+         R"(/sounds/zeta/tracks/0/instrument: a sequence cannot be an instrument (sound "zeta"))", true},
         {"sequence too long", "/sounds/tune/beats", "1000",
-         R"(sound "tune" /beats: the sequence would last more than 120 s)", false},
+         R"(/sounds/tune/beats: the sequence would last more than 120 s (sound "tune"))", false},
         {"missing WAV file", "/sounds/beep", R"({"type": "wav", "file": "no-such.wav"})",
-         R"(sound "beep" /file: cannot open)", false},
+         R"(/sounds/beep/file: cannot open)", false},
     };
     for (const BrokenCase& c : cases) {
         Json bank = GoodBank();
@@ -163,8 +176,9 @@ TEST(SoundBank, ReportsEachBrokenEntryAndLoadsTheRest) {
             bank["events"]["event:/Other"]["layers"][0]["sounds"] = "pluck";
 
         SoundBank loaded;
-        std::vector<std::string> messages;
-        EXPECT_TRUE(loaded.Parse(bank, "bank.json", ".", messages)) << c.name;
+        ContentProblems problems("bank.json");
+        EXPECT_TRUE(loaded.Parse(bank, ".", problems)) << c.name;
+        std::vector<std::string> messages = Texts(problems);
         bool found = false;
         for (const std::string& m : messages)
             found = found || m.find(std::string("bank.json ") + c.message) == 0;
@@ -183,17 +197,18 @@ TEST(SoundBank, LoadReportsUnreadableFiles) {
         const char* message;
     };
     const Case cases[] = {
-        {"missing", nullptr, "cannot open the sound bank"},
-        {"not JSON", "{\"buses\": {", "parse error"},
-        {"not an object", "[1, 2]", "expected an object with buses, sounds and events"},
+        {"missing", nullptr, "cannot be read: no such file"},
+        {"not JSON", "{\"buses\": {", "malformed JSON"},
+        {"not an object", "[1, 2]", "expected an object, found [1,2]"},
     };
     for (const Case& c : cases) {
         auto file = dir / (std::string(c.name) + ".json");
         std::filesystem::remove(file);
         if (c.text) std::ofstream(file) << c.text;
         SoundBank bank;
-        std::vector<std::string> messages;
-        EXPECT_FALSE(bank.Load(file, messages)) << c.name;
+        ContentProblems problems(file.string());
+        EXPECT_FALSE(bank.Load(file, problems)) << c.name;
+        std::vector<std::string> messages = Texts(problems);
         ASSERT_EQ(messages.size(), 1u) << c.name;
         EXPECT_EQ(messages[0].rfind(file.string(), 0), 0u) << messages[0];
         EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
@@ -217,9 +232,9 @@ TEST(SoundBank, FindsWavFilesBesideTheBank) {
             "events": {"event:/Click": {"bus": "bus:/Master", "layers": [{"sounds": "click"}]}}})";
     }
     SoundBank bank;
-    std::vector<std::string> messages;
-    EXPECT_TRUE(bank.Load(dir / "bank.json", messages));
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    ContentProblems problems((dir / "bank.json").string());
+    EXPECT_TRUE(bank.Load(dir / "bank.json", problems));
+    EXPECT_TRUE(problems.empty()) << Texts(problems).front();
     ASSERT_EQ(bank.events.count("event:/Click"), 1u);
     EXPECT_EQ(bank.events.at("event:/Click")->layers[0].sounds[0]->Get()->samples.size(), 4u);
     std::filesystem::remove_all(dir);

@@ -120,7 +120,7 @@ TEST_F(FieldsTest, ReportsEachProblemWithItsPath) {
         {R"({"stops": [{"wait": 1}]})", "/stops/0/wait: unknown field"},
         {R"({"curve": [[1, 0], [0, 1]]})", "/curve: keys must be in time order"},
         {R"({"speeed": 3})", "/speeed: unknown field"},
-        {R"({"count": 99999999999})", "/count: number out of range"},
+        {R"({"count": 99999999999})", "/count: 99999999999 is out of range (-2147483648 to 2147483647)"},
     };
     for (const BadCase& c : cases) {
         std::vector<std::string> errors;
@@ -168,7 +168,7 @@ TEST_F(FieldsTest, ListsOfFlagsLoadAndDump) {
     EXPECT_EQ(flags.found, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(DumpFields(flags, paths)["found"], Json::parse("[true, false, true]"));
     EXPECT_FALSE(LoadFields(flags, Json::parse(R"({"found": [true, 3]})"), paths, errors));
-    EXPECT_EQ(errors.back(), "/found/1: expected true or false, found a number");
+    EXPECT_EQ(errors.back(), "/found/1: expected true or false, found 3");
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace {
 using Json = nlohmann::json;
 
 TEST(InputBindingsTest, TheGameBindingsHaveEveryNameWithKeysAndPads) {
-    std::vector<std::string> errors;
-    auto bindings = InputBindings::Load(TRIO_CONTENT_DIR "/input/bindings.json", errors);
-    ASSERT_TRUE(bindings) << (errors.empty() ? "" : errors.front());
+    ContentProblems problems(TRIO_CONTENT_DIR "/input/bindings.json");
+    auto bindings = InputBindings::Load(problems.file(), problems);
+    ASSERT_TRUE(bindings) << (problems.empty() ? "" : problems.Take().front().Text());
 
     struct Expect {
         std::string name;
@@ -86,37 +86,39 @@ TEST(InputBindingsTest, BrokenBindingsNameFileCategoryAndField) {
     };
     const std::vector<Case> cases = {
         {with(R"({"action": "Go", "key": "Entr"})"),
-         "bindings.json /categories/Play/bindings/0/key: unknown key \"Entr\""},
+         "bindings.json /categories/0/bindings/0/key: unknown key \"Entr\" (category \"Play\")"},
         {with(R"({"action": "Jump", "key": "Space"})"), "/bindings/0/action: unknown action \"Jump\""},
         {with(R"({"action": "Go", "key": "Space", "gamepadButton": "A"})"),
          "/bindings/0: one element per binding"},
         {with(R"({"action": "Go"})"), "/bindings/0: no element"},
         {with(R"({"action": "Turn", "key": "Left"})"), "/bindings/0/value: missing"},
         {with(R"({"action": "Turn", "key": "Left", "value": 2})"),
-         "/bindings/0/value: expected a number within -1..1"},
+         "/bindings/0/value: 2 is out of range (-1 to 1)"},
         {with(R"({"action": "Go", "mouseMotion": "X"})"),
          "/bindings/0/mouseMotion: mouse motion cannot press a button"},
         {with(R"({"action": "Go", "key": "Space", "threshold": 0.5})"), "/bindings/0/threshold: only"},
         {with(R"({"action": "Go", "gamepadAxis": "LeftStickZ"})"),
          "/gamepadAxis: unknown gamepad axis \"LeftStickZ\""},
         {with(R"({"action": "Go", "gamepadAxis": "LeftTrigger", "direction": 2})"),
-         "/direction: expected 1 or -1"},
+         "/direction: expected 1 or -1, found 2"},
         {with(R"({"action": "Turn", "mouseWheel": "Z"})"), "/mouseWheel: expected \"X\" or \"Y\""},
         {with(R"({"action": "Go", "key": "Space", "hold": true})"), "/bindings/0/hold: unknown field"},
         {with("", R"(, "pointer": {"horizontal": "Go"})"), "/pointer/horizontal: \"Go\" is not an axis"},
         {R"({"actions": [{"name": "Go", "kind": "trigger"}], "categories": []})",
-         "/actions/Go/kind: expected"},
+         "/actions/0/kind: unknown \"trigger\" (one of button, axis) (action \"Go\")"},
         {R"({"actions": [{"name": "Go", "kind": "button"}, {"name": "Go", "kind": "button"}], "categories": []})",
-         "/actions/Go: a second action with this name"},
+         "/actions/1: a second action with this name (action \"Go\")"},
         {R"({"actions": [], "categories": [{"name": "A"}, {"name": "A"}]})",
-         "/categories/A: a second category"},
+         "/categories/1: a second category with this name (category \"A\")"},
         {R"({"categories": []})", "bindings.json /actions: missing"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> errors;
+        ContentProblems problems("bindings.json");
         Json json = Json::parse(c.text, nullptr, false);
         ASSERT_FALSE(json.is_discarded()) << c.text;
-        EXPECT_FALSE(InputBindings::Parse(json, "bindings.json", errors));
+        EXPECT_FALSE(InputBindings::Parse(json, problems));
+        std::vector<std::string> errors;
+        for (const ContentProblem& problem : problems.Take()) errors.push_back(problem.Text());
         bool found = false;
         for (const std::string& e : errors) found = found || e.find(c.error) != std::string::npos;
         EXPECT_TRUE(found) << "expected \"" << c.error << "\" in:\n"
