@@ -46,6 +46,8 @@ TEST(SaveTool, BadInputIsAClearErrorWithAFailingStatus) {
     std::string broken = text("broken.json", "{\"LastLevelOpened\": 1,");
     std::string wrong =
         text("wrong.json", R"({"LastLevelOpened":1,"LastWorldOpened":1,"TimePlayed":0,"WorldList":[7]})");
+    std::string huge =
+        text("huge.json", R"({"LastLevelOpened":1,"LastWorldOpened":1,"TimePlayed":1e400,"WorldList":[]})");
     std::string good = Quoted(SaveFixture("fresh.json"));
     const std::pair<std::string, std::string> cases[] = {
         {"save show " + Quoted(temp.path() / "none.dat"), "none.dat: no such file"},
@@ -55,6 +57,9 @@ TEST(SaveTool, BadInputIsAClearErrorWithAFailingStatus) {
         {"save show " + Quoted(temp.path()), "not a regular file"},
         {"save write " + broken + " " + Quoted(temp.path() / "out.dat"),
          "broken.json:1:23: malformed JSON: "},
+        // Once an abort: "terminate called ... number overflow parsing '1e400'".
+        {"save write " + huge + " " + Quoted(temp.path() / "out.dat"),
+         "huge.json /TimePlayed: 1e400 is out of range: a number must lie between -1.8e308 and 1.8e308"},
         {"save write " + wrong + " " + Quoted(temp.path() / "out.dat"),
          "wrong.json: /WorldList/0: expected an object"},
         {"save write " + good + " " + Quoted(temp.path() / "missing" / "out.dat"),

@@ -130,6 +130,81 @@ TEST_F(FieldsTest, ReportsEachProblemWithItsPath) {
     }
 }
 
+// A record that says what its fields need.
+struct Entry {
+    std::string name;
+    int count = 0;
+    std::vector<int> who;
+    float delay = 0;
+    float speed = 1;
+    float pitch = 0;
+    glm::vec3 at{0};
+    Kind kind = Kind::Generic;
+    std::vector<Stop> stops;
+
+    void Describe(Fields& f) {
+        f("name", name).Required("the entry's name");
+        f("count", count).Range(0, 3);
+        f("who", who).Range(1, 3, "characters 1 to 3");
+        f("delay", delay).Min(0, "seconds");
+        f("speed", speed).Above(0);
+        f("pitch", pitch).Between(-90, 90, "degrees");
+        f("at", at).Range(-10, 10);
+        f("kind", kind);
+        f("stops", stops);
+    }
+};
+
+TEST(FieldSchema, EachRuleIsAProblemAtItsFieldSayingWhatTheFieldNeeds) {
+    struct Case {
+        const char* json;
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        {R"({"name": "a", "count": 3, "who": [1, 3], "delay": 0, "pitch": -89.5, "at": [10, -10, 0]})", {}},
+        {R"({})", {"/name: missing: the entry's name"}},
+        {R"({"name": ""})", {"/name: missing: the entry's name"}},
+        {R"({"name": "a", "count": 4})", {"/count: 4 is out of range (0 to 3)"}},
+        {R"({"name": "a", "who": [1, 0, 3, 4]})",
+         {"/who/1: 0 is out of range (characters 1 to 3)", "/who/3: 4 is out of range (characters 1 to 3)"}},
+        {R"({"name": "a", "delay": -0.5})", {"/delay: -0.5 is out of range: it must be 0 or more seconds"}},
+        {R"({"name": "a", "speed": 0})", {"/speed: 0 is out of range: it must be above 0"}},
+        {R"({"name": "a", "pitch": 90})",
+         {"/pitch: 90 is out of range: it must lie between -90 and 90 degrees"}},
+        {R"({"name": "a", "at": [0, 10.5, 0]})",
+         {"/at: (0, 10.5, 0) is out of range: each coordinate must lie between -10 and 10"}},
+        // A value that cannot be read is one problem, not a range problem besides.
+        {R"({"name": "a", "count": "x", "speed": 1e39})",
+         {"/count: expected a whole number, found \"x\"",
+          "/speed: 1e+39 is out of range (-3.40282e+38 to 3.40282e+38)"}},
+        {R"({"name": "a", "kind": 9})", {}},
+        {R"({"name": "a", "kind": 2})", {"/kind: unknown 2 (one of Generic, Ladder, Portal)"}},
+        {R"({"name": "a", "kind": "Lava"})", {"/kind: unknown \"Lava\" (one of Generic, Ladder, Portal)"}},
+        {R"({"name": "a", "kind": true})", {"/kind: expected one of Generic, Ladder, Portal, found true"}},
+        {R"({"name": "a", "stops": [{"delay": 1, "wait": 2}], "nmae": "b"})",
+         {"/stops/0/wait: unknown field", "/nmae: unknown field"}},
+        {R"([1])", {": expected an object, found [1]"}},
+    };
+    for (const Case& c : cases) {
+        Entry entry;
+        ContentProblems problems("Entry.json");
+        EXPECT_EQ(ReadRecord(Json::parse(c.json), entry, problems), c.problems.empty()) << c.json;
+        std::vector<std::string> found;
+        for (const ContentProblem& p : problems.Take()) found.push_back(p.pointer + ": " + p.message);
+        EXPECT_EQ(found, c.problems) << c.json;
+    }
+}
+
+TEST(FieldSchema, RulesSayNothingWhileDumping) {
+    Entry entry;
+    entry.count = 7;
+    Json dumped;
+    Fields f = Fields::Dumper(dumped);
+    entry.Describe(f);
+    EXPECT_EQ(dumped["count"], 7);
+    EXPECT_EQ(dumped["name"], "");
+}
+
 TEST_F(FieldsTest, DumpThenLoadGivesTheSameFields) {
     sample.flag = true;
     sample.kind = Kind::Ladder;

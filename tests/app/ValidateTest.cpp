@@ -1,0 +1,107 @@
+// `trio validate` over every kind of content file, and content that once
+// aborted the game or took minutes to check.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/Process.h"
+#include "support/TempFolder.h"
+
+namespace trio::test {
+namespace {
+
+// A sound level of one floor row, with `extra` fields at its start.
+std::string Level(const std::string& extra = "") {
+    return "{" + extra + R"("floor": {"rows": ["000"]}, "checkpoints": [{"tiles": ["0,0", "1,0", "2,0"]}]})";
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+// A content folder with one mistake in a file of each kind.
+class ValidateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* folder : {"levels", "animation", "input", "audio"})
+            std::filesystem::create_directories(content / folder);
+        content.Write("levels/Level1_1.json", Level(R"("playerSpeed": 1e400, )"));
+        content.Write("levels/Level1_2.json", "{");
+        content.Write("levels/Level1_3.json", Level());
+        content.Write("animation/Lever.json",
+                      R"({"layers": [{"name": "Base", "states": [{"name": "Idle", "lenght": 1}]}]})");
+        content.Write("input/bindings.json", R"({"actions": [{"name": "Go", "kind": "button"}],
+            "categories": [{"name": "UI", "bindings": [{"action": "Go", "key": "Entr"}]}]})");
+        content.Write("audio/bank.json",
+                      R"({"events": {"event:/A": {"bus": "bus:/Master", "layers": [{"sounds": "nope"}]}}})");
+        content.Write("colors.json", R"({"buttonOff": {"main": "grey"}})");
+    }
+
+    TempFolder content;
+};
+
+TEST_F(ValidateTest, EveryKindOfContentFileIsCheckedByItsOwnReader) {
+    ProcessResult run = RunTrio("--content " + Quoted(content.path()) + " validate");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(
+        run.output,
+        "levels/Level1_1.json /playerSpeed: 1e400 is out of range: a number must lie between -1.8e308 and "
+        "1.8e308\n"
+        "levels/Level1_2.json:1:2: malformed JSON: syntax error while parsing object key - unexpected end "
+        "of input; expected string literal\n"
+        "animation/Lever.json /layers/0/states/0/lenght: unknown field (layer \"Base\", state \"Idle\")\n"
+        "input/bindings.json /categories/0/bindings/0/key: unknown key \"Entr\" (category \"UI\")\n"
+        "audio/bank.json /events/event:~1A/layers/0/sounds: unknown sound \"nope\" (event \"event:/A\")\n"
+        "colors.json /buttonOff/main: expected a colour \"#RRGGBB[AA]\" or [r, g, b(, a)]\n"
+        "validate: 7 files, 6 problems\n");
+}
+
+TEST_F(ValidateTest, ANamedFileIsOfTheKindItsFolderHolds) {
+    ProcessResult run = RunTrio("validate " + Quoted(content / "animation") + " " +
+                                Quoted(content / "input" / "bindings.json") + " " +
+                                Quoted(content / "levels" / "Level1_3.json"));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Lever.json /layers/0/states/0/lenght: unknown field"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("bindings.json /categories/0/bindings/0/key: unknown key"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("validate: 3 files, 2 problems"), std::string::npos) << run.output;
+}
+
+// A number beyond a double once aborted the game ("terminate called ... number
+// overflow"); it is a problem of its field like any other bad value.
+TEST_F(ValidateTest, ANumberTooLargeForADoubleIsAProblemOfItsField) {
+    const std::string level = Quoted(content / "levels" / "Level1_1.json");
+    ProcessResult validate = RunTrio("validate " + level);
+    EXPECT_EQ(validate.status, 1) << validate.output;
+    ProcessResult headless = RunTrio("--headless --level " + level);
+    EXPECT_EQ(headless.status, 2) << headless.output;
+    for (const ProcessResult& run : {validate, headless}) {
+        EXPECT_NE(run.output.find("Level1_1.json /playerSpeed: 1e400 is out of range"), std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("terminate"), std::string::npos) << run.output;
+    }
+}
+
+// Every problem was once compared with every one before it: 10,000 bad tiles
+// took seconds. Checked within a bound far above what the check takes.
+TEST(ValidateCommand, ProblemsAreCollectedInLinearTime) {
+    constexpr int kTiles = 40000;
+    std::string tiles;
+    for (int i = 0; i < kTiles; ++i)
+        tiles += std::string(i ? "," : "") + R"({"id": "t)" + std::to_string(i) + R"(", "at": [)" +
+                 std::to_string(i % 200) + ", 0, " + std::to_string(i / 200 + 5) +
+                 R"(], "playerSpecificTile": 7})";
+    TempFolder folder;
+    const std::filesystem::path file = folder.Write("Crowd.json", Level(R"("tiles": [)" + tiles + "], "));
+    ProcessResult run = RunTrioWithin(60, "validate " + Quoted(file));
+    EXPECT_EQ(run.status, 1) << "124: the check did not end within the bound";
+    EXPECT_NE(run.output.find("Crowd.json /tiles/39999/playerSpecificTile: 7 is out of range (0 to 3) (tile "
+                              "\"t39999\")"),
+              std::string::npos);
+    EXPECT_NE(run.output.find("validate: 1 file, 40000 problems"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace trio::test
