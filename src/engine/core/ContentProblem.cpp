@@ -32,7 +32,7 @@ void ContentProblems::AddAt(int line, int column, std::string message) {
 }
 
 bool ContentProblems::Has(std::string_view pointer) const {
-    return inside_.contains(std::string(pointer));
+    return inside_.contains(pointer);
 }
 
 void ContentProblems::Name(const std::string& pointer, std::string what, std::string id) {
@@ -46,7 +46,7 @@ std::vector<ContentProblem> ContentProblems::Take() {
             std::string names;
             for (size_t end = 1; end <= pointer.size(); ++end) {
                 if (end < pointer.size() && pointer[end] != '/') continue;
-                auto it = names_.find(pointer.substr(0, end));
+                auto it = names_.find(std::string_view(pointer).substr(0, end));
                 if (it == names_.end()) continue;
                 const std::string quoted = "\"" + it->second.id + "\"";
                 if (problem.message.find(quoted) != std::string::npos) continue;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,8 +68,15 @@ class ContentProblems {
 
     std::string file_;
     std::vector<ContentProblem> problems_;
-    std::unordered_set<std::string> inside_;  // every pointer holding a problem, and each of its parents
-    std::unordered_map<std::string, Entity> names_;
+    // Lets the sets find a string_view without making a string of it.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
+    std::unordered_set<std::string, Hash, std::equal_to<>>
+        inside_;  // every pointer holding a problem, and its parents
+    std::unordered_map<std::string, Entity, Hash, std::equal_to<>> names_;
 };
 
 // A JSON pointer one step further: the key escaped as pointers escape it ("~0"

@@ -227,28 +227,31 @@ class FieldRule {
     }
     // Within low..high: "5 is out of range (0 to 3)", or with the legend "(0 anyone, 1 to 3)".
     FieldRule& Range(double low, double high, std::string_view legend = {}) {
-        const std::string bounds = ShownNumber(low) + " and " + ShownNumber(high);
-        return Check(
-            [&](double v) { return v >= low && v <= high; },
-            " (" + (legend.empty() ? ShownNumber(low) + " to " + ShownNumber(high) : std::string(legend)) +
-                ")",
-            "must lie between " + bounds);
+        return Check([=](double v) { return v >= low && v <= high; },
+                     [=] {
+                         return " (" +
+                                (legend.empty() ? ShownNumber(low) + " to " + ShownNumber(high)
+                                                : std::string(legend)) +
+                                ")";
+                     },
+                     [=] { return "must lie between " + ShownNumber(low) + " and " + ShownNumber(high); });
     }
     // At least low: "-1 is out of range: it must be 0 or more seconds".
     FieldRule& Min(double low, std::string_view unit = {}) {
-        const std::string must = "must be " + ShownNumber(low) + " or more" + Unit(unit);
-        return Check([&](double v) { return v >= low; }, ": it " + must, must);
+        auto must = [=] { return "must be " + ShownNumber(low) + " or more" + Unit(unit); };
+        return Check([=](double v) { return v >= low; }, [=] { return ": it " + must(); }, must);
     }
     // Above low: "0 is out of range: it must be above 0".
     FieldRule& Above(double low, std::string_view unit = {}) {
-        const std::string must = "must be above " + ShownNumber(low) + Unit(unit);
-        return Check([&](double v) { return v > low; }, ": it " + must, must);
+        auto must = [=] { return "must be above " + ShownNumber(low) + Unit(unit); };
+        return Check([=](double v) { return v > low; }, [=] { return ": it " + must(); }, must);
     }
     // Strictly between low and high: "200 is out of range: it must lie between 0 and 180 degrees".
     FieldRule& Between(double low, double high, std::string_view unit = {}) {
-        const std::string must =
-            "must lie between " + ShownNumber(low) + " and " + ShownNumber(high) + Unit(unit);
-        return Check([&](double v) { return v > low && v < high; }, ": it " + must, must);
+        auto must = [=] {
+            return "must lie between " + ShownNumber(low) + " and " + ShownNumber(high) + Unit(unit);
+        };
+        return Check([=](double v) { return v > low && v < high; }, [=] { return ": it " + must(); }, must);
     }
 
   private:
@@ -262,37 +265,43 @@ class FieldRule {
             return ShownNumber(static_cast<double>(v));
     }
 
-    // A number outside gives "V is out of range" + tail; a vector outside
-    // "(x, y, z) is out of range: each coordinate " + coordinates.
-    template <class Inside>
-    FieldRule& Check(const Inside& inside, const std::string& tail, const std::string& coordinates) {
+    // A number outside gives "V is out of range" + tail(); a vector outside
+    // "(x, y, z) is out of range: each coordinate " + coordinates(). The texts
+    // are made only for a value outside.
+    template <class Test, class Tail, class Coordinates>
+    FieldRule& Check(const Test& inside, const Tail& tail, const Coordinates& coordinates) {
         if (!read()) return *this;
-        const std::string at = fields_.At(name_);
         if constexpr (IsVector<T>::value) {
             for (size_t i = 0; i < value_.size(); ++i)
-                CheckItem(value_[i], PointerTo(at, i), inside, tail, coordinates);
+                if (!Within(value_[i], inside))
+                    fields_.Error(PointerTo(fields_.At(name_), i), Why(value_[i], tail, coordinates));
         } else {
-            CheckItem(value_, at, inside, tail, coordinates);
+            if (!Within(value_, inside)) fields_.Error(fields_.At(name_), Why(value_, tail, coordinates));
         }
         return *this;
     }
 
-    template <class Item, class Inside>
-    void CheckItem(const Item& item, const std::string& at, const Inside& inside, const std::string& tail,
-                   const std::string& coordinates) {
+    template <class Item, class Test>
+    static bool Within(const Item& item, const Test& inside) {
         if constexpr (std::is_arithmetic_v<Item> && !std::is_same_v<Item, bool>) {
-            if (!inside(static_cast<double>(item)))
-                fields_.Error(at, Shown(item) + " is out of range" + tail);
+            return inside(static_cast<double>(item));
         } else {
             static_assert(
                 requires { Item::length(); }, "FieldRule: ranges apply to numbers, lists and vectors");
+            for (int i = 0; i < Item::length(); ++i)
+                if (!inside(static_cast<double>(item[i]))) return false;
+            return true;
+        }
+    }
+
+    template <class Item, class Tail, class Coordinates>
+    static std::string Why(const Item& item, const Tail& tail, const Coordinates& coordinates) {
+        if constexpr (std::is_arithmetic_v<Item>) {
+            return Shown(item) + " is out of range" + tail();
+        } else {
             std::string point = "(";
-            bool outside = false;
-            for (int i = 0; i < Item::length(); ++i) {
-                outside = outside || !inside(static_cast<double>(item[i]));
-                point += (i ? ", " : "") + Shown(item[i]);
-            }
-            if (outside) fields_.Error(at, point + ") is out of range: each coordinate " + coordinates);
+            for (int i = 0; i < Item::length(); ++i) point += (i ? ", " : "") + Shown(item[i]);
+            return point + ") is out of range: each coordinate " + coordinates();
         }
     }
 
