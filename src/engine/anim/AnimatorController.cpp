@@ -2,7 +2,6 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <set>
 
