@@ -199,7 +199,8 @@ class Fields {
 // once against the value read. Rules say nothing while dumping, and the range
 // rules nothing about a field that is absent or could not be read (that
 // problem is reported already). Ranges apply to numbers, to each number of a
-// list and to each coordinate of a vector.
+// list and to each coordinate of a vector. A value out of range is still
+// read: a reader leaves out whatever holds a problem (ContentProblems::Has).
 template <class T>
 class FieldRule {
   public:
