@@ -340,10 +340,8 @@ void GameManager::LevelComplete() {
             LoadScene("Gold");
             break;
         case 3:
-            if (AchievementManager* achievements = AchievementManager::Instance()) {
-                const int summer = static_cast<int>(AchievementTypes::Summer);
-                if (!achievements->AchievementUnlocked(summer)) achievements->UnlockAchievement(summer, 1.0f);
-            }
+            if (AchievementManager* achievements = AchievementManager::Instance())
+                achievements->UnlockAchievement(AchievementTypes::Summer);
             LoadScene("LevelManager");
             break;
         default:

@@ -125,6 +125,7 @@ class GameManager : public Component, public Singleton<GameManager>, public Game
     GameStates GameState() const { return gameState; }
     void SetGameState(GameStates state) { gameState = state; }
     bool InMainMenu() const override { return gameState == GameStates::MainMenu; }
+    bool InExhibitorMode() const override { return gameMode == GameModes::Exhibitor; }
     InputMethods InputMethod() const { return inputMethod; }
     InputMethods InputMethodDelta() const { return inputMethodDelta; }
     bool Pause() const { return pause; }

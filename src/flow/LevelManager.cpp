@@ -18,6 +18,8 @@ namespace trio {
 namespace {
 
 constexpr int kMainMenuBuildIndex = 1;
+// Levels complete without an undo in any stage that earn Pathfinder.
+constexpr int kPathfinderLevels = 12;
 
 // Entry by entry, for the indices both have.
 template <class To, class From>
@@ -112,6 +114,13 @@ LevelManager::Level* LevelManager::CurrentLevel() {
     return game ? GetLevel(game->loadedWorld, game->loadedLevel) : nullptr;
 }
 
+void LevelManager::IncrementCollectableCount() {
+    ++collectablesFound;
+    AchievementManager* achievements = AchievementManager::Instance();
+    if (collectablesFound == collectablesInGame && achievements)
+        achievements->UnlockAchievement(AchievementTypes::Scavenger);
+}
+
 void LevelManager::CheckForPathfinderAchievement() {
     int perfect = 0;
     for (const World& world : WorldList)
@@ -120,9 +129,8 @@ void LevelManager::CheckForPathfinderAchievement() {
                                               [](int undos) { return undos == 0; }))
                 ++perfect;
     AchievementManager* achievements = AchievementManager::Instance();
-    const int pathfinder = static_cast<int>(AchievementTypes::Pathfinder);
-    if (perfect >= 12 && achievements && !achievements->AchievementUnlocked(pathfinder))
-        achievements->UnlockAchievement(pathfinder, 0.5f);
+    if (perfect >= kPathfinderLevels && achievements)
+        achievements->UnlockAchievement(AchievementTypes::Pathfinder);
 }
 
 SavedData LevelManager::ToSavedData() const {

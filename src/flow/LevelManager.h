@@ -74,6 +74,9 @@ class LevelManager : public Component, public Singleton<LevelManager> {
     // The level the game manager has loaded; none without a game manager or outside the catalogue.
     Level* CurrentLevel();
 
+    // A pot has yielded a collectable for the first time: counts it, and unlocks
+    // Scavenger with the last collectable of the game.
+    void IncrementCollectableCount();
     // Unlocks Pathfinder (after 0.5 s) once 12 or more levels are complete
     // with every stage solved without an undo (an empty list counts); nothing
     // without the achievement service or when it is unlocked already.

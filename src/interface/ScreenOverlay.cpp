@@ -9,8 +9,10 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "interface/InputHelper.h"
+#include "services/AchievementIcon.h"
 #include "services/AchievementManager.h"
-#include "services/LanguageManager.h"
+#include "services/AchievementTexts.h"
 #include "services/StringReplace.h"
 
 namespace trio {
@@ -21,6 +23,8 @@ namespace {
 constexpr float kQualityNoticeTime = 6.0f;
 // How far the corner texts keep from the screen's edges.
 constexpr float kMargin = 8;
+// The banner's state while it is on screen.
+constexpr const char* kBannerShown = "Shown";
 
 GameObject& Child(const char* name, GameObject& parent) {
     GameObject& child = GameObject::Create(name, &parent);
@@ -61,6 +65,13 @@ void ScreenOverlay::Describe(Fields& f) {
     f("qualityNotice", qualityNotice);
 }
 
+void ScreenOverlay::Awake() {
+    AchievementDisplay::Provide([]() -> AchievementDisplay* {
+        InputHelper* input = InputHelper::Instance();
+        return input ? input->overlay.get() : nullptr;
+    });
+}
+
 void ScreenOverlay::Start() {
     if (versionText) versionText->text = std::string("v") + TRIO_VERSION;
     if (logText) logText->text.clear();
@@ -84,18 +95,27 @@ void ScreenOverlay::ShowAchievementUnlock(int ID) {
         selectedAchievementImage->sprite = achievements->Achievements[static_cast<size_t>(ID)].Sprite;
     if (selectedAchievementNumber) selectedAchievementNumber->text = std::to_string(ID + 1);
 
-    const std::string stem = std::string("achievement_") + (ID < 10 ? "0" : "") + std::to_string(ID);
-    const LanguageManager* languages = LanguageManager::Instance();
-    const int language = languages ? languages->currentLanguage : 0;
-    if (selectedAchievementName) {
-        selectedAchievementName->key = stem + "_name";
-        selectedAchievementName->SwitchText(language);
-    }
-    if (selectedAchievementInfo) {
-        selectedAchievementInfo->key = stem + "_info";
-        selectedAchievementInfo->SwitchText(language);
-    }
+    if (selectedAchievementName) ShowAchievementText(*selectedAchievementName, AchievementKey(ID, "_name"));
+    if (selectedAchievementInfo) ShowAchievementText(*selectedAchievementInfo, AchievementKey(ID, "_info"));
     if (achievementAnimator) achievementAnimator->SetTrigger("Collect");
+}
+
+void ScreenOverlay::QueueAchievementUnlock(int ID) {
+    pendingAchievements.push_back(ID);
+    if (!IsRunning(pendingSequence_)) pendingSequence_ = StartSequence(ShowPendingAchievements());
+}
+
+Sequence ScreenOverlay::ShowPendingAchievements() {
+    while (!pendingAchievements.empty()) {
+        const int ID = pendingAchievements.front();
+        pendingAchievements.erase(pendingAchievements.begin());
+        ShowAchievementUnlock(ID);
+        Ref<Animator> banner = achievementAnimator;
+        if (!banner || !banner->isValid()) continue;
+        auto shown = [banner] { return banner && banner->GetCurrentStateInfo(0).IsName(kBannerShown); };
+        co_await Until(shown);
+        co_await Until([banner, shown] { return !banner || (!shown() && !banner->IsInTransition(0)); });
+    }
 }
 
 void ScreenOverlay::IssueQualityNotice() {
@@ -186,23 +206,37 @@ void BuildAchievementBanner(GameObject& canvas, ScreenOverlay& overlay) {
     StateVisibility& shown = banner.AddComponent<StateVisibility>();
     shown.anim = &animator;
     shown.group = &group;
-    shown.state = "Shown";
+    shown.state = kBannerShown;
+
+    GameObject& panel = Child("Panel", banner);
+    panel.GetComponent<RectTransform>()->Stretch();
+    Image& backdrop = panel.AddComponent<Image>();
+    backdrop.sprite = "Panel";
+    backdrop.color = Color{0.99f, 0.96f, 0.90f, 0.95f};
+    backdrop.raycastTarget = false;
 
     GameObject& icon = Child("Image", banner);
     Corner(icon, {0, 0.5f}, {96, 96});
     Image& iconImage = icon.AddComponent<Image>();
     iconImage.raycastTarget = false;
+    icon.AddComponent<AchievementEmblem>().image = &iconImage;
     overlay.selectedAchievementImage = &iconImage;
+    // The words sit right of the emblem, in the game's ink.
+    const Color ink{0.27f, 0.24f, 0.30f, 1};
     GameObject& number = Child("Number", banner);
     Corner(number, {1, 1}, {80, 40});
     overlay.selectedAchievementNumber = &Label(number, 18, TextAnchor::UpperRight);
+    overlay.selectedAchievementNumber->color = Color{ink.r, ink.g, ink.b, 0.6f};
     GameObject& name = Child("Name", banner);
-    Corner(name, {0.5f, 1}, {340, 40});
-    Label(name, 22, TextAnchor::UpperCenter).bold = true;
+    Corner(name, {1, 1}, {400, 40});
+    name.GetComponent<RectTransform>()->anchoredPosition.x -= 40;
+    Text& nameLabel = Label(name, 22, TextAnchor::UpperLeft);
+    nameLabel.bold = true;
+    nameLabel.color = ink;
     overlay.selectedAchievementName = &name.AddComponent<StringReplace>();
     GameObject& info = Child("Info", banner);
-    Corner(info, {0.5f, 0}, {340, 64});
-    Label(info, 16, TextAnchor::LowerCenter);
+    Corner(info, {1, 0}, {440, 56});
+    Label(info, 16, TextAnchor::UpperLeft).color = ink;
     overlay.selectedAchievementInfo = &info.AddComponent<StringReplace>();
 }
 

@@ -6,11 +6,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
+#include "services/AchievementDisplay.h"
 
 namespace trio {
 
@@ -23,8 +25,9 @@ class Text;
 // Lives on the input dispatcher's canvas, so it is created once and survives
 // every scene load with it. Other parts set the fade's triggers ("FadeOut",
 // "FadeOutSlow", "FadeOutQuick"). Every reference is content: a missing one
-// is skipped.
-class ScreenOverlay : public Component {
+// is skipped. The achievement service reaches its log and banner as its
+// AchievementDisplay.
+class ScreenOverlay : public Component, public AchievementDisplay {
   public:
     Ref<Animator> FadeAnimator;
     Ref<Animator> achievementAnimator;
@@ -35,7 +38,11 @@ class ScreenOverlay : public Component {
     Ref<Text> versionText;
     Ref<Text> logText;
     Ref<GameObject> qualityNotice;
+    // Unlocks waiting for the banner, first first.
+    std::vector<int> pendingAchievements;
 
+    // Provides the input dispatcher's overlay as the achievement display.
+    void Awake() override;
     // The version label reads "v" and the game's version; the log starts empty.
     void Start() override;
     void Describe(Fields& f) override;
@@ -43,15 +50,22 @@ class ScreenOverlay : public Component {
     // Returns the fade to its default state (clear); each scene's start.
     void RebindFade();
     // Appends a line break and text to the log label.
-    void Log(std::string_view text);
-    // Fills and plays the achievement-unlocked banner; an ID outside the list
-    // logs "Achievement not found".
+    void Log(std::string_view text) override;
+    // Fills and plays the achievement-unlocked banner: the achievement's
+    // emblem, number, name and description. An ID outside the list logs
+    // "Achievement not found".
     void ShowAchievementUnlock(int ID);
+    // Shows each unlock in turn, the next once the banner has hidden again.
+    void QueueAchievementUnlock(int ID) override;
+    Sequence ShowPendingAchievements();
     // Shows the quality notice for 6 seconds.
     void IssueQualityNotice();
     Sequence WaitAndDisableObject(float waitTime, Ref<GameObject> target);
     // Hides the quality notice (the object passed is not consulted).
     void DisableObject(GameObject* target);
+
+  private:
+    SequenceId pendingSequence_ = 0;
 };
 
 // Clear in the animator's state "Clear", opaque in "Faded", and in any other
@@ -80,8 +94,9 @@ class StateVisibility : public Component {
 
 // The overlay's template on `canvas` (an object with a canvas): the fade,
 // beneath everything else on the canvas, then the version and log labels in
-// the lower and upper left corners, the banner at the top and the notice in
-// the middle, above what the canvas already holds.
+// the lower and upper left corners, the banner (a panel with the emblem on its
+// left) at the top and the notice in the middle, above what the canvas
+// already holds.
 ScreenOverlay& BuildScreenOverlay(GameObject& canvas);
 
 }  // namespace trio

@@ -321,12 +321,11 @@ void InputHelper::SearchForWaypoint(const Ray& ray) {
 void InputHelper::BreakPot() {
     if (breakableHit) breakableHit->SetBroken(true);
     AchievementManager* achievements = AchievementManager::Instance();
-    const int relicSmasher = static_cast<int>(AchievementTypes::RelicSmasher);
-    if (achievements && achievements->AchievementUnlocked(relicSmasher)) return;
+    if (achievements && achievements->AchievementUnlocked(AchievementTypes::RelicSmasher)) return;
     const float now = Time::time();
     if (now < breakableTimeout) {
         if (++breakableCount == breakableAchievementCount && achievements)
-            achievements->UnlockAchievement(relicSmasher, 0);
+            achievements->UnlockAchievement(AchievementTypes::RelicSmasher);
     } else {
         breakableCount = 1;
         breakableTimeout = now + breakableTimeoutInterval;

@@ -55,7 +55,7 @@ void Breakable::SetBroken(bool value) {
             Log::Line("Not a valid ID on breakable");
         } else if (!level->collectablesFound[static_cast<size_t>(ID)]) {
             level->collectablesFound[static_cast<size_t>(ID)] = true;
-            ++progress->collectablesFound;
+            progress->IncrementCollectableCount();
             progress->SaveData();
             if (audio && !shinySound.empty()) audio->PlaySoundEffect(shinySound);
             if (particles) particles->SetActive(true);

@@ -267,10 +267,10 @@ void Checkpoint::LoadRestorePoint() {
     if (Checkpoint* next = manager ? manager->NextCheckpoint() : nullptr) next->IncrementUndoCounter();
 
     AchievementManager* achievements = AchievementManager::Instance();
-    const int tryAgain = static_cast<int>(AchievementTypes::TryAgain);
-    if (achievements && !achievements->AchievementUnlocked(tryAgain)) {
+    if (achievements && !achievements->AchievementUnlocked(AchievementTypes::TryAgain)) {
         if (Time::time() < undoAchievementTimeout) {
-            if (++undoCountAchievement == undoAchievementAmount) achievements->UnlockAchievement(tryAgain, 0);
+            if (++undoCountAchievement == undoAchievementAmount)
+                achievements->UnlockAchievement(AchievementTypes::TryAgain);
         } else {
             undoCountAchievement = 1;
             undoAchievementTimeout = Time::time() + undoAchievementInterval;
@@ -311,10 +311,8 @@ void Checkpoint::CheckpointSolved_SaveStats() {
             undos = undoCounter;
             GameManager* game = GameManager::Instance();
             AchievementManager* achievements = AchievementManager::Instance();
-            const int foresight = static_cast<int>(AchievementTypes::Foresight);
-            if (undoCounter == 0 && game && game->loadedWorld == 3 && achievements &&
-                !achievements->AchievementUnlocked(foresight))
-                achievements->UnlockAchievement(foresight, 0);
+            if (undoCounter == 0 && game && game->loadedWorld == 3 && achievements)
+                achievements->UnlockAchievement(AchievementTypes::Foresight);
         }
     }
     if (level) level->SetCheckpointReached(ReachedCount());

@@ -1,7 +1,9 @@
-// AchievementManager: the game's achievements, which of them are unlocked, and
-// the unlock that other systems raise.
+// AchievementManager: the game's achievements, which of them are unlocked, the
+// unlock that other systems raise, and the platform's game service they are
+// reported to.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,7 +11,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Sequence.h"
 #include "engine/core/Singleton.h"
+#include "engine/service/GameService.h"
 
 namespace trio {
 
@@ -58,17 +62,28 @@ struct EnumNames<AchievementTypes> {
 };
 
 // The list of achievements, one per AchievementTypes value, and whether each is
-// unlocked in this run. One instance for the whole game.
+// unlocked in this run. One instance for the whole game, created after the game
+// manager (it reads the mode). It signs in to the game service when it is
+// created and takes the unlocks the service keeps; an unlock is reported to the
+// service after its delay, shown in the banner and, once the service confirms
+// it, heard.
 class AchievementManager : public Component, public Singleton<AchievementManager> {
   public:
     static constexpr int kCount = 17;
+    static constexpr std::string_view kWeightedPlatformsKey = "WeightedPlatformsUsed";
+    static constexpr std::string_view kAchievementSound = "event:/SFX/UI/Achievement";
+    // The weighted-platform rides that earn ThrillSeeker.
+    static constexpr int weightedPlatformAchievementCount = 30;
 
     struct Achievement {
-        // The icon shown once unlocked (a sprite name).
+        // The icon shown once unlocked (an emblem's sprite name).
         std::string Sprite;
+        // Its identifier with the game service.
         std::string GoogleID;
+        // Its identifier with another platform's service; not used on this one.
         std::string AppleID;
         bool Unlocked = false;  // in memory only
+        // The description stays hidden while it is locked.
         bool Hidden = false;
 
         void Describe(Fields& f) {
@@ -79,19 +94,61 @@ class AchievementManager : public Component, public Singleton<AchievementManager
         }
     };
 
-    std::vector<Achievement> Achievements = std::vector<Achievement>(kCount);
+    // The icon of every locked achievement.
+    std::string LockedSprite = "AchievementLocked";
+    // The rides counted for ThrillSeeker over all runs.
+    int weightedPlatformsUsed = 0;
+    std::vector<Achievement> Achievements = DefaultAchievements();
 
-    // Becomes the instance, or destroys this duplicate's object.
+    // The game's own list: each achievement's emblem and identifier, the
+    // hidden ones marked.
+    static std::vector<Achievement> DefaultAchievements();
+    // The delay an achievement with a fixed rule is unlocked with: the moment
+    // that earned it has played out first. 0 for the ones content awards,
+    // which set their own.
+    static float DelayOf(AchievementTypes type);
+
+    // Becomes the instance (a duplicate destroys its object), opens the game
+    // service and signs in silently; outside Exhibitor mode reads the
+    // weighted-platform count.
     void Awake() override;
     void Describe(Fields& f) override;
 
     // Whether the achievement at ID is unlocked; an ID outside the list logs
     // "Achievement not found" and gives false.
     bool AchievementUnlocked(int ID) const;
-    // Marks the achievement unlocked when it is not yet; an ID outside the list
-    // logs "Achievement not found" and does nothing. Delay is the wait before it
-    // is reported.
+    bool AchievementUnlocked(AchievementTypes type) const {
+        return AchievementUnlocked(static_cast<int>(type));
+    }
+    // Unlocks the achievement when it is not yet: it counts as unlocked at once,
+    // and is reported after Delay seconds of game time. An ID outside the list
+    // logs "Achievement not found" and does nothing.
     void UnlockAchievement(int ID, float Delay);
+    // The same with the achievement's own delay (DelayOf).
+    void UnlockAchievement(AchievementTypes type) {
+        UnlockAchievement(static_cast<int>(type), DelayOf(type));
+    }
+
+    // A weighted platform moved with a character aboard: counts the ride and
+    // stores the count, or unlocks ThrillSeeker on the ride that reaches 30
+    // (that count is not stored).
+    void IncrementPlatformsUsed();
+    void SaveWeightedPlatformData();
+    void LoadWeightedPlatformData();
+
+    // Whether the player is signed in to the game service.
+    bool Authenticated() const;
+    // What the main menu's achievements button does: the game service's own
+    // achievements screen when signed in, else the log line "User not
+    // authenticated to show achievements".
+    void ShowAchievementsUI();
+
+  private:
+    Sequence UnlockAchievementWithDelay(int ID, float Delay);
+    void SignedIn(SignInStatus status, bool interactive);
+    void TakeServiceAchievements(const std::vector<ServiceAchievement>& achievements);
+
+    std::unique_ptr<GameService> service_;
 };
 
 }  // namespace trio

@@ -62,8 +62,8 @@ struct GameServiceSetup {
     // Where the local backend keeps its file.
     DataFolder folder;
     // Draws the local backend's achievements screen: the local service has no window of its own, so the
-    // game draws it for the service from the service's records.
-    std::function<void(const std::vector<ServiceAchievement>& achievements)> showAchievements;
+    // game draws its achievements for it.
+    std::function<void()> showAchievements;
 };
 
 // The backend chosen for the run (the command line's --game-service); Local until chosen.

@@ -123,7 +123,7 @@ void LocalGameService::ReportProgress(std::string_view id, double progress, Repo
 }
 
 void LocalGameService::ShowAchievementsUI() {
-    if (signedIn_ && setup_.showAchievements) setup_.showAchievements(Records());
+    if (signedIn_ && setup_.showAchievements) setup_.showAchievements();
 }
 
 }  // namespace trio

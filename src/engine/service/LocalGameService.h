@@ -34,7 +34,7 @@ class LocalGameService : public GameService {
     // Writes the file when the progress rises; a progress outside 0 to 100 is refused with a log line, and
     // a file that cannot be written is logged and leaves the kept progress as it was.
     void ReportProgress(std::string_view id, double progress, ReportDone done) override;
-    // Has the game draw the screen from the kept achievements.
+    // Has the game draw the screen.
     void ShowAchievementsUI() override;
 
   private:

@@ -26,7 +26,7 @@ class LocalGameServiceTest : public ::testing::Test {
     std::unique_ptr<GameService> Open(const DataFolder& where,
                                       SignInStatus expected = SignInStatus::Success) {
         std::unique_ptr<GameService> service =
-            OpenGameService({where, [this](const auto& shown) { screens.push_back(shown); }});
+            OpenGameService({where, [this] { ++screens; }});
         SignInStatus status = SignInStatus::Canceled;
         service->SignInSilently([&status](SignInStatus s) { status = s; });
         EXPECT_EQ(status, expected);
@@ -50,7 +50,7 @@ class LocalGameServiceTest : public ::testing::Test {
     test::TempFolder temp;
     DataFolder folder{temp.path() / "data"};
     LogCapture log;
-    std::vector<std::vector<ServiceAchievement>> screens;
+    int screens = 0;
 };
 
 TEST_F(LocalGameServiceTest, ReportedAchievementsAreThereInTheNextRun) {
@@ -80,7 +80,7 @@ TEST_F(LocalGameServiceTest, WithoutADataFolderThePlayerStaysSignedOut) {
     EXPECT_FALSE(Report(*service, "Woo", GameService::kComplete));
     EXPECT_TRUE(log.Contains("Achievement \"Woo\" not reported: not signed in to the game service"));
     service->ShowAchievementsUI();
-    EXPECT_TRUE(screens.empty()) << "no screen while signed out";
+    EXPECT_EQ(screens, 0) << "no screen while signed out";
 }
 
 TEST_F(LocalGameServiceTest, ADamagedFileIsKeptAsideAndThePlayerStartsWithNone) {
@@ -135,12 +135,10 @@ TEST_F(LocalGameServiceTest, AReportThatCannotBeKeptIsNotConfirmed) {
     EXPECT_TRUE(Loaded(*fine).empty());
 }
 
-TEST_F(LocalGameServiceTest, TheScreenShowsWhatTheServiceKeeps) {
+TEST_F(LocalGameServiceTest, TheScreenIsTheGamesToDrawOnceSignedIn) {
     std::unique_ptr<GameService> service = Open(folder);
-    Report(*service, "Summer", GameService::kComplete);
     service->ShowAchievementsUI();
-    ASSERT_EQ(screens.size(), 1u);
-    EXPECT_EQ(screens[0], (std::vector<ServiceAchievement>{{"Summer", true}}));
+    EXPECT_EQ(screens, 1);
 }
 
 TEST_F(LocalGameServiceTest, ARunWithoutAServiceIsNeverSignedIn) {
@@ -158,7 +156,7 @@ TEST_F(LocalGameServiceTest, ARunWithoutAServiceIsNeverSignedIn) {
     EXPECT_TRUE(Loaded(*none).empty()) << "the local file is not this service's";
     EXPECT_FALSE(Report(*none, "Gold", GameService::kComplete));
     none->ShowAchievementsUI();
-    EXPECT_TRUE(screens.empty());
+    EXPECT_EQ(screens, 0);
     EXPECT_NE(FileText().find("\"Woo\""), std::string::npos);
     EXPECT_EQ(FileText().find("\"Gold\""), std::string::npos);
 }
