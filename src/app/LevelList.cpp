@@ -20,6 +20,8 @@
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
+#include "services/AchievementManager.h"
+#include "services/AchievementsScreen.h"
 
 namespace trio {
 
@@ -138,6 +140,19 @@ bool BuildList(LevelRegistry& levels, std::string& /*error*/) {
         Label(panel, "Empty", "There are no levels in the content's levels folder.", 22, {0.5f, 0.5f},
               {0, -40}, {grid.x + 40, 60});
 
+    // The main menu's achievements button, shown while the player is signed in to the game service.
+    const AchievementManager* achievements = AchievementManager::Instance();
+    if (achievements && achievements->Authenticated()) {
+        Button& button = MenuButton(root, "Achievements", "Achievements", {0, 0}, {220, 50});
+        RectTransform& rect = *button.gameObject().GetComponent<RectTransform>();
+        rect.SetAnchors({1, 1});
+        rect.pivot = {1, 1};
+        rect.anchoredPosition = {-24, -24};
+        button.onClick.AddListener([] {
+            if (AchievementManager* manager = AchievementManager::Instance()) manager->ShowAchievementsUI();
+        });
+    }
+
     Text& status = Label(root, "Status", "", 20, {0.5f, 0}, {0, 60}, {1100, 30});
     status.color = {0.62f, 0.20f, 0.18f, 1};
     menu.status = &status;
@@ -170,6 +185,8 @@ void LevelListMenu::Start() {
 }
 
 void LevelListMenu::Update() {
+    // The achievements screen over the list takes the keys while it is open.
+    if (AchievementsScreen::Instance()) return;
     InputSystem& input = Engine::Current().System<InputSystem>();
     if (input.GetKeyDown(Key::Escape) || input.GetButtonDown("Quit")) {
         Application::Quit();

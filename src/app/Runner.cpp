@@ -24,6 +24,8 @@
 #include "engine/store/DataFolder.h"
 #include "flow/GameManager.h"
 #include "interface/InputHelper.h"
+#include "services/AchievementManager.h"
+#include "services/AchievementsScreen.h"
 
 namespace trio {
 
@@ -252,9 +254,13 @@ bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& er
         command.name = std::string(rest);
         return true;
     }
+    if (verb == "achievements") {
+        command.kind = Kind::Achievements;
+        return wordCount(0, "achievements");
+    }
     error = "unknown command \"" + verb +
             "\" (the commands: wait, frames, walk, tap, select, action, idle, "
-            "expect, dump)";
+            "expect, dump, achievements)";
     return false;
 }
 
@@ -379,6 +385,8 @@ class ScriptRun {
                 if (!WriteDump(command.name)) return false;
                 Say(command, "written");
                 return true;
+            case Kind::Achievements:
+                return ShowAchievements(command);
         }
         return false;
     }
@@ -460,6 +468,17 @@ class ScriptRun {
             Step();
         }
         Say(command, std::string(command.touch ? "touched" : "tapped") + " at " + Pixels(screen));
+        return true;
+    }
+
+    // What the main menu's achievements button does; the screen's first frame follows.
+    bool ShowAchievements(const ScriptCommand& command) {
+        AchievementManager* achievements = AchievementManager::Instance();
+        if (!achievements) return Refuse(command, "the game has no achievement service");
+        achievements->ShowAchievementsUI();
+        Step();
+        Say(command, AchievementsScreen::Instance() ? "the game service's achievements screen is open"
+                                                    : "not signed in to the game service");
         return true;
     }
 

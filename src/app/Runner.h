@@ -25,7 +25,7 @@ struct RunnerOptions {
 
 // One command of a script, with the line it stands on.
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Walk, Tap, Select, Action, Idle, Expect, Dump };
+    enum class Kind { Wait, Frames, Walk, Tap, Select, Action, Idle, Expect, Dump, Achievements };
 
     Kind kind = Kind::Frames;
     int line = 0;

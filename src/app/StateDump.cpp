@@ -6,15 +6,24 @@
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
 #include "content/LevelBuilder.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
 #include "interface/InputHelper.h"
 #include "look/LookSummary.h"
+#include "interface/ScreenOverlay.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
+#include "services/AchievementIcon.h"
+#include "services/AchievementManager.h"
+#include "services/AchievementsScreen.h"
+#include "services/StringReplace.h"
 
 namespace trio {
 
@@ -134,6 +143,59 @@ Json Buttons(Engine& engine) {
     return out;
 }
 
+// The names of the unlocked achievements, in the list's order.
+Json UnlockedAchievements() {
+    Json out = Json::array();
+    AchievementManager* achievements = AchievementManager::Instance();
+    if (!achievements) return out;
+    for (int id = 0; id < static_cast<int>(achievements->Achievements.size()); ++id)
+        if (achievements->Achievements[static_cast<size_t>(id)].Unlocked)
+            out.push_back(Name(static_cast<AchievementTypes>(id)));
+    return out;
+}
+
+std::string TextOf(const Ref<StringReplace>& label) {
+    const Text* text = label ? label->GetComponent<Text>() : nullptr;
+    return text ? text->text : std::string();
+}
+
+// Whether the player is signed in, and the service's achievements screen when
+// it is open: each achievement as it shows there.
+Json GameServiceState() {
+    AchievementManager* achievements = AchievementManager::Instance();
+    Json out = {{"signedIn", achievements && achievements->Authenticated()}, {"screen", nullptr}};
+    AchievementsScreen* screen = AchievementsScreen::Instance();
+    if (!screen || screen->destroyed()) return out;
+    Json rows = Json::array();
+    for (const Ref<AchievementIcon>& icon : screen->icons) {
+        if (!icon) continue;
+        rows.push_back({
+            {"achievement", Name(static_cast<AchievementTypes>(icon->ID))},
+            {"unlocked", icon->checkmark && icon->checkmark->activeSelf()},
+            {"emblem", icon->sprite ? icon->sprite->sprite : ""},
+            {"name", TextOf(icon->nameText)},
+            {"info", TextOf(icon->descriptionText)},
+        });
+    }
+    out["screen"] = rows;
+    return out;
+}
+
+// The unlock banner: whether it shows, and what it shows.
+Json BannerState() {
+    InputHelper* input = InputHelper::Instance();
+    ScreenOverlay* overlay = input ? input->overlay.get() : nullptr;
+    if (!overlay || !overlay->achievementAnimator) return nullptr;
+    const CanvasGroup* group = overlay->achievementAnimator->GetComponent<CanvasGroup>();
+    return {
+        {"shown", group && group->alpha > 0},
+        {"emblem", overlay->selectedAchievementImage ? overlay->selectedAchievementImage->sprite : ""},
+        {"number", overlay->selectedAchievementNumber ? overlay->selectedAchievementNumber->text : ""},
+        {"name", TextOf(overlay->selectedAchievementName)},
+        {"info", TextOf(overlay->selectedAchievementInfo)},
+    };
+}
+
 }  // namespace
 
 void StateDump::Add(const std::string& key, Section section) {
@@ -175,6 +237,9 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     dump.Add("buttons", [&engine] { return Buttons(engine); });
     dump.Add("look", [&engine] { return SummarizeLook(engine); });
     dump.Add("log", [&log] { return Json(log); });
+    dump.Add("achievements", [] { return UnlockedAchievements(); });
+    dump.Add("gameService", [] { return GameServiceState(); });
+    dump.Add("achievementBanner", [] { return BannerState(); });
 }
 
 }  // namespace trio

@@ -42,7 +42,10 @@ class StateDump {
 // restorePoints, movesToSolve, undoCounter, timeToSolve, players: the
 // characters counted on it); buttons (by tile id: currentState, active); look
 // (what the render model draws: look/LookSummary.h); log (the lines in `log`,
-// which must outlive the dump).
+// which must outlive the dump); achievements (the names of the unlocked ones);
+// gameService (signedIn; screen: null, or while the service's achievements
+// screen is open each achievement's row with achievement, unlocked, emblem,
+// name, info); achievementBanner (shown, emblem, number, name, info).
 void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::string>& log);
 
 }  // namespace trio

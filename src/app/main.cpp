@@ -8,6 +8,7 @@
 #include "app/Runner.h"
 #include "app/SaveTool.h"
 #include "app/Validate.h"
+#include "engine/service/GameService.h"
 #include "engine/store/DataFolder.h"
 #include "flow/GameManager.h"
 
@@ -35,6 +36,13 @@ int main(int argc, char** argv) {
            },
            "normal, exhibitor (trade-show booth) or demo; else the settings' \"GameMode\", else normal")
         ->check(CLI::IsMember({"normal", "exhibitor", "demo"}, CLI::ignore_case));
+    app.add_option_function<std::string>(
+           "--game-service",
+           [](const std::string& name) {
+               if (auto backend = trio::GameServiceFromName(name)) trio::ChooseGameService(*backend);
+           },
+           "local (achievements kept in the data folder, the default) or none (play signed out)")
+        ->check(CLI::IsMember({"local", "none"}, CLI::ignore_case));
     int status = 0;
     trio::AddSaveCommands(app, status);
     trio::AddValidateCommand(app, status, contentDir);

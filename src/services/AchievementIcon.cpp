@@ -18,9 +18,11 @@ namespace trio {
 namespace {
 
 constexpr int kGrid = 7;
-// The plate's inset from the image's edges, and the picture's, as fractions of its size.
+// The plate's inset from the image's edges, and the picture's, as fractions of its size. The picture's
+// cells come out whole pixels on emblems of 64 and 96 units at the reference size (6 and 9 pixels), so
+// that neighbouring cells meet without a seam.
 constexpr float kPlateInset = 0.07f;
-constexpr float kPictureInset = 0.19f;
+constexpr float kPictureInset = 11.0f / 64;
 // A locked achievement's emblem shows at half alpha.
 constexpr float kLockedAlpha = 0.5f;
 
