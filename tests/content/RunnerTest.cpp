@@ -173,15 +173,59 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
     nlohmann::json dump = nlohmann::json::parse(Read(end));
     std::vector<std::string> keys;
     for (auto it = dump.begin(); it != dump.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"activePlayer", "buttons", "checkpoints", "frame", "game",
-                                              "inputMode", "log", "look", "players", "playersMoving", "scene",
-                                              "tiles", "time"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"achievementBanner", "achievements", "activePlayer", "buttons",
+                                              "checkpoints", "frame", "game", "gameService", "inputMode", "log",
+                                              "look", "players", "playersMoving", "scene", "tiles", "time"}));
     EXPECT_EQ(dump["scene"], "Yard");
     EXPECT_EQ(dump["players"]["2"]["tile"], "4,1");
     EXPECT_EQ(dump["players"]["1"]["state"], "Sitting");
     EXPECT_EQ(dump["checkpoints"][0]["restorePoints"], 2);
     EXPECT_EQ(dump["tiles"].size(), 12u);
     EXPECT_EQ(nlohmann::json::parse(Read(middle))["frame"], 2);
+}
+
+// The local game service keeps the unlocks in the data folder from run to run;
+// a run without the service starts with every achievement locked.
+TEST_F(RunnerTest, UnlocksSurviveARestartAndASignedOutRunStartsLocked) {
+    const std::string level = Write("Secret.json", R"({
+        "floor": {"rows": ["00000", "00000"]},
+        "tiles": [{"id": "4,1", "triggersAchievement": true, "achievement": "AllAboard", "collectionDelay": 0.5}],
+        "checkpoints": [{"tiles": ["0,0", "1,0", "2,0"]}, {"mode": "basic", "tiles": ["0,1", "1,1", "2,1"]}]
+    })");
+    const std::string data = "--data-dir " + (folder / "data").string();
+    ProcessResult first = Play(R"(expect /achievements == []
+expect /gameService/signedIn == true
+walk 2 4,1
+idle
+expect /achievements == ["AllAboard"]
+wait 0.5
+expect /achievementBanner/shown == true
+expect /achievementBanner/name == "All Aboard"
+)",
+                               level, data);
+    EXPECT_EQ(first.status, 0) << first.output;
+
+    ProcessResult again = Play(R"(expect /achievements == ["AllAboard"]
+achievements
+expect /gameService/screen/12/unlocked == true
+expect /gameService/screen/12/emblem == "AchievementAllAboard"
+expect /gameService/screen/0/unlocked == false
+action UICancel
+frames 1
+expect /gameService/screen == null
+)",
+                               level, data);
+    EXPECT_EQ(again.status, 0) << again.output;
+
+    ProcessResult signedOut = Play(R"(expect /achievements == []
+expect /gameService/signedIn == false
+achievements
+expect /gameService/screen == null
+)",
+                                   level, data + " --game-service none");
+    EXPECT_EQ(signedOut.status, 0) << signedOut.output;
+    EXPECT_NE(signedOut.output.find("log: User not authenticated to show achievements"), std::string::npos)
+        << signedOut.output;
 }
 
 TEST_F(RunnerTest, TheSameScriptAndSeedGiveTheSameBytes) {

@@ -7,6 +7,7 @@
 #include "content/LevelRegistry.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Layers.h"
+#include "engine/render/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
@@ -16,6 +17,8 @@
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
+#include "services/AchievementManager.h"
+#include "services/AchievementsScreen.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
 #include "support/TempFolder.h"
@@ -84,10 +87,13 @@ TEST_F(DesktopSceneTest, TheLevelListStartsTheLevelChosen) {
     EXPECT_EQ(engine.scenes().NameAt(1), kLevelListScene);
     ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene)) << engine.scenes().lastError();
     Step();
-    // A button per level, in play order, the first selected for the keys and the pad.
+    // A button per level, in play order, the first selected for the keys and the pad; then the
+    // achievements button of the player signed in to the game service.
     std::vector<std::string> names;
     for (Button* button : engine.FindObjectsOfType<Button>()) names.push_back(button->gameObject().name());
-    EXPECT_EQ(names, engine.System<LevelRegistry>().Names());
+    std::vector<std::string> expected = engine.System<LevelRegistry>().Names();
+    expected.push_back("Achievements");
+    EXPECT_EQ(names, expected);
     GameObject* selected = EventSystem::Current().currentSelectedGameObject();
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->name(), names.front());
@@ -155,6 +161,39 @@ TEST_F(DesktopSceneTest, TheLevelListAnswersEveryDevice) {
         engine.System<InputSystem>().Queue(pad(GamepadButton::A, false));
         Step();
     }
+}
+
+// The list stands in for the main menu: its achievements button opens the game
+// service's screen over it, whose back key closes the screen and leaves the
+// game running; without a signed-in player there is no button.
+TEST_F(DesktopSceneTest, TheLevelListsAchievementsButtonOpensTheScreenOverIt) {
+    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
+    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene));
+    Step();
+    GameObject* button = engine.FindPath("LevelList/Achievements");
+    ASSERT_TRUE(button);
+    button->GetComponent<Button>()->Press();
+    Step();
+    ASSERT_NE(AchievementsScreen::Instance(), nullptr);
+    InputSystem& input = engine.System<InputSystem>();
+    input.Queue(InputEvent::KeyChange(Key::Escape, true));
+    Step();
+    input.Queue(InputEvent::KeyChange(Key::Escape, false));
+    Step();
+    EXPECT_EQ(AchievementsScreen::Instance(), nullptr);
+    EXPECT_FALSE(Application::quitRequested()) << "the back key closed the screen, not the game";
+    EXPECT_EQ(engine.scenes().activeScene(), kLevelListScene);
+
+    engine.DestroyImmediate(AchievementManager::Instance()->gameObject());
+    ChooseGameService(GameServiceBackend::None);
+    {
+        Engine::Construction construction(engine);
+        GameObject::Create("AchievementManager").AddComponent<AchievementManager>();
+    }
+    ChooseGameService(GameServiceBackend::Local);
+    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene));
+    Step();
+    EXPECT_EQ(engine.FindPath("LevelList/Achievements"), nullptr);
 }
 
 TEST_F(DesktopSceneTest, ALevelThatFailsToLoadBringsTheListBackWithTheReason) {
