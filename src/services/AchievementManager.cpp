@@ -115,8 +115,10 @@ void AchievementManager::UnlockAchievement(int ID, float Delay) {
 Sequence AchievementManager::UnlockAchievementWithDelay(int ID, float Delay) {
     Achievements[static_cast<size_t>(ID)].Unlocked = true;
     co_await Wait(Delay);
-    AchievementDisplay* display = AchievementDisplay::Current();
-    if (display) display->Log(kReportingProgress);
+    if (AchievementDisplay* display = AchievementDisplay::Current()) {
+        display->Log(kReportingProgress);
+        display->QueueAchievementUnlock(ID);
+    }
     if (!service_) co_return;
     service_->ReportProgress(Achievements[static_cast<size_t>(ID)].GoogleID, GameService::kComplete,
                              [](bool success) {
@@ -124,7 +126,6 @@ Sequence AchievementManager::UnlockAchievementWithDelay(int ID, float Delay) {
                                  if (AudioManager* audio = AudioManager::Instance())
                                      audio->PlaySoundEffect(kAchievementSound);
                              });
-    if (display) display->QueueAchievementUnlock(ID);
 }
 
 void AchievementManager::IncrementPlatformsUsed() {
