@@ -43,6 +43,11 @@ void EventInstance::SetPosition(const glm::vec3& position) {
     if (auto* inst = system_ ? system_->Resolve(*this) : nullptr) inst->position = position;
 }
 
+double EventInstance::TimelinePosition() const {
+    const auto* inst = system_ ? std::as_const(*system_).Resolve(*this) : nullptr;
+    return inst ? static_cast<double>(inst->playedFrames) / kSampleRate : 0.0;
+}
+
 PlaybackState EventInstance::State() const {
     const auto* inst = system_ ? std::as_const(*system_).Resolve(*this) : nullptr;
     return inst ? inst->state : PlaybackState::Stopped;
@@ -216,6 +221,36 @@ int AudioSystem::voiceCount() const {
     return static_cast<int>(n);
 }
 
+std::vector<EventInstance> AudioSystem::PlayingInstances() {
+    std::vector<const Instance*> playing;
+    for (const Instance& inst : instances_)
+        if (inst.used && inst.state != PlaybackState::Stopped) playing.push_back(&inst);
+    std::sort(playing.begin(), playing.end(),
+              [](const Instance* a, const Instance* b) { return a->id < b->id; });
+    std::vector<EventInstance> handles;
+    for (const Instance* inst : playing)
+        handles.push_back(
+            EventInstance(this, static_cast<uint32_t>(inst - instances_.data()), inst->generation));
+    return handles;
+}
+
+std::vector<Bus> AudioSystem::Buses() {
+    std::vector<Bus> buses;
+    for (size_t i = 0; i < buses_.size(); ++i) buses.push_back(Bus(this, static_cast<int>(i)));
+    return buses;
+}
+
+size_t AudioSystem::LoadedSampleBytes() const {
+    std::set<const SoundSource*> counted;
+    size_t bytes = 0;
+    for (const auto& [path, event] : events_)
+        for (const auto* layers : {&event->layers, &event->endingLayers})
+            for (const LayerDesc& layer : *layers)
+                for (const std::shared_ptr<SoundSource>& source : layer.sounds)
+                    if (counted.insert(source.get()).second) bytes += source->LoadedBytes();
+    return bytes;
+}
+
 // ---- instance lifetime ----
 
 void AudioSystem::StartInstance(Instance& inst) {
@@ -223,6 +258,7 @@ void AudioSystem::StartInstance(Instance& inst) {
     CutVoices(inst);
     inst.state = PlaybackState::Playing;
     inst.fade = 1;
+    inst.playedFrames = 0;
     inst.inEnding = false;
     for (size_t i = 0; i < d.layers.size(); ++i)
         inst.gates[i] = d.layers[i].when.Contains(inst.parameters) ? 1.0f : 0.0f;
@@ -358,6 +394,7 @@ void AudioSystem::MixInstance(Instance& inst, float* block, int frames) {
     const std::vector<float>& params = inst.parameters;
     const float seconds = static_cast<float>(frames) / kSampleRate;
     if (!buses_[static_cast<size_t>(d.bus)].held) {
+        inst.playedFrames += static_cast<uint64_t>(frames);
         if (inst.state == PlaybackState::Stopping)
             inst.fade = std::max(0.0f, inst.fade - seconds / d.fadeOut);
         for (size_t g = 0; g < inst.gates.size(); ++g) {

@@ -55,6 +55,9 @@ class EventInstance {
     float GetParameter(std::string_view name) const;
     // Where a positional event sounds, in world space.
     void SetPosition(const glm::vec3& position);
+    // Seconds the instance has played since it started: it stands still while its bus
+    // is paused. 0 for an invalid instance.
+    double TimelinePosition() const;
     // Stopped for an invalid instance.
     PlaybackState State() const;
     // Playing or fading out.
@@ -168,6 +171,12 @@ class AudioSystem : public EngineSystem {
     // Instances that exist (made and not freed), and voices that are sounding.
     int instanceCount() const;
     int voiceCount() const;
+    // The instances playing or fading out, oldest first.
+    std::vector<EventInstance> PlayingInstances();
+    // Every bus, the master first, each before its children.
+    std::vector<Bus> Buses();
+    // Bytes of rendered and loaded samples the bank's sources hold now.
+    size_t LoadedSampleBytes() const;
 
   private:
     friend class EventInstance;
@@ -188,6 +197,7 @@ class AudioSystem : public EngineSystem {
         std::vector<float> gates;  // one per main layer, then one per ending layer
         glm::vec3 position{0};
         float fade = 1;
+        uint64_t playedFrames = 0;
         std::vector<Voice> voices;
     };
     struct BusState {

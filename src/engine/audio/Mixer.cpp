@@ -2,6 +2,7 @@
 #include "engine/audio/Mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace trio {
 
@@ -14,6 +15,12 @@ constexpr uint64_t kOne = uint64_t{1} << 32;
 void MixVoice(Voice& voice, float* block, int frames, float targetLeft, float targetRight, float rate) {
     const std::vector<float>& samples = voice.sound->samples;
     const uint64_t length = samples.size();
+    if (voice.sound->ready() < length) {
+        // One frame more for the interpolation; a block that wraps round needs all of it.
+        const uint64_t reach =
+            (voice.position >> 32) + static_cast<uint64_t>(std::ceil(static_cast<double>(frames) * rate)) + 2;
+        voice.sound->Prepare(static_cast<size_t>(std::min(reach, length)));
+    }
     if (!voice.started) {
         voice.gainLeft = targetLeft;
         voice.gainRight = targetRight;

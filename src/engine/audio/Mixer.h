@@ -13,7 +13,7 @@ struct LayerDesc;
 
 // One source playing inside an event instance.
 struct Voice {
-    std::shared_ptr<const Sound> sound;
+    std::shared_ptr<Sound> sound;
     const LayerDesc* layer = nullptr;
     int gate = 0;           // which of the instance's layer gates it follows
     uint64_t position = 0;  // in frames, 32.32 fixed point
@@ -28,7 +28,8 @@ struct Voice {
 
 // Adds `frames` frames of the voice into the interleaved stereo block, the gains moving
 // linearly from the voice's last to the targets, and advances it by `rate`. A voice that
-// does not loop is marked done when its source runs out.
+// does not loop is marked done when its source runs out. A source still rendering first
+// renders what the block reaches.
 void MixVoice(Voice& voice, float* block, int frames, float targetLeft, float targetRight, float rate);
 
 }  // namespace trio

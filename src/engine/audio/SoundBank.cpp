@@ -12,9 +12,20 @@
 
 namespace trio {
 
-const std::shared_ptr<const Sound>& SoundSource::Get() {
-    if (!sound_) sound_ = std::make_shared<Sound>(RenderRecipe(*recipe_));
-    return sound_;
+std::shared_ptr<Sound> SoundSource::Get() {
+    if (kept_) return kept_;
+    if (std::shared_ptr<Sound> live = playing_.lock()) return live;
+    auto made = std::make_shared<Sound>(MakeSound(*recipe_));
+    if (made->duration() > kKeptSeconds)
+        playing_ = made;
+    else
+        kept_ = made;
+    return made;
+}
+
+size_t SoundSource::LoadedBytes() const {
+    std::shared_ptr<Sound> sound = kept_ ? kept_ : playing_.lock();
+    return sound ? sound->samples.size() * sizeof(float) : 0;
 }
 
 float ParameterCurve::Evaluate(const std::vector<float>& values) const {
@@ -429,7 +440,7 @@ class BankReader {
         }
         std::string error;
         if (auto wav = LoadWav(entry.wavFile, error)) {
-            entry.source = std::make_shared<SoundSource>(std::make_shared<const Sound>(std::move(*wav)));
+            entry.source = std::make_shared<SoundSource>(std::make_shared<Sound>(std::move(*wav)));
         } else {
             problems_.Add(PointerTo(PointerTo("/sounds", name), "file"), error);
             entry.failed = true;

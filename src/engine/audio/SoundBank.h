@@ -30,19 +30,27 @@ struct ParameterDesc {
     float max = std::numeric_limits<float>::infinity();
 };
 
-// A source of the bank: a recipe rendered on first use and kept, or samples read
-// from a file when the bank loaded.
+// A source of the bank: a recipe rendered when it is played, or samples read from a
+// file when the bank loaded. A long recipe (a song's layer) lives only while voices
+// play it, so that the songs heard earlier do not stay in memory; a short one is kept
+// for the next time.
 class SoundSource {
   public:
-    explicit SoundSource(std::shared_ptr<const Recipe> recipe) : recipe_(std::move(recipe)) {}
-    explicit SoundSource(std::shared_ptr<const Sound> sound) : sound_(std::move(sound)) {}
+    // Rendered recipes longer than this are freed when the last voice playing them ends.
+    static constexpr double kKeptSeconds = 4;
 
-    // The samples, rendered now when this is the first call.
-    const std::shared_ptr<const Sound>& Get();
+    explicit SoundSource(std::shared_ptr<const Recipe> recipe) : recipe_(std::move(recipe)) {}
+    explicit SoundSource(std::shared_ptr<Sound> sound) : kept_(std::move(sound)) {}
+
+    // The samples: the ones in memory, else made now (a sequence renders as it plays).
+    std::shared_ptr<Sound> Get();
+    // The samples' bytes in memory; 0 when nothing holds them.
+    size_t LoadedBytes() const;
 
   private:
     std::shared_ptr<const Recipe> recipe_;
-    std::shared_ptr<const Sound> sound_;
+    std::shared_ptr<Sound> kept_;
+    std::weak_ptr<Sound> playing_;
 };
 
 // A factor that follows one parameter: linear between (value, factor) points, flat

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 
 namespace trio {
@@ -247,45 +246,106 @@ std::vector<float> RenderPluck(const Recipe& r, double frequency, double duratio
     return out;
 }
 
-std::vector<float> RenderSequence(const Recipe& r) {
-    double secondsPerBeat = 60.0 / r.bpm;
-    size_t n = FrameCount(r.beats * secondsPerBeat);
-    std::vector<float> out(n, 0.0f);
-    if (n == 0) return out;
-    for (const Track& track : r.tracks) {
-        // Notes of one pitch and length sound alike: render each once.
-        std::map<std::pair<double, double>, Sound> rendered;
-        for (const Note& note : track.notes) {
-            double length =
-                track.instrument->fixedDuration ? track.instrument->duration : note.beats * secondsPerBeat;
-            size_t start = FrameCount(note.beat * secondsPerBeat);
-            std::vector<double> pitches = note.frequencies;
-            if (pitches.empty()) pitches.push_back(0.0);
-            for (double pitch : pitches) {
-                auto key = std::make_pair(pitch, length);
-                auto it = rendered.find(key);
-                if (it == rendered.end())
-                    it = rendered.emplace(key, RenderRecipe(*track.instrument, pitch, length)).first;
-                const std::vector<float>& s = it->second.samples;
-                float gain = note.velocity * track.volume;
-                if (!r.loop && start + s.size() > out.size()) out.resize(start + s.size(), 0.0f);
-                // A looping sequence adds what runs past its end back onto its start.
-                for (size_t done = 0; done < s.size();) {
-                    size_t at = r.loop ? (start + done) % n : start + done;
-                    size_t count = r.loop ? std::min(s.size() - done, n - at) : s.size() - done;
-                    float* o = out.data() + at;
-                    const float* x = s.data() + done;
-                    for (size_t i = 0; i < count; ++i) o[i] += x[i] * gain;
-                    done += count;
+}  // namespace
+
+// The notes of a sequence in the order they begin, each pitch of a chord on its own,
+// and how far through them the rendering has come. A note is rendered when the first
+// frame it sounds in is asked for, added into the samples and forgotten: only the
+// sequence's own samples stay in memory.
+class SequenceRender {
+  public:
+    explicit SequenceRender(const Recipe& r) : loop_(r.loop) {
+        const double secondsPerBeat = 60.0 / r.bpm;
+        const size_t bars = FrameCount(r.beats * secondsPerBeat);
+        length_ = bars;
+        if (bars == 0) return;
+        for (const Track& track : r.tracks) {
+            for (const Note& note : track.notes) {
+                Entry entry;
+                entry.start = FrameCount(note.beat * secondsPerBeat);
+                entry.instrument = track.instrument;
+                entry.seconds = track.instrument->fixedDuration ? track.instrument->duration
+                                                                : note.beats * secondsPerBeat;
+                entry.gain = note.velocity * track.volume * r.volume;
+                // Played once, the last notes ring on past the sequence's end.
+                const double rings = entry.seconds > 0 ? entry.seconds : track.instrument->duration;
+                if (!loop_) length_ = std::max(length_, entry.start + FrameCount(rings));
+                if (note.frequencies.empty()) notes_.push_back(entry);
+                for (double pitch : note.frequencies) {
+                    entry.pitch = pitch;
+                    notes_.push_back(entry);
                 }
             }
         }
+        std::stable_sort(notes_.begin(), notes_.end(),
+                         [](const Entry& a, const Entry& b) { return a.start < b.start; });
+        bars_ = bars;
     }
-    for (float& v : out) v *= r.volume;
-    return out;
+
+    size_t length() const { return length_; }
+    bool done() const { return next_ == notes_.size(); }
+    size_t ready() const { return done() ? length_ : std::min(notes_[next_].start, length_); }
+
+    // Renders into `out` (length() samples) every note that begins before `frames`;
+    // all that are left when `frames` reaches the end.
+    void RenderUntil(std::vector<float>& out, size_t frames) {
+        while (!done() && (frames >= length_ || notes_[next_].start < frames)) Add(out, notes_[next_++]);
+    }
+
+  private:
+    struct Entry {
+        size_t start = 0;
+        std::shared_ptr<const Recipe> instrument;
+        double pitch = 0;  // 0: the instrument's own
+        double seconds = 0;
+        float gain = 1;
+    };
+
+    // A looping sequence adds what runs past its end back onto its start.
+    void Add(std::vector<float>& out, const Entry& note) const {
+        const Sound sound = RenderRecipe(*note.instrument, note.pitch, note.seconds);
+        const std::vector<float>& s = sound.samples;
+        for (size_t done = 0; done < s.size();) {
+            const size_t at = loop_ ? (note.start + done) % bars_ : note.start + done;
+            if (at >= out.size()) break;
+            const size_t count = std::min(s.size() - done, out.size() - at);
+            float* o = out.data() + at;
+            const float* x = s.data() + done;
+            for (size_t i = 0; i < count; ++i) o[i] += x[i] * note.gain;
+            done += count;
+        }
+    }
+
+    std::vector<Entry> notes_;
+    size_t next_ = 0;
+    size_t length_ = 0;
+    size_t bars_ = 0;
+    bool loop_ = false;
+};
+
+Sound::Sound() = default;
+Sound::~Sound() = default;
+Sound::Sound(Sound&&) noexcept = default;
+Sound& Sound::operator=(Sound&&) noexcept = default;
+
+void Sound::Prepare(size_t frames) {
+    if (!pending_) return;
+    pending_->RenderUntil(samples, frames);
+    if (pending_->done()) pending_.reset();
 }
 
-}  // namespace
+size_t Sound::ready() const {
+    return pending_ ? pending_->ready() : samples.size();
+}
+
+Sound MakeSound(const Recipe& recipe) {
+    if (recipe.kind != Recipe::Kind::Sequence) return RenderRecipe(recipe);
+    Sound sound;
+    auto render = std::make_unique<SequenceRender>(recipe);
+    sound.samples.assign(render->length(), 0.0f);
+    if (!render->done()) sound.pending_ = std::move(render);
+    return sound;
+}
 
 Sound RenderRecipe(const Recipe& recipe, double frequency, double duration) {
     double f = frequency > 0 ? frequency : recipe.frequency;
@@ -302,7 +362,8 @@ Sound RenderRecipe(const Recipe& recipe, double frequency, double duration) {
             sound.samples = RenderPluck(recipe, f, d);
             break;
         case Recipe::Kind::Sequence:
-            sound.samples = RenderSequence(recipe);
+            sound = MakeSound(recipe);
+            sound.Prepare(sound.samples.size());
             break;
     }
     return sound;

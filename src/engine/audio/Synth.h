@@ -13,10 +13,32 @@ namespace trio {
 // Every source and the mixer run at this rate.
 inline constexpr int kSampleRate = 48000;
 
+struct Recipe;
+class SequenceRender;
+
 // A rendered source: mono samples at kSampleRate, shared by every voice that plays it.
+// A sequence renders as it plays: its samples are all there from the start, silent
+// where notes are still to come, and Prepare renders the notes a voice is about to
+// reach, so that a song sounds without waiting for the whole of it to be made.
 struct Sound {
+    Sound();
+    ~Sound();
+    Sound(Sound&&) noexcept;
+    Sound& operator=(Sound&&) noexcept;
+
     std::vector<float> samples;
+
     double duration() const { return static_cast<double>(samples.size()) / kSampleRate; }
+    // Makes frames [0, frames) final by rendering the notes that begin before them;
+    // nothing for a sound made whole. The ringing tails of a looping sequence's last
+    // notes wrap onto its start when those notes render: a second pass hears them.
+    void Prepare(size_t frames);
+    // The frames that are final: all of them once every note is in.
+    size_t ready() const;
+
+  private:
+    friend Sound MakeSound(const Recipe& recipe);
+    std::unique_ptr<SequenceRender> pending_;
 };
 
 enum class Waveform { Sine, Triangle, Square, Saw };
@@ -30,8 +52,6 @@ struct Envelope {
     float sustain = 1;
     float release = 0.02f;
 };
-
-struct Recipe;
 
 // One note of a sequence track: a start and a length in beats, and the pitches it
 // sounds (several for a chord; none plays the instrument at its own pitch).
@@ -90,6 +110,11 @@ struct Recipe {
 // recipe's own (a sequence plays its instruments this way). Never fails: bad values
 // were refused when the recipe was read; an empty sound comes from a zero length.
 Sound RenderRecipe(const Recipe& recipe, double frequency = 0, double duration = 0);
+
+// The sound of a recipe, ready to play: a sequence with its notes still to render as
+// Prepare asks for them, every other kind rendered whole. The sound does not need the
+// recipe once made.
+Sound MakeSound(const Recipe& recipe);
 
 // The frequency of a note name such as "A4", "C#3" or "Bb2" (A4 = 440 Hz); 0 when the
 // name is not a note.

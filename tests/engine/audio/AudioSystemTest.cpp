@@ -23,7 +23,9 @@ const char* kBank = R"({
     "a500": {"type": "tone", "frequency": 500, "duration": 0.5, "envelope": {"attack": 0, "release": 0}},
     "a700": {"type": "tone", "frequency": 700, "duration": 0.5, "envelope": {"attack": 0, "release": 0}},
     "short": {"type": "tone", "frequency": 1000, "duration": 0.2, "envelope": {"attack": 0, "release": 0}},
-    "hum": {"type": "tone", "frequency": 200, "duration": 1.0, "envelope": {"attack": 0, "release": 0}}
+    "hum": {"type": "tone", "frequency": 200, "duration": 1.0, "envelope": {"attack": 0, "release": 0}},
+    "tune": {"type": "sequence", "bpm": 60, "beats": 8, "loop": true,
+             "tracks": [{"instrument": "hum", "notes": "C4:2 E4:2 G4:2 C5:2"}]}
   },
   "events": {
     "event:/Beep": {"bus": "bus:/Master/SFX", "layers": [{"sounds": "a300"}]},
@@ -62,7 +64,8 @@ const char* kBank = R"({
                  {"sounds": "a700", "when": {"parameter": "Layer", "min": 0.5}, "fade": 0.4},
                  {"sounds": "hum", "bus": "bus:/Master/SFX", "volume": 0.5}]
     },
-    "event:/Left": {"bus": "bus:/Master/SFX", "loop": true, "layers": [{"sounds": "hum", "pan": -1}]}
+    "event:/Left": {"bus": "bus:/Master/SFX", "loop": true, "layers": [{"sounds": "hum", "pan": -1}]},
+    "event:/Tune": {"bus": "bus:/Master/Music", "loop": true, "fadeOut": 0.1, "layers": [{"sounds": "tune"}]}
   }
 })";
 
@@ -414,6 +417,8 @@ TEST_F(AudioSystemTest, APausedBusHoldsItsEventsInPlace) {
     EXPECT_NEAR(Rms(out), kSine, 0.01);
     EXPECT_NEAR(Pitch(out, 0.1, 0.3), 200, 1);
     EXPECT_TRUE(beep.IsPlaying());
+    EXPECT_NEAR(beep.TimelinePosition(), 0.2, 0.006) << "it stood still from the block after the pause";
+    EXPECT_NEAR(hum.TimelinePosition(), 1.21, 0.006);
     hum.Stop(StopMode::Immediate);
     sfx.SetPaused(false);
     out = Channel(RenderSeconds(audio, 0.25), 0);
@@ -422,6 +427,51 @@ TEST_F(AudioSystemTest, APausedBusHoldsItsEventsInPlace) {
     EXPECT_TRUE(beep.IsPlaying());
     RenderSeconds(audio, 0.05);
     EXPECT_FALSE(beep.IsPlaying());
+}
+
+TEST_F(AudioSystemTest, ASongsLayersStayInMemoryOnlyWhileTheyPlay) {
+    const size_t tuneBytes = 8 * kSampleRate * sizeof(float);
+    EXPECT_EQ(audio.LoadedSampleBytes(), 0u);
+    EventInstance tune = Play("event:/Tune");
+    EventInstance again = Play("event:/Tune");  // the same samples, not a second copy
+    RenderSeconds(audio, 0.1);
+    EXPECT_EQ(audio.LoadedSampleBytes(), tuneBytes);
+    EXPECT_NEAR(Pitch(Channel(RenderSeconds(audio, 0.5), 0)), 261.6, 2);
+    tune.Stop();
+    again.Stop(StopMode::Immediate);
+    Play("event:/Beep").Release();  // short: rendered once and kept
+    const size_t beepBytes = kSampleRate / 2 * sizeof(float);
+    RenderSeconds(audio, 0.05);
+    EXPECT_EQ(audio.LoadedSampleBytes(), tuneBytes + beepBytes) << "still fading out";
+    RenderSeconds(audio, 0.5);
+    EXPECT_EQ(audio.LoadedSampleBytes(), beepBytes);
+    // Played again it renders anew, from its first note.
+    Play("event:/Tune");
+    EXPECT_NEAR(Pitch(Channel(RenderSeconds(audio, 0.5), 0)), 261.6, 2);
+    EXPECT_EQ(audio.LoadedSampleBytes(), tuneBytes + beepBytes);
+}
+
+TEST_F(AudioSystemTest, PlayingInstancesAreListedOldestFirst) {
+    EventInstance hum = Play("event:/Hum");
+    Play("event:/Beep").Release();
+    EventInstance made = audio.CreateInstance("event:/Step");  // made, never started
+    Play("event:/Left");
+    hum.Stop(StopMode::Immediate);
+    hum.Start();  // started again: it keeps its place
+    auto paths = [&] {
+        std::vector<std::string> out;
+        for (const EventInstance& e : audio.PlayingInstances()) out.push_back(e.path());
+        return out;
+    };
+    EXPECT_EQ(paths(), (std::vector<std::string>{"event:/Hum", "event:/Beep", "event:/Left"}));
+    RenderSeconds(audio, 0.6);
+    EXPECT_EQ(paths(), (std::vector<std::string>{"event:/Hum", "event:/Left"}));
+    EXPECT_TRUE(made.IsValid());
+
+    std::vector<std::string> buses;
+    for (const Bus& bus : audio.Buses()) buses.push_back(bus.path());
+    EXPECT_EQ(buses, (std::vector<std::string>{"bus:/Master", "bus:/Master/Music", "bus:/Master/SFX",
+                                               "bus:/Master/SFX/Steps"}));
 }
 
 TEST_F(AudioSystemTest, PositionalEventsFadeWithDistanceAndPanToTheirSide) {

@@ -1,4 +1,5 @@
-// The synthesised sources: pitch, length, envelopes, noise and seamless sequence loops.
+// The synthesised sources: pitch, length, envelopes, noise, seamless sequence loops and
+// sequences that render as they play.
 #include <gtest/gtest.h>
 
 #include "AudioMeasure.h"
@@ -194,6 +195,41 @@ TEST(RenderRecipe, LoopingSequenceWrapsRingingTailsOntoItsStart) {
     // No step where the loop joins: the last sample leads into the first like any other.
     float join = std::abs(loop.samples.front() - loop.samples.back());
     EXPECT_LT(join, 2 * std::sin(3.1416f * 440 / kSampleRate) + 1e-3f);
+}
+
+TEST(MakeSound, ASequenceRendersTheNotesItIsAboutToPlayAndEndsAsIfMadeWhole) {
+    auto ringing = std::make_shared<Recipe>(Tone(Waveform::Sine, 440, 1.0));
+    ringing->fixedDuration = true;
+    Recipe r;
+    r.kind = Recipe::Kind::Sequence;
+    r.bpm = 60;
+    r.beats = 4;
+    r.loop = true;
+    r.volume = 0.5f;
+    r.tracks.push_back({ringing, {{0, 1, {220.0}, 1}, {1, 1, {330.0, 440.0}, 1}, {3.5, 1, {}, 0.5f}}, 1});
+    const Sound whole = RenderRecipe(r);
+
+    Sound played = MakeSound(r);
+    ASSERT_EQ(played.samples.size(), whole.samples.size());
+    EXPECT_EQ(played.ready(), 0u);
+    played.Prepare(256);  // the first block: only the note on the first beat
+    EXPECT_EQ(played.ready(), 48000u);
+    EXPECT_GT(Rms(played.samples, 0.0, 0.9), 0.1);
+    EXPECT_LT(Rms(played.samples, 1.0, 4.0), 1e-6);
+    played.Prepare(48001);  // the chord on the second beat, both its pitches
+    EXPECT_EQ(played.ready(), 168000u);
+    EXPECT_NEAR(Pitch(played.samples, 1.1, 1.9), 110, 1);  // the common period of 330 and 440 Hz
+    // The last note's tail wraps onto the start only once that note is rendered.
+    EXPECT_LT(std::abs(played.samples[30000] - whole.samples[30000]), 1e-6f);
+    EXPECT_GT(std::abs(played.samples[200] - whole.samples[200]), 1e-4f);
+    played.Prepare(played.samples.size());
+    EXPECT_EQ(played.ready(), played.samples.size());
+    EXPECT_EQ(played.samples, whole.samples);
+
+    Recipe tone = Tone(Waveform::Square, 300);
+    const Sound direct = MakeSound(tone);
+    EXPECT_EQ(direct.ready(), direct.samples.size());
+    EXPECT_EQ(direct.samples, RenderRecipe(tone).samples);
 }
 
 }  // namespace
