@@ -33,6 +33,7 @@
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
 #include "services/ColorManager.h"
+#include "services/PlaySound.h"
 
 namespace trio {
 
@@ -156,6 +157,7 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
     RegisterLeverComponents();
     RegisterLookComponents();
     RegisterDioramaShapes();
+    RegisterAudioComponents();
 
     const std::filesystem::path layers = folder / "physics" / "layers.json";
     if (!Layers::Load(layers.string(), error)) return false;

@@ -22,15 +22,6 @@ namespace trio {
 class InputSystem;
 
 enum class GameModes { Normal = 0, Exhibitor = 1, Demo = 2 };
-enum class GameStates {
-    MainMenu = 0,
-    InGame = 1,
-    Intro = 2,
-    Outro = 3,
-    Credits = 4,
-    Gold = 5,
-    SplashScreen = 6
-};
 enum class InputMethods { Mouse = 0, Keyboard = 1, Touch = 2, Gamepad = 3 };
 
 template <>
@@ -38,18 +29,6 @@ struct EnumNames<GameModes> {
     using T = GameModes;
     static constexpr std::pair<T, std::string_view> entries[] = {
         {T::Normal, "Normal"}, {T::Exhibitor, "Exhibitor"}, {T::Demo, "Demo"}};
-};
-
-template <>
-struct EnumNames<GameStates> {
-    using T = GameStates;
-    static constexpr std::pair<T, std::string_view> entries[] = {{T::MainMenu, "MainMenu"},
-                                                                 {T::InGame, "InGame"},
-                                                                 {T::Intro, "Intro"},
-                                                                 {T::Outro, "Outro"},
-                                                                 {T::Credits, "Credits"},
-                                                                 {T::Gold, "Gold"},
-                                                                 {T::SplashScreen, "SplashScreen"}};
 };
 
 template <>
@@ -122,7 +101,7 @@ class GameManager : public Component, public Singleton<GameManager>, public Game
     void Describe(Fields& f) override;
 
     GameModes GameMode() const { return gameMode; }
-    GameStates GameState() const { return gameState; }
+    GameStates GameState() const override { return gameState; }
     void SetGameState(GameStates state) { gameState = state; }
     bool InMainMenu() const override { return gameState == GameStates::MainMenu; }
     bool InExhibitorMode() const override { return gameMode == GameModes::Exhibitor; }
@@ -151,6 +130,7 @@ class GameManager : public Component, public Singleton<GameManager>, public Game
     void SetMaxExpoLevel(int value);
     // The loaded level's number counted over all worlds; loadedLevel alone without a progress store.
     int loadedTotalLevel() const override;
+    int currentCheckpoint() const override { return CurrentCheckpoint; }
 
     // Fetches the input-mapping layer's player 0 again (each scene's start).
     void ResetGameManager();

@@ -73,6 +73,7 @@ void LevelManager::World::Describe(Fields& f) {
 
 void LevelManager::Awake() {
     if (!ClaimSingleton()) return;
+    LevelSongs::Provide([]() -> LevelSongs* { return LevelManager::Instance(); });
     GameManager* game = GameManager::Instance();
     if (!game || game->gameMode != GameModes::Exhibitor) {
         LoadData();
@@ -119,6 +120,28 @@ void LevelManager::IncrementCollectableCount() {
     AchievementManager* achievements = AchievementManager::Instance();
     if (collectablesFound == collectablesInGame && achievements)
         achievements->UnlockAchievement(AchievementTypes::Scavenger);
+}
+
+LevelManager::Level* LevelManager::UnlockedLevel() {
+    for (World& world : WorldList)
+        for (Level& level : world.LevelList)
+            if (!level.complete) return &level;
+    return GetLevel(1, 1);
+}
+
+std::string LevelManager::CurrentLevelMusic() {
+    const Level* level = CurrentLevel();
+    return level ? level->music : std::string();
+}
+
+std::string LevelManager::LevelMusic(int world, int level) {
+    const Level* record = GetLevel(world, level);
+    return record ? record->music : std::string();
+}
+
+std::string LevelManager::UnlockedLevelMusic() {
+    const Level* level = UnlockedLevel();
+    return level ? level->music : std::string();
 }
 
 void LevelManager::CheckForPathfinderAchievement() {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Singleton.h"
+#include "services/LevelProgress.h"
 
 namespace trio {
 
@@ -15,8 +16,9 @@ struct SavedData;
 
 // One global object, created after the game manager (it reads the mode). World
 // and level numbers are 1-based outside it; level n of world w is
-// WorldList[w - 1].LevelList[n - 1].
-class LevelManager : public Component, public Singleton<LevelManager> {
+// WorldList[w - 1].LevelList[n - 1]. The sound service reads the levels' songs
+// through LevelSongs.
+class LevelManager : public Component, public Singleton<LevelManager>, public LevelSongs {
   public:
     struct Level {
         bool complete = false;
@@ -73,6 +75,14 @@ class LevelManager : public Component, public Singleton<LevelManager> {
     Level* GetLevel(int world, int level);
     // The level the game manager has loaded; none without a game manager or outside the catalogue.
     Level* CurrentLevel();
+    // The first level not complete, scanning the worlds in order and each
+    // world's whole LevelList; the first level of the first world when every
+    // one is complete; none with an empty catalogue.
+    Level* UnlockedLevel();
+
+    std::string CurrentLevelMusic() override;
+    std::string LevelMusic(int world, int level) override;
+    std::string UnlockedLevelMusic() override;
 
     // A pot has yielded a collectable for the first time: counts it, and unlocks
     // Scavenger with the last collectable of the game.

@@ -43,6 +43,7 @@ bool IsStoryScene(GameStates state) {
 
 void InputHelper::Awake() {
     if (!ClaimSingleton()) return;
+    CursorUse::Provide([]() -> CursorUse* { return InputHelper::Instance(); });
     InputSystem& input = gameObject().engine().System<InputSystem>();
     controllerToken_ = input.AddControllerConnectedListener(
         [self = Ref<InputHelper>(this)](const ControllerConnectedArgs& args) {

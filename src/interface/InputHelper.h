@@ -15,6 +15,7 @@
 #include "engine/core/Sequence.h"
 #include "engine/core/Singleton.h"
 #include "engine/physics/Layers.h"
+#include "services/AudioManager.h"
 
 namespace trio {
 
@@ -40,7 +41,7 @@ struct RaycastHit;
 // canvas also carries the on-screen overlay (screen fade, version label,
 // on-screen log, achievement banner), whose fade it returns to clear at each
 // scene's start.
-class InputHelper : public Component, public Singleton<InputHelper> {
+class InputHelper : public Component, public Singleton<InputHelper>, public CursorUse {
   public:
     static constexpr int breakableAchievementCount = 7;
 
@@ -48,6 +49,8 @@ class InputHelper : public Component, public Singleton<InputHelper> {
     Ref<RectTransform> rect;
     bool UsingCursor = false;
     bool UsingCursorDelta = false;
+    // The sound service's view of UsingCursor (a menu control's selection is silent while it holds).
+    bool CursorInUse() const override { return UsingCursor; }
     InputSystem* inputPlayer = nullptr;
     VirtualPointer* mouse = nullptr;
     Ref<GameObject> objectToHide;

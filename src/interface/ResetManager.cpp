@@ -6,6 +6,7 @@
 #include "engine/scene/Template.h"
 #include "flow/LevelManager.h"
 #include "interface/InputHelper.h"
+#include "services/AudioManager.h"
 #include "services/LanguageManager.h"
 
 namespace trio {
@@ -30,6 +31,7 @@ void ResetManager::Start() {
     if (LanguageManager* language = LanguageManager::Instance()) language->PruneList();
 
     PlayerManager* party = PlayerManager::Instance();
+    AudioManager* audio = AudioManager::Instance();
     switch (gameState) {
         case GameStates::InGame:
         case GameStates::Outro:
@@ -43,6 +45,11 @@ void ResetManager::Start() {
             if (party) party->gameObject().SetActive(false);
             break;
     }
+    if (!audio) return;
+    if (gameState == GameStates::InGame)
+        audio->LevelStartActions();
+    else
+        audio->NonLevelActions();
 }
 
 void ResetManager::Describe(Fields& f) {

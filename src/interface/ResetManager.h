@@ -17,6 +17,7 @@ namespace trio {
 // resets it, re-arms the dispatcher, checks the path-finder achievement,
 // prunes the language register, and by gameState resets the party: InGame and
 // the Outro and Credits scenes enable and reset it, other scenes disable it.
+// Last the music: a level starts its song, any other scene its own.
 class ResetManager : public Component {
   public:
     GameStates gameState = GameStates::InGame;

@@ -343,6 +343,7 @@ void CheckpointRunes::SwitchCheckpointState(CheckpointStates target) {
 
 void CheckpointRunes::StartMovement() {
     StopTimer = true;
+    if (AudioManager* audio = AudioManager::Instance()) audio->SetMusicLayer(checkpointIndex);
     PlaySound(checkpointComplete);
     bool flying = false;
     for (const Ref<Rune>& rune : runes)
@@ -376,6 +377,17 @@ void CheckpointRunes::MoveFinished() {
 
 void CheckpointManager::Awake() {
     ClaimSceneInstance();
+    LevelSections::Provide([]() -> LevelSections* { return CheckpointManager::Instance(); });
+}
+
+SectionPosition CheckpointManager::Position() const {
+    SectionPosition at;
+    at.checkpoints = static_cast<int>(checkpoints.size());
+    if (const Checkpoint* current = CurrentCheckpoint()) {
+        at.currentIndex = current->checkpointIndex;
+        at.atDoor = current->checkpointMode == Checkpoint::CheckpointModes::exitDoor;
+    }
+    return at;
 }
 
 void CheckpointManager::Describe(Fields& f) {

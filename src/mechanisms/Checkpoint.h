@@ -14,6 +14,8 @@
 #include "engine/core/Singleton.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Rune.h"
+#include "services/InGameMessage.h"
+#include "services/LevelProgress.h"
 
 namespace trio {
 
@@ -28,14 +30,12 @@ class Waypoint;
 
 // A message a checkpoint shows when its section becomes active. The in-game
 // interface's UIMessage (interface/, the layer above) is the one kind.
-class CheckpointMessage : public Component {
+class CheckpointMessage : public InGameMessage {
   public:
     // The section's first message: unless it is a chat line while dialogue is
     // off, the party may move and switch only as it allows while it shows, and
     // it appears 1 s after it is first in the queue.
     virtual void HoldPartyWhileShown(PlayerManager& party) = 0;
-    // Hands the message to the in-game interface's queue.
-    virtual void AddToMessageList() = 0;
 };
 
 // One section's goal: three tiles, one per character, each with a pad. Inside
@@ -163,13 +163,14 @@ class CheckpointRunes : public Checkpoint {
 };
 
 // The level's checkpoints in order: index 0 is the level start, the last the door.
-class CheckpointManager : public Component, public Singleton<CheckpointManager> {
+class CheckpointManager : public Component, public Singleton<CheckpointManager>, public LevelSections {
   public:
     std::vector<Ref<Checkpoint>> checkpoints;
 
-    // Becomes the instance of this level.
+    // Becomes the instance of this level (and the sound service's LevelSections).
     void Awake() override;
     void Describe(Fields& f) override;
+    SectionPosition Position() const override;
 
     // The checkpoint reached before the current one (the level start early on); none without checkpoints.
     Checkpoint* PreviousCheckpoint() const;
