@@ -20,8 +20,11 @@
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
+#include "interface/ResetManager.h"
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
+#include "services/AudioManager.h"
+#include "services/PlaySound.h"
 
 namespace trio {
 
@@ -62,6 +65,7 @@ Button& MenuButton(GameObject& parent, const std::string& name, const std::strin
     face.sprite = "Button";
     face.color = {0.99f, 0.96f, 0.90f, 1};
     Button& button = object.AddComponent<Button>();
+    object.AddComponent<PlayHighlightSound>();
     button.colors.highlightedColor = {1, 0.97f, 0.86f, 1};
     button.colors.pressedColor = {0.86f, 0.82f, 0.74f, 1};
     button.colors.selectedColor = {1, 0.84f, 0.56f, 1};
@@ -112,6 +116,8 @@ bool BuildList(LevelRegistry& levels, std::string& /*error*/) {
 
     GameObject& root = ScreenCanvas("LevelList", 0);
     LevelListMenu& menu = root.AddComponent<LevelListMenu>();
+    // The list stands in for the main menu: its state, and the song of the first unfinished level.
+    root.AddComponent<ResetManager>().gameState = GameStates::MainMenu;
 
     const std::vector<std::string> names = levels.Names();
     const int count = static_cast<int>(names.size());
@@ -208,6 +214,10 @@ void LevelListMenu::Describe(Fields& f) {
 void LevelListMenu::Choose(const std::string& level) {
     Engine& engine = Engine::Current();
     if (GameManager* game = GameManager::Instance()) game->CurrentCheckpoint = 0;
+    int world = 0;
+    int number = 0;
+    if (!LevelNumbers(level, world, number)) world = number = 0;
+    if (AudioManager* audio = AudioManager::Instance()) audio->LevelButtonPressed(world, number);
     engine.System<LevelChoice>().chosen = level;
     if (!engine.scenes().LoadScene(level))
         if (Text* text = status.get()) text->text = "There is no level named " + level;

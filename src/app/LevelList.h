@@ -27,10 +27,11 @@ inline constexpr const char* kLevelListScene = "LevelList";
 void RegisterLevelList(SceneManager& scenes, LevelRegistry& levels);
 
 // The list's own behaviour: the first level is selected for keyboard and
-// gamepad; choosing a level loads it; "Quit" or Escape ends the game (not
-// while the achievements screen is open over it). A level that fails to load
-// brings the list back with the reason shown. While the player is signed in to
-// the game service, its Achievements button opens the service's screen.
+// gamepad; choosing a level loads it (the menu's song fades out when the level
+// has another); "Quit" or Escape ends the game (not while the achievements
+// screen is open over it). A level that fails to load brings the list back
+// with the reason shown. While the player is signed in to the game service,
+// its Achievements button opens the service's screen.
 class LevelListMenu : public Component {
   public:
     Ref<Button> firstButton;

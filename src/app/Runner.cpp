@@ -212,6 +212,14 @@ bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& er
         command.name = std::string(rest);
         return true;
     }
+    if (verb == "focus") {
+        command.kind = Kind::Focus;
+        if (!wordCount(1, "focus lost|gained")) return false;
+        command.name = std::string(rest);
+        if (command.name == "lost" || command.name == "gained") return true;
+        error = "focus: " + command.name + " is not lost or gained";
+        return false;
+    }
     if (verb == "idle") {
         command.kind = Kind::Idle;
         command.seconds = kIdleLimit;
@@ -259,7 +267,7 @@ bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& er
         return wordCount(0, "achievements");
     }
     error = "unknown command \"" + verb +
-            "\" (the commands: wait, frames, walk, tap, select, action, idle, "
+            "\" (the commands: wait, frames, walk, tap, select, action, focus, idle, "
             "expect, dump, achievements)";
     return false;
 }
@@ -369,6 +377,14 @@ class ScriptRun {
                     return Refuse(command, "no such action, or no key or button for it");
                 Step();
                 Say(command, "pressed");
+                return true;
+            case Kind::Focus:
+                if (command.name == "lost")
+                    input_.LoseFocus();
+                else
+                    input_.GainFocus();
+                Step();
+                Say(command, "the window " + command.name + " the focus");
                 return true;
             case Kind::Idle: {
                 const double start = Now();

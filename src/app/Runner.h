@@ -25,17 +25,18 @@ struct RunnerOptions {
 
 // One command of a script, with the line it stands on.
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Walk, Tap, Select, Action, Idle, Expect, Dump, Achievements };
+    enum class Kind { Wait, Frames, Walk, Tap, Select, Action, Focus, Idle, Expect, Dump, Achievements };
 
     Kind kind = Kind::Frames;
     int line = 0;
-    std::string text;      // the command as written, without its comment
-    double seconds = 0;    // wait; idle's limit
-    int64_t frames = 0;    // frames
-    int player = 0;        // walk, select
-    bool touch = false;    // tap, select: with a finger rather than the mouse
-    std::string name;      // the tile (walk, tap), the action, the dump's file, or expect's pointer
-    std::string op;        // expect: == != < <= > >=
+    std::string text;    // the command as written, without its comment
+    double seconds = 0;  // wait; idle's limit
+    int64_t frames = 0;  // frames
+    int player = 0;      // walk, select
+    bool touch = false;  // tap, select: with a finger rather than the mouse
+    std::string name;    // the tile (walk, tap), the action, "lost" or "gained" (focus), the dump's file, or
+                         // expect's pointer
+    std::string op;      // expect: == != < <= > >=
     nlohmann::json value;  // expect
     // expect: the pointer, read from name
     nlohmann::json::json_pointer pointer;

@@ -7,6 +7,7 @@
 #include "board/Waypoint.h"
 #include "content/LevelBuilder.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/scene/SceneManager.h"
@@ -23,6 +24,7 @@
 #include "services/AchievementIcon.h"
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
+#include "services/AudioManager.h"
 #include "services/StringReplace.h"
 
 namespace trio {
@@ -196,6 +198,48 @@ Json BannerState() {
     };
 }
 
+// The current song (its event, parameters, seconds played and whether the
+// level's door was unlocked while it played), the three volumes, whether
+// in-game sound is paused and whether a lost focus holds every sound, each
+// bus's volume and pause by path, and the events of the instances playing.
+Json Audio(Engine& engine) {
+    Json out = Json::object();
+    if (AudioManager* manager = AudioManager::Instance()) {
+        Json song = nullptr;
+        if (AudioManager::Song* current = manager->CurrentSong()) {
+            Json parameters = Json::object();
+            for (std::string_view name : {AudioManager::kLayer, AudioManager::kSolve, AudioManager::kEnding,
+                                          AudioManager::kEnv, AudioManager::kEnvRotate})
+                parameters[std::string(name)] = current->songEvent.GetParameter(name);
+            song = {
+                {"event", current->songName},
+                {"parameters", parameters},
+                {"position", current->songEvent.TimelinePosition()},
+                {"completed", current->completed},
+            };
+        }
+        out["song"] = song;
+        out["songs"] = manager->songsPlaying.size();
+        out["volumes"] = {
+            {"Music", manager->MusicVolume()},
+            {"SoundFX", manager->SoundFXVolume()},
+            {"Voices", manager->VoicesVolume()},
+        };
+        out["paused"] = manager->PauseInGameAudio();
+        out["focusHeld"] = manager->FocusHeld();
+    }
+    if (AudioSystem* audio = engine.FindSystem<AudioSystem>()) {
+        Json buses = Json::object();
+        for (const Bus& bus : audio->Buses())
+            buses[bus.path()] = {{"volume", bus.volume()}, {"paused", bus.paused()}};
+        out["buses"] = buses;
+        Json playing = Json::array();
+        for (const EventInstance& instance : audio->PlayingInstances()) playing.push_back(instance.path());
+        out["playing"] = playing;
+    }
+    return out;
+}
+
 }  // namespace
 
 void StateDump::Add(const std::string& key, Section section) {
@@ -236,6 +280,7 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     dump.Add("checkpoints", [] { return Checkpoints(); });
     dump.Add("buttons", [&engine] { return Buttons(engine); });
     dump.Add("look", [&engine] { return SummarizeLook(engine); });
+    dump.Add("audio", [&engine] { return Audio(engine); });
     dump.Add("log", [&log] { return Json(log); });
     dump.Add("achievements", [] { return UnlockedAchievements(); });
     dump.Add("gameService", [] { return GameServiceState(); });

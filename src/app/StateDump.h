@@ -41,8 +41,11 @@ class StateDump {
 // activated); checkpoints (index, checkpointMode, checkpointState,
 // restorePoints, movesToSolve, undoCounter, timeToSolve, players: the
 // characters counted on it); buttons (by tile id: currentState, active); look
-// (what the render model draws: look/LookSummary.h); log (the lines in `log`,
-// which must outlive the dump); achievements (the names of the unlocked ones);
+// (what the render model draws: look/LookSummary.h); audio (song: event,
+// parameters Layer, Solve, Ending, Env, Env_Rotate, position, completed;
+// songs; volumes; paused; focusHeld; buses by path: volume, paused; playing:
+// the events of the instances playing); log (the lines in `log`, which must
+// outlive the dump); achievements (the names of the unlocked ones);
 // gameService (signedIn; screen: null, or while the service's achievements
 // screen is open each achievement's row with achievement, unlocked, emblem,
 // name, info); achievementBanner (shown, emblem, number, name, info).

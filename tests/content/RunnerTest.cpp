@@ -173,10 +173,10 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
     nlohmann::json dump = nlohmann::json::parse(Read(end));
     std::vector<std::string> keys;
     for (auto it = dump.begin(); it != dump.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"achievementBanner", "achievements", "activePlayer", "buttons",
-                                        "checkpoints", "frame", "game", "gameService", "inputMode", "log",
-                                        "look", "players", "playersMoving", "scene", "tiles", "time"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"achievementBanner", "achievements", "activePlayer", "audio",
+                                              "buttons", "checkpoints", "frame", "game", "gameService",
+                                              "inputMode", "log", "look", "players", "playersMoving", "scene",
+                                              "tiles", "time"}));
     EXPECT_EQ(dump["scene"], "Yard");
     EXPECT_EQ(dump["players"]["2"]["tile"], "4,1");
     EXPECT_EQ(dump["players"]["1"]["state"], "Sitting");

@@ -2,9 +2,12 @@
 // that starts a level, and the question before leaving one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/LevelList.h"
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Application.h"
@@ -19,6 +22,7 @@
 #include "interface/CameraUI.h"
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
+#include "services/AudioManager.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
 #include "support/TempFolder.h"
@@ -106,6 +110,34 @@ TEST_F(DesktopSceneTest, TheLevelListStartsTheLevelChosen) {
     Step();
     EXPECT_EQ(engine.scenes().activeScene(), "Overhang");
     EXPECT_EQ(game->CurrentCheckpoint, 0) << "a level chosen from the list starts afresh";
+}
+
+// The list stands in for the main menu: it plays the song of the first level
+// not complete, which a level with the same song keeps; its buttons sound.
+TEST_F(DesktopSceneTest, TheLevelListPlaysTheFirstUnfinishedLevelsSongAndSoundsItsButtons) {
+    AudioSystem& audio = engine.System<AudioSystem>();
+    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
+    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene)) << engine.scenes().lastError();
+    Step(2);
+    EXPECT_EQ(game->GameState(), GameStates::MainMenu);
+    AudioManager& service = *AudioManager::Instance();
+    ASSERT_NE(service.CurrentSong(), nullptr);
+    EXPECT_EQ(service.CurrentSong()->songName, "event:/Music/World1_4");
+    const EventInstance menu = service.CurrentSong()->songEvent;
+    auto started = [&audio](const std::string& path) {
+        return std::count_if(audio.eventLog().begin(), audio.eventLog().end(), [&](const AudioLogEntry& e) {
+            return e.kind == AudioLogEntry::Kind::Start && e.path == path;
+        });
+    };
+    EXPECT_EQ(started(service.UIArrowSound), 1) << "the first level's button was selected";
+
+    Run(0.5);
+    engine.Find("Level1_1")->GetComponent<Button>()->Press();
+    EXPECT_EQ(started(service.UIClickSound), 1);
+    Step(2);
+    EXPECT_EQ(engine.scenes().activeScene(), "Level1_1");
+    EXPECT_EQ(service.CurrentSong()->songEvent, menu) << "the level's song is the menu's: it plays on";
+    EXPECT_EQ(service.songsPlaying.size(), 1u);
 }
 
 // Each device plays the second level of the list: the keys and the pad move

@@ -65,6 +65,10 @@ class ScriptedInput {
         input_.Queue(InputEvent::TouchChange(InputEvent::Type::TouchUp, finger, position));
     }
 
+    // The window loses or regains the focus, as the platform reports it.
+    void LoseFocus() { input_.Queue(InputEvent::Of(InputEvent::Type::FocusLost)); }
+    void GainFocus() { input_.Queue(InputEvent::Of(InputEvent::Type::FocusGained)); }
+
   private:
     // The first binding of the action on the chosen controller that `fits`, from an
     // enabled category when there is one.
