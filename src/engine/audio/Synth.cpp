@@ -31,23 +31,25 @@ size_t FrameCount(double seconds) {
     return seconds > 0 ? static_cast<size_t>(std::llround(seconds * kSampleRate)) : 0;
 }
 
-// Multiplies the samples of a sound lasting `duration` seconds by the envelope and volume.
-void ApplyEnvelope(std::vector<float>& samples, const Envelope& e, double duration, float volume) {
+// Multiplies frames [from, from + count) of a sound of n frames lasting `duration`
+// seconds, kept in `s`, by the envelope and volume.
+void ApplyEnvelope(float* s, size_t from, size_t count, size_t n, const Envelope& e, double duration,
+                   float volume) {
     double attack = e.attack, release = e.release;
     if (attack + release > duration && attack + release > 0) {
         double scale = duration / (attack + release);
         attack *= scale;
         release *= scale;
     }
-    const size_t n = samples.size();
     const size_t attackEnd = std::min(n, FrameCount(attack));
     const size_t releaseStart = n - std::min(n, FrameCount(release));
     const size_t releaseFrames = n - releaseStart;
     // The decay falls by 5 time constants over its length: a constant factor per sample.
     const double fall = e.decay > 0 ? std::exp(-5.0 / (e.decay * kSampleRate)) : 0.0;
-    double above = 1.0;  // how far above the sustain level the decay still is, 1 .. 0
-    float* s = samples.data();
-    for (size_t i = 0; i < n; ++i) {
+    // How far above the sustain level the decay still is, 1 .. 0.
+    double above = from > attackEnd ? std::pow(fall, static_cast<double>(from - attackEnd)) : 1.0;
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = from + k;
         double gain;
         if (i < attackEnd) {
             gain = static_cast<double>(i) / static_cast<double>(attackEnd);
@@ -56,8 +58,12 @@ void ApplyEnvelope(std::vector<float>& samples, const Envelope& e, double durati
             above *= fall;
         }
         if (i >= releaseStart) gain *= static_cast<double>(n - i) / static_cast<double>(releaseFrames);
-        s[i] *= static_cast<float>(gain * volume);
+        s[k] *= static_cast<float>(gain * volume);
     }
+}
+
+void ApplyEnvelope(std::vector<float>& samples, const Envelope& e, double duration, float volume) {
+    ApplyEnvelope(samples.data(), 0, samples.size(), samples.size(), e, duration, volume);
 }
 
 // The band-limiting correction of a step at phase 0 (polyBLEP), for phase increment dt.
@@ -88,10 +94,16 @@ double Oscillator(double phase, double dt) {
     }
 }
 
-// Adds one partial of the waveform, its frequency multiplied by `factor` each sample.
+// The phase, in cycles (0..1), that a steady oscillator reaches after `frames` frames.
+double PhaseAt(double frequency, size_t frames) {
+    const double cycles = frequency * static_cast<double>(frames) / kSampleRate;
+    return cycles - std::floor(cycles);
+}
+
+// Adds n frames of one partial of the waveform from `phase`, its frequency multiplied by
+// `factor` each sample.
 template <Waveform W>
-void AddPartial(float* out, size_t n, double frequency, double factor, float gain) {
-    double phase = 0;
+void AddPartial(float* out, size_t n, double frequency, double factor, float gain, double phase = 0) {
     double dt = frequency / kSampleRate;
     for (size_t i = 0; i < n; ++i) {
         // Partials above the audible band would only alias.
@@ -102,10 +114,11 @@ void AddPartial(float* out, size_t n, double frequency, double factor, float gai
     }
 }
 
-// Adds steady sine partials. Each turns a unit phasor by a fixed angle per sample;
-// four at a time, so that their chains of multiplies overlap.
+// Adds n frames of steady sine partials, from frame `from` of the tone. Each turns a
+// unit phasor by a fixed angle per sample; four at a time, so that their chains of
+// multiplies overlap.
 void AddSteadySines(float* out, size_t n, double frequency,
-                    const std::vector<std::pair<double, float>>& partials) {
+                    const std::vector<std::pair<double, float>>& partials, size_t from = 0) {
     for (size_t first = 0; first < partials.size(); first += 4) {
         double re[4] = {1, 1, 1, 1}, im[4] = {0, 0, 0, 0}, c[4] = {1, 1, 1, 1}, sn[4] = {0, 0, 0, 0};
         double gain[4] = {0, 0, 0, 0};
@@ -116,6 +129,10 @@ void AddSteadySines(float* out, size_t n, double frequency,
             c[k] = std::cos(kTau * f / kSampleRate);
             sn[k] = std::sin(kTau * f / kSampleRate);
             gain[k] = partials[first + k].second;
+            if (from > 0) {
+                re[k] = std::cos(kTau * PhaseAt(f, from));
+                im[k] = std::sin(kTau * PhaseAt(f, from));
+            }
         }
         for (size_t i = 0; i < n; ++i) {
             double sum = 0;
@@ -136,19 +153,52 @@ void AddSteadySines(float* out, size_t n, double frequency,
     }
 }
 
+// Whether a tone's frames can be made a stretch at a time: a steady one can, its
+// phases known at any frame; a chirp is made whole.
+bool RendersInStretches(const Recipe& r) {
+    return r.kind == Recipe::Kind::Tone && r.glideTo <= 0;
+}
+
+// Adds frames [from, from + count) of a steady tone of `duration` seconds into `out`,
+// shaped by its envelope and volume; `out` must be silent there.
+void AddSteadyTone(const Recipe& r, double frequency, double duration, size_t from, size_t count,
+                   float* out) {
+    const size_t n = FrameCount(duration);
+    if (r.waveform == Waveform::Sine) {
+        AddSteadySines(out, count, frequency, r.partials, from);
+    } else {
+        for (const auto& [ratio, gain] : r.partials) {
+            const double f = frequency * ratio;
+            const double phase = PhaseAt(f, from);
+            switch (r.waveform) {
+                case Waveform::Sine:
+                    break;
+                case Waveform::Triangle:
+                    AddPartial<Waveform::Triangle>(out, count, f, 1.0, gain, phase);
+                    break;
+                case Waveform::Square:
+                    AddPartial<Waveform::Square>(out, count, f, 1.0, gain, phase);
+                    break;
+                case Waveform::Saw:
+                    AddPartial<Waveform::Saw>(out, count, f, 1.0, gain, phase);
+                    break;
+            }
+        }
+    }
+    ApplyEnvelope(out, from, count, n, r.envelope, duration, r.volume);
+}
+
 std::vector<float> RenderTone(const Recipe& r, double frequency, double duration) {
     size_t n = FrameCount(duration);
     std::vector<float> out(n, 0.0f);
     float* o = out.data();
     double glideTo = r.glideTo > 0 ? r.glideTo * frequency / r.frequency : frequency;
-    bool glides = glideTo != frequency;
-    // The frequency moves by a constant factor per sample: an exponential glide.
-    double factor = n > 1 ? std::pow(glideTo / frequency, 1.0 / static_cast<double>(n - 1)) : 1.0;
-    if (r.waveform == Waveform::Sine && !glides) {
-        AddSteadySines(o, n, frequency, r.partials);
-        ApplyEnvelope(out, r.envelope, duration, r.volume);
+    if (glideTo == frequency) {
+        AddSteadyTone(r, frequency, duration, 0, n, o);
         return out;
     }
+    // The frequency moves by a constant factor per sample: an exponential glide.
+    double factor = n > 1 ? std::pow(glideTo / frequency, 1.0 / static_cast<double>(n - 1)) : 1.0;
     for (const auto& [ratio, gain] : r.partials) {
         double f = frequency * ratio;
         switch (r.waveform) {
@@ -249,27 +299,30 @@ std::vector<float> RenderPluck(const Recipe& r, double frequency, double duratio
 }  // namespace
 
 // The notes of a sequence in the order they begin, each pitch of a chord on its own,
-// and how far through them the rendering has come. A note is rendered when the first
-// frame it sounds in is asked for, added into the samples and forgotten: only the
-// sequence's own samples stay in memory.
+// and how far through them the rendering has come. A note is added into the samples
+// when the first frame it sounds in is asked for: a steady tone a stretch at a time,
+// as far as is asked, any other kind whole at once. Nothing but the sequence's own
+// samples stays in memory.
 class SequenceRender {
   public:
     explicit SequenceRender(const Recipe& r) : loop_(r.loop) {
         const double secondsPerBeat = 60.0 / r.bpm;
-        const size_t bars = FrameCount(r.beats * secondsPerBeat);
-        length_ = bars;
-        if (bars == 0) return;
+        bars_ = FrameCount(r.beats * secondsPerBeat);
+        length_ = bars_;
+        if (bars_ == 0) return;
         for (const Track& track : r.tracks) {
             for (const Note& note : track.notes) {
                 Entry entry;
                 entry.start = FrameCount(note.beat * secondsPerBeat);
                 entry.instrument = track.instrument;
-                entry.seconds = track.instrument->fixedDuration ? track.instrument->duration
-                                                                : note.beats * secondsPerBeat;
+                const double length = track.instrument->fixedDuration ? track.instrument->duration
+                                                                      : note.beats * secondsPerBeat;
+                // A zero length plays the instrument's own, as a recipe rendered alone does.
+                entry.seconds = length > 0 ? length : track.instrument->duration;
+                entry.frames = FrameCount(entry.seconds);
                 entry.gain = note.velocity * track.volume * r.volume;
                 // Played once, the last notes ring on past the sequence's end.
-                const double rings = entry.seconds > 0 ? entry.seconds : track.instrument->duration;
-                if (!loop_) length_ = std::max(length_, entry.start + FrameCount(rings));
+                if (!loop_) length_ = std::max(length_, entry.start + entry.frames);
                 if (note.frequencies.empty()) notes_.push_back(entry);
                 for (double pitch : note.frequencies) {
                     entry.pitch = pitch;
@@ -279,17 +332,34 @@ class SequenceRender {
         }
         std::stable_sort(notes_.begin(), notes_.end(),
                          [](const Entry& a, const Entry& b) { return a.start < b.start; });
-        bars_ = bars;
     }
 
     size_t length() const { return length_; }
-    bool done() const { return next_ == notes_.size(); }
-    size_t ready() const { return done() ? length_ : std::min(notes_[next_].start, length_); }
+    bool done() const { return next_ == notes_.size() && sounding_.empty(); }
+    // The first frame that a note still has to add to.
+    size_t ready() const {
+        size_t ready = next_ < notes_.size() ? notes_[next_].start : length_;
+        for (const Entry& note : sounding_) ready = std::min(ready, note.start + note.made);
+        return std::min(ready, length_);
+    }
 
-    // Renders into `out` (length() samples) every note that begins before `frames`;
-    // all that are left when `frames` reaches the end.
+    // Adds into `out` (length() samples) everything that frames before `frames` hold;
+    // all that is left when `frames` reaches the end.
     void RenderUntil(std::vector<float>& out, size_t frames) {
-        while (!done() && (frames >= length_ || notes_[next_].start < frames)) Add(out, notes_[next_++]);
+        const bool all = frames >= length_;
+        while (next_ < notes_.size() && (all || notes_[next_].start < frames)) {
+            Entry& note = notes_[next_++];
+            if (RendersInStretches(*note.instrument))
+                sounding_.push_back(note);
+            else
+                AddWhole(out, note);
+        }
+        for (Entry& note : sounding_) {
+            const size_t until =
+                all ? note.frames : std::min(note.frames, frames - std::min(frames, note.start));
+            if (until > note.made) AddStretch(out, note, until);
+        }
+        std::erase_if(sounding_, [](const Entry& note) { return note.made >= note.frames; });
     }
 
   private:
@@ -298,26 +368,44 @@ class SequenceRender {
         std::shared_ptr<const Recipe> instrument;
         double pitch = 0;  // 0: the instrument's own
         double seconds = 0;
+        size_t frames = 0;
         float gain = 1;
+        size_t made = 0;  // frames of the note added so far
     };
 
-    // A looping sequence adds what runs past its end back onto its start.
-    void Add(std::vector<float>& out, const Entry& note) const {
+    void AddWhole(std::vector<float>& out, Entry& note) {
         const Sound sound = RenderRecipe(*note.instrument, note.pitch, note.seconds);
-        const std::vector<float>& s = sound.samples;
-        for (size_t done = 0; done < s.size();) {
-            const size_t at = loop_ ? (note.start + done) % bars_ : note.start + done;
-            if (at >= out.size()) break;
-            const size_t count = std::min(s.size() - done, out.size() - at);
-            float* o = out.data() + at;
-            const float* x = s.data() + done;
-            for (size_t i = 0; i < count; ++i) o[i] += x[i] * note.gain;
-            done += count;
+        Mix(out, note.start, sound.samples.data(), sound.samples.size(), note.gain);
+        note.made = note.frames;
+    }
+
+    void AddStretch(std::vector<float>& out, Entry& note, size_t until) {
+        const Recipe& instrument = *note.instrument;
+        const double frequency = note.pitch > 0 ? note.pitch : instrument.frequency;
+        const size_t count = until - note.made;
+        scratch_.assign(count, 0.0f);
+        AddSteadyTone(instrument, frequency, note.seconds, note.made, count, scratch_.data());
+        Mix(out, note.start + note.made, scratch_.data(), count, note.gain);
+        note.made = until;
+    }
+
+    // A looping sequence adds what runs past its end back onto its start.
+    void Mix(std::vector<float>& out, size_t at, const float* x, size_t count, float gain) const {
+        for (size_t done = 0; done < count;) {
+            const size_t to = loop_ ? (at + done) % bars_ : at + done;
+            if (to >= out.size()) break;
+            const size_t n = std::min(count - done, out.size() - to);
+            float* o = out.data() + to;
+            for (size_t i = 0; i < n; ++i) o[i] += x[done + i] * gain;
+            done += n;
         }
     }
 
     std::vector<Entry> notes_;
     size_t next_ = 0;
+    // Steady notes begun and not yet made to their end.
+    std::vector<Entry> sounding_;
+    std::vector<float> scratch_;
     size_t length_ = 0;
     size_t bars_ = 0;
     bool loop_ = false;

@@ -197,9 +197,13 @@ TEST(RenderRecipe, LoopingSequenceWrapsRingingTailsOntoItsStart) {
     EXPECT_LT(join, 2 * std::sin(3.1416f * 440 / kSampleRate) + 1e-3f);
 }
 
-TEST(MakeSound, ASequenceRendersTheNotesItIsAboutToPlayAndEndsAsIfMadeWhole) {
+TEST(MakeSound, ASequenceRendersWhatIsAboutToPlayAndEndsAsIfMadeWhole) {
     auto ringing = std::make_shared<Recipe>(Tone(Waveform::Sine, 440, 1.0));
     ringing->fixedDuration = true;
+    auto plucked = std::make_shared<Recipe>();
+    plucked->kind = Recipe::Kind::Pluck;
+    plucked->duration = 0.5;
+    plucked->fixedDuration = true;
     Recipe r;
     r.kind = Recipe::Kind::Sequence;
     r.bpm = 60;
@@ -207,24 +211,36 @@ TEST(MakeSound, ASequenceRendersTheNotesItIsAboutToPlayAndEndsAsIfMadeWhole) {
     r.loop = true;
     r.volume = 0.5f;
     r.tracks.push_back({ringing, {{0, 1, {220.0}, 1}, {1, 1, {330.0, 440.0}, 1}, {3.5, 1, {}, 0.5f}}, 1});
+    r.tracks.push_back({plucked, {{2, 1, {}, 1}}, 1});
     const Sound whole = RenderRecipe(r);
+    auto largestDifference = [&whole](const Sound& sound, double from, double to) {
+        float largest = 0;
+        for (size_t i = static_cast<size_t>(from * kSampleRate); i < static_cast<size_t>(to * kSampleRate);
+             ++i)
+            largest = std::max(largest, std::abs(sound.samples[i] - whole.samples[i]));
+        return largest;
+    };
 
     Sound played = MakeSound(r);
     ASSERT_EQ(played.samples.size(), whole.samples.size());
     EXPECT_EQ(played.ready(), 0u);
-    played.Prepare(256);  // the first block: only the note on the first beat
-    EXPECT_EQ(played.ready(), 48000u);
-    EXPECT_GT(Rms(played.samples, 0.0, 0.9), 0.1);
-    EXPECT_LT(Rms(played.samples, 1.0, 4.0), 1e-6);
-    played.Prepare(48001);  // the chord on the second beat, both its pitches
-    EXPECT_EQ(played.ready(), 168000u);
+    // The first block: a tone is made only as far as it is asked for.
+    played.Prepare(256);
+    EXPECT_EQ(played.ready(), 256u);
+    const Sound first = RenderRecipe(*ringing, 220, 1.0);
+    for (size_t i = 0; i < 256; ++i) EXPECT_FLOAT_EQ(played.samples[i], first.samples[i] * 0.5f) << i;
+    EXPECT_LT(Rms(played.samples, 0.01, 4.0), 1e-6);
+    // The chord on the second beat, both its pitches; the pluck on the third is made whole.
+    played.Prepare(96000);
     EXPECT_NEAR(Pitch(played.samples, 1.1, 1.9), 110, 1);  // the common period of 330 and 440 Hz
-    // The last note's tail wraps onto the start only once that note is rendered.
-    EXPECT_LT(std::abs(played.samples[30000] - whole.samples[30000]), 1e-6f);
-    EXPECT_GT(std::abs(played.samples[200] - whole.samples[200]), 1e-4f);
+    played.Prepare(96001);
+    EXPECT_EQ(played.ready(), 168000u) << "the next note to make begins at 3.5 s";
+    EXPECT_LT(largestDifference(played, 2.0, 2.5), 1e-6f);
+    // The last note's tail wraps onto the start only once that note is made.
+    EXPECT_GT(std::abs(played.samples[200] - whole.samples[200]), 1e-3f);
     played.Prepare(played.samples.size());
     EXPECT_EQ(played.ready(), played.samples.size());
-    EXPECT_EQ(played.samples, whole.samples);
+    EXPECT_LT(largestDifference(played, 0.0, 4.0), 1e-4f);
 
     Recipe tone = Tone(Waveform::Square, 300);
     const Sound direct = MakeSound(tone);
