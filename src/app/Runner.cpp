@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <random>
 #include <span>
 
 #include "app/StateDump.h"
 #include "board/Player.h"
+#include "board/PlayerInvariants.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
 #include "content/GameContent.h"
@@ -39,6 +41,9 @@ constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 720;
 constexpr float kScreenDpi = 96;
 constexpr double kIdleLimit = 30;
+// The longest a script may run the game at a stretch (wait, frames, idle,
+// monkey): a day of game time, or its frames at the run's step.
+constexpr double kLongestRun = 24 * 60 * 60;
 // Where a tap on a character lands: the middle of its body, above its feet.
 constexpr glm::vec3 kBodyMiddle{0, 0.5f, 0};
 
@@ -140,7 +145,14 @@ std::string Seconds(double seconds) {
     return text;
 }
 
-bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& error) {
+// A stretch of game time a script may ask for: at most a day.
+bool WithinADay(double seconds, const std::string& verb, std::string_view count, std::string& error) {
+    if (seconds <= kLongestRun) return true;
+    error = verb + ": " + std::string(count) + " is more than a day of game time (86400 s)";
+    return false;
+}
+
+bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std::string& error) {
     std::string_view rest = line;
     const std::string verb(NextWord(rest));
     auto wordCount = [&](size_t wanted, const char* usage) {
@@ -164,16 +176,27 @@ bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& er
     if (verb == "wait") {
         command.kind = Kind::Wait;
         if (!wordCount(1, "wait SECONDS")) return false;
-        if (ReadNumber(rest, command.seconds) && command.seconds >= 0) return true;
+        if (ReadNumber(rest, command.seconds) && command.seconds >= 0)
+            return WithinADay(command.seconds, verb, rest, error);
         error = "wait: " + std::string(rest) + " is not a number of seconds";
         return false;
     }
+    // frames and monkey run a number of frames.
+    auto frameCount = [&](const char* usage) {
+        if (!wordCount(1, usage)) return false;
+        if (ReadWhole(rest, command.frames) && command.frames >= 0)
+            return WithinADay(static_cast<double>(command.frames) * dt, verb, std::string(rest) + " frames",
+                              error);
+        error = verb + ": " + std::string(rest) + " is not a whole number of frames";
+        return false;
+    };
     if (verb == "frames") {
         command.kind = Kind::Frames;
-        if (!wordCount(1, "frames N")) return false;
-        if (ReadWhole(rest, command.frames) && command.frames >= 0) return true;
-        error = "frames: " + std::string(rest) + " is not a whole number of frames";
-        return false;
+        return frameCount("frames N");
+    }
+    if (verb == "monkey") {
+        command.kind = Kind::Monkey;
+        return frameCount("monkey N");
     }
     if (verb == "walk") {
         command.kind = Kind::Walk;
@@ -225,7 +248,8 @@ bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& er
         command.seconds = kIdleLimit;
         if (rest.empty()) return true;
         if (!wordCount(1, "idle [SECONDS]")) return false;
-        if (ReadNumber(rest, command.seconds) && command.seconds > 0) return true;
+        if (ReadNumber(rest, command.seconds) && command.seconds > 0)
+            return WithinADay(command.seconds, verb, rest, error);
         error = "idle: " + std::string(rest) + " is not a number of seconds above 0";
         return false;
     }
@@ -268,7 +292,7 @@ bool ParseCommand(std::string_view line, ScriptCommand& command, std::string& er
     }
     error = "unknown command \"" + verb +
             "\" (the commands: wait, frames, walk, tap, select, action, focus, idle, "
-            "expect, dump, achievements)";
+            "expect, dump, achievements, monkey)";
     return false;
 }
 
@@ -285,8 +309,13 @@ class ScriptRun {
     }
 
     int Execute(const std::vector<ScriptCommand>& commands) {
+        // The level's first frame ran before the script.
+        if (!CheckInvariants()) return kRunFailed;
         for (const ScriptCommand& command : commands) {
-            if (!Run(command)) return kRunBadUsage;
+            current_ = &command;
+            const bool ran = Run(command);
+            if (broken_) return kRunFailed;
+            if (!ran) return kRunBadUsage;
         }
         return failures_ == 0 ? kRunSucceeded : kRunFailed;
     }
@@ -307,8 +336,30 @@ class ScriptRun {
     int failures() const { return failures_; }
 
   private:
-    void Step() { engine_.Step(options_.dt); }
+    // One frame; false once a board invariant has broken, which ends the script.
+    bool Step() {
+        engine_.Step(options_.dt);
+        return CheckInvariants();
+    }
     double Now() const { return engine_.clock().time(); }
+
+    // When asked, the board's invariants after a frame; the first broken one is
+    // reported with the frame and the command that was running.
+    bool CheckInvariants() {
+        if (broken_) return false;
+        if (!options_.checkInvariants) return true;
+        const std::string broken = FirstBrokenInvariant(engine_);
+        if (broken.empty()) return true;
+        broken_ = true;
+        ++failures_;
+        std::cout.flush();
+        std::cerr << (current_
+                          ? scriptName_ + ":" + std::to_string(current_->line) + ": " + current_->text + ": "
+                          : std::string("trio: "))
+                  << "frame " << engine_.clock().frameCount() << " (" << Seconds(Now())
+                  << "): a board invariant is broken: " << broken << "\n";
+        return false;
+    }
 
     void Say(const ScriptCommand& command, const std::string& what) {
         std::cout << "line " << command.line << " (" << Seconds(Now()) << "): " << command.text << ": "
@@ -333,7 +384,7 @@ class ScriptRun {
         const double target = Now() + seconds;
         while (!done() && Now() + options_.dt * 0.5 < target) {
             if (engine_.clock().timeScale() <= 0) return false;
-            Step();
+            if (!Step()) return true;
         }
         return true;
     }
@@ -360,11 +411,12 @@ class ScriptRun {
             case Kind::Wait:
                 if (!Advance(command.seconds, [] { return false; }))
                     Fail(command, "game time stands still (time scale 0)");
-                else
+                else if (!broken_)
                     Say(command, "done");
                 return true;
             case Kind::Frames:
-                for (int64_t i = 0; i < command.frames; ++i) Step();
+                for (int64_t i = 0; i < command.frames; ++i)
+                    if (!Step()) return false;
                 Say(command, "done");
                 return true;
             case Kind::Walk:
@@ -375,7 +427,7 @@ class ScriptRun {
             case Kind::Action:
                 if (!input_.TapAction(command.name))
                     return Refuse(command, "no such action, or no key or button for it");
-                Step();
+                if (!Step()) return false;
                 Say(command, "pressed");
                 return true;
             case Kind::Focus:
@@ -383,12 +435,14 @@ class ScriptRun {
                     input_.LoseFocus();
                 else
                     input_.GainFocus();
-                Step();
+                if (!Step()) return false;
                 Say(command, "the window " + command.name + " the focus");
                 return true;
             case Kind::Idle: {
                 const double start = Now();
-                if (!Advance(command.seconds, Still) || !Still())
+                const bool advanced = Advance(command.seconds, Still);
+                if (broken_) return false;
+                if (!advanced || !Still())
                     Fail(command, "characters still moving after " + Seconds(Now() - start));
                 else
                     Say(command, "all still after " + Seconds(Now() - start));
@@ -403,6 +457,8 @@ class ScriptRun {
                 return true;
             case Kind::Achievements:
                 return ShowAchievements(command);
+            case Kind::Monkey:
+                return Monkey(command);
         }
         return false;
     }
@@ -452,38 +508,105 @@ class ScriptRun {
             if (!tile) return Refuse(command, "no tile \"" + command.name + "\"");
             point = tile->position();
         } else {
-            PlayerManager* party = PlayerManager::Instance();
-            Player* player = party ? party->player[static_cast<size_t>(command.player)].get() : nullptr;
+            Player* player = PlayerNumbered(command.player);
             if (!player)
                 return Refuse(command, "the level has no character " + std::to_string(command.player));
-            const GameObject* body =
-                player->playerMovement ? player->playerMovement.get() : &player->gameObject();
-            point = body->position() + kBodyMiddle;
+            point = BodyMiddle(*player);
         }
-        Camera* camera = Camera::main();
-        if (!camera) return Refuse(command, "the level has no main camera to tap through");
-        const glm::vec3 screen = camera->WorldToScreenPoint(point);
-        if (screen.z <= 0 || screen.x < 0 || screen.y < 0 ||
-            screen.x >= static_cast<float>(Screen::width()) ||
-            screen.y >= static_cast<float>(Screen::height())) {
+        if (!Camera::main()) return Refuse(command, "the level has no main camera to tap through");
+        glm::vec3 screen{0};
+        if (!OnScreen(point, screen)) {
             Fail(command, "not on the screen (at " + Pixels(screen) + ")");
             return true;
         }
-        const glm::vec2 at(screen.x, screen.y);
-        if (command.touch) {
-            input_.TouchDown(0, at);
-            Step();
-            input_.TouchUp(0, at);
-            Step();
-        } else {
-            input_.MoveMouse(at);
-            Step();
-            input_.PressMouseButton(MouseButton::Left);
-            Step();
-            input_.ReleaseMouseButton(MouseButton::Left);
-            Step();
-        }
+        if (!TapAt(screen, command.touch)) return false;
         Say(command, std::string(command.touch ? "touched" : "tapped") + " at " + Pixels(screen));
+        return true;
+    }
+
+    static Player* PlayerNumbered(int number) {
+        PlayerManager* party = PlayerManager::Instance();
+        return party ? party->GetPlayer(number) : nullptr;
+    }
+
+    static glm::vec3 BodyMiddle(const Player& player) {
+        const GameObject* body = player.playerMovement ? player.playerMovement.get() : &player.gameObject();
+        return body->position() + kBodyMiddle;
+    }
+
+    // Where the main camera shows a world point; false when that is off the screen.
+    static bool OnScreen(const glm::vec3& point, glm::vec3& screen) {
+        Camera* camera = Camera::main();
+        if (!camera) return false;
+        screen = camera->WorldToScreenPoint(point);
+        return screen.z > 0 && screen.x >= 0 && screen.y >= 0 &&
+               screen.x < static_cast<float>(Screen::width()) &&
+               screen.y < static_cast<float>(Screen::height());
+    }
+
+    // A press and release at a screen point; false once an invariant has broken.
+    bool TapAt(const glm::vec3& screen, bool touch) {
+        const glm::vec2 at(screen.x, screen.y);
+        if (touch) {
+            input_.TouchDown(0, at);
+            if (!Step()) return false;
+            input_.TouchUp(0, at);
+            return Step();
+        }
+        input_.MoveMouse(at);
+        if (!Step()) return false;
+        input_.PressMouseButton(MouseButton::Left);
+        if (!Step()) return false;
+        input_.ReleaseMouseButton(MouseButton::Left);
+        return Step();
+    }
+
+    // Random play for a number of frames from the run's seed: taps on tiles,
+    // taps on characters, undos and the in-game actions, each followed by a
+    // pause of up to three quarters of a second. Opening the pocket menu and
+    // quitting are left out: they would end the play being tested.
+    bool Monkey(const ScriptCommand& command) {
+        static constexpr std::string_view kActions[] = {"SwitchCharacterNext", "SwitchCharacterPrevious",
+                                                        "SwitchTo1",           "SwitchTo2",
+                                                        "SwitchTo3",           "ToggleZoom"};
+        static constexpr std::string_view kUndos[] = {"UICancel", "MouseRightButton"};
+        if (!InputHelper::Instance())
+            return Refuse(command,
+                          "taps reach the game through its input dispatcher, and this level has none");
+        std::vector<Waypoint*> tiles;
+        for (WaypointGlobals* tile : engine_.FindObjectsOfType<WaypointGlobals>(true))
+            if (Waypoint* option = tile->gameObject().GetComponent<Waypoint>()) tiles.push_back(option);
+        std::mt19937 random(options_.seed ^ static_cast<uint32_t>(command.line));
+        auto below = [&random](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+        int taps = 0, selections = 0, undos = 0, actions = 0;
+        const int64_t end = engine_.clock().frameCount() + command.frames;
+        while (engine_.clock().frameCount() < end) {
+            const size_t roll = below(100);
+            glm::vec3 screen{0};
+            if (roll < 45 && !tiles.empty()) {
+                if (OnScreen(tiles[below(tiles.size())]->position(), screen)) {
+                    if (!TapAt(screen, below(4) == 0)) return false;
+                    ++taps;
+                }
+            } else if (roll < 65) {
+                if (Player* player = PlayerNumbered(static_cast<int>(below(3)) + 1);
+                    player && OnScreen(BodyMiddle(*player), screen)) {
+                    if (!TapAt(screen, below(4) == 0)) return false;
+                    ++selections;
+                }
+            } else if (roll < 80) {
+                if (input_.TapAction(kUndos[below(std::size(kUndos))]) && !Step()) return false;
+                ++undos;
+            } else {
+                if (input_.TapAction(kActions[below(std::size(kActions))]) && !Step()) return false;
+                ++actions;
+            }
+            for (size_t pause = below(46); pause > 0 && engine_.clock().frameCount() < end; --pause)
+                if (!Step()) return false;
+        }
+        Say(command, std::to_string(taps) + " taps on tiles, " + std::to_string(selections) +
+                         " on characters, " + std::to_string(undos) + " undos, " + std::to_string(actions) +
+                         " actions");
         return true;
     }
 
@@ -492,7 +615,7 @@ class ScriptRun {
         AchievementManager* achievements = AchievementManager::Instance();
         if (!achievements) return Refuse(command, "the game has no achievement service");
         achievements->ShowAchievementsUI();
-        Step();
+        if (!Step()) return false;
         Say(command, AchievementsScreen::Instance() ? "the game service's achievements screen is open"
                                                     : "not signed in to the game service");
         return true;
@@ -524,6 +647,8 @@ class ScriptRun {
     StateDump dump_;
     std::string scriptName_;
     int failures_ = 0;
+    const ScriptCommand* current_ = nullptr;
+    bool broken_ = false;
 };
 
 int BadUsage(const std::string& message) {
@@ -533,7 +658,7 @@ int BadUsage(const std::string& message) {
 
 }  // namespace
 
-std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string& file,
+std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string& file, double dt,
                                        std::vector<std::string>& errors) {
     std::vector<ScriptCommand> commands;
     int number = 0;
@@ -548,7 +673,7 @@ std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string&
         command.line = number;
         command.text = std::string(body);
         std::string error;
-        if (ParseCommand(body, command, error))
+        if (ParseCommand(body, dt, command, error))
             commands.push_back(std::move(command));
         else
             errors.push_back(file + ":" + std::to_string(number) + ": " + error);
@@ -567,6 +692,9 @@ void AddRunnerOptions(CLI::App& app, RunnerOptions& options) {
     app.add_option("--dt", options.dt, "Headless: seconds per frame (default 1/60)")
         ->check(CLI::Range(1e-4, 1.0));
     app.add_option("--dump", options.dump, "Headless: write the final state dump to this file");
+    app.add_flag("--check-invariants", options.checkInvariants,
+                 "Headless: check the board's invariants after every frame; the first broken one fails the "
+                 "run (always on in debug builds)");
 }
 
 int RunHeadless(const RunnerOptions& options, const std::string& contentOption) {
@@ -582,7 +710,7 @@ int RunHeadless(const RunnerOptions& options, const std::string& contentOption) 
         std::vector<std::string> errors;
         commands = ParseScript(
             std::string_view(reinterpret_cast<const char*>(script.bytes.data()), script.bytes.size()),
-            options.script, errors);
+            options.script, options.dt, errors);
         for (const std::string& error : errors) std::cerr << error << "\n";
         if (!errors.empty()) return kRunBadUsage;
     }

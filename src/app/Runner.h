@@ -13,6 +13,12 @@
 
 namespace trio {
 
+#ifdef NDEBUG
+inline constexpr bool kDebugBuild = false;
+#else
+inline constexpr bool kDebugBuild = true;
+#endif
+
 struct RunnerOptions {
     bool headless = false;
     std::string level;    // a level's name, or a level file
@@ -21,17 +27,32 @@ struct RunnerOptions {
     uint32_t seed = 1;
     double dt = 1.0 / 60.0;  // seconds per frame
     std::string dump;        // where the final state dump goes; none: nowhere
+    // Check the board's invariants after every frame; always on in debug builds.
+    bool checkInvariants = kDebugBuild;
 };
 
 // One command of a script, with the line it stands on.
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Walk, Tap, Select, Action, Focus, Idle, Expect, Dump, Achievements };
+    enum class Kind {
+        Wait,
+        Frames,
+        Walk,
+        Tap,
+        Select,
+        Action,
+        Focus,
+        Idle,
+        Expect,
+        Dump,
+        Achievements,
+        Monkey
+    };
 
     Kind kind = Kind::Frames;
     int line = 0;
     std::string text;    // the command as written, without its comment
     double seconds = 0;  // wait; idle's limit
-    int64_t frames = 0;  // frames
+    int64_t frames = 0;  // frames, monkey
     int player = 0;      // walk, select
     bool touch = false;  // tap, select: with a finger rather than the mouse
     std::string name;    // the tile (walk, tap), the action, "lost" or "gained" (focus), the dump's file, or
@@ -43,17 +64,19 @@ struct ScriptCommand {
 };
 
 // Reads a script: one command a line; '#' outside a quoted string starts a
-// comment. Each problem is appended to errors as "FILE:LINE: what".
-std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string& file,
+// comment. Each problem is appended to errors as "FILE:LINE: what"; among them
+// a wait, frames, idle or monkey longer than a day of game time at dt seconds
+// a frame.
+std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string& file, double dt,
                                        std::vector<std::string>& errors);
 
 // Adds --headless and the options of a headless run: --level, --checkpoint,
-// --script, --seed, --dt, --dump.
+// --script, --seed, --dt, --dump, --check-invariants.
 void AddRunnerOptions(CLI::App& app, RunnerOptions& options);
 
 // Exit statuses of a run.
 inline constexpr int kRunSucceeded = 0;  // the script ran and every expect held
-inline constexpr int kRunFailed = 1;     // an expect or an idle failed
+inline constexpr int kRunFailed = 1;     // an expect or an idle failed, or an invariant broke
 inline constexpr int kRunBadUsage = 2;   // bad options, script or content
 
 // Runs a level headless as the options say, printing what happens; returns an

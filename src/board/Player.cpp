@@ -39,13 +39,6 @@ bool IsMethod(int moveMethod, PlayerStates state) {
     return moveMethod == MoveMethod(state);
 }
 
-// Whether tile lies anywhere in path from index `from` on.
-bool InPath(const WaypointList& path, const WaypointGlobals* tile, size_t from) {
-    for (size_t i = from; i < path.size(); ++i)
-        if (path[i] && path[i]->globals.get() == tile) return true;
-    return false;
-}
-
 float Yaw(const glm::quat& rotation) {
     return math::EulerAngles(rotation).y;
 }
@@ -76,6 +69,16 @@ WaypointGlobals* Player::CurrentTile() const {
 GroundButton* Player::CurrentButton() const {
     WaypointGlobals* tile = CurrentTile();
     return tile ? tile->myButton.get() : nullptr;
+}
+
+bool Player::PathHolds(const WaypointGlobals* tile, size_t from) const {
+    for (size_t i = from; i < thePath.size(); ++i)
+        if (thePath[i] && thePath[i]->globals.get() == tile) return true;
+    return false;
+}
+
+void Player::Release(WaypointGlobals* tile) const {
+    if (tile && tile->playerPathUsing == playerNumber) tile->playerPathUsing = 0;
 }
 
 bool Player::TileActionRunning() const {
@@ -122,7 +125,7 @@ void Player::PathRequest(Waypoint* targetWaypoint, bool updateTarget) {
     } else {
         Ref<Waypoint> start = thePath.front();
         for (size_t i = thePath.size(); i-- > 1;)
-            if (thePath[i] && thePath[i]->globals) thePath[i]->globals->playerPathUsing = 0;
+            if (thePath[i]) Release(thePath[i]->globals.get());
         thePath.clear();
         if (pathfinder) thePath = pathfinder->FindPath(start.get(), targetWaypoint, playerNumber);
         if (thePath.empty()) thePath = {start};
@@ -149,10 +152,18 @@ void Player::PathRequest(Waypoint* targetWaypoint, bool updateTarget) {
 void Player::StopCurrentMove(bool immediate, bool /*attemptAltPath*/) {
     size_t keep = immediate && !TileActionRunning() ? 0 : 1;
     while (thePath.size() > keep) {
-        if (thePath.back() && thePath.back()->globals) thePath.back()->globals->playerPathUsing = 0;
+        if (thePath.back()) Release(thePath.back()->globals.get());
         thePath.pop_back();
     }
     if (thePath.size() <= 1) SwitchMarkerOff();
+}
+
+void Player::DropPendingPath() {
+    if (!PathPending()) return;
+    for (const Ref<Waypoint>& tile : thePath)
+        if (tile) Release(tile->globals.get());
+    thePath.clear();
+    SwitchMarkerOff();
 }
 
 // The frame.
@@ -173,11 +184,20 @@ void Player::Update() {
         } else if (currentWaypoint->Is(TileType::Portal) || (tile && tile->playerUsing != playerNumber)) {
             // Standing on a portal or on another character: walk on to the nearest free tile.
             Pathfinder* pathfinder = Pathfinder::Instance();
+            DropPendingPath();
             thePath = pathfinder ? pathfinder->FindPathToEmptyTile(currentWaypoint.get(), playerNumber)
                                  : WaypointList{};
             for (const Ref<Waypoint>& step : thePath)
                 if (step && step->globals) step->globals->playerPathUsing = playerNumber;
-            if (!thePath.empty()) WaypointAction();
+            // The first step is taken at once. A walk that was not under way starts
+            // with it: started only next frame, it would take that step again and
+            // put the character on the next tile while its body stood on this one.
+            if (!thePath.empty()) {
+                if (moveStartedSetOnce)
+                    StartWalk();
+                else
+                    WaypointAction();
+            }
         } else if (moveFinishedSetOnce) {
             EndOfWalk();
         }
@@ -255,7 +275,7 @@ void Player::TakeWaypointAction() {
     Waypoint* previous = previousWaypoint.get();
     WaypointGlobals* previousTile = previous ? previous->globals.get() : nullptr;
     if (previous != thePath.front().get() && previousTile) {
-        if (!InPath(thePath, previousTile, 0)) previousTile->playerPathUsing = 0;
+        if (!PathHolds(previousTile)) Release(previousTile);
         if (previousTile->playerUsing == playerNumber) previousTile->SetPlayerUsing(0);
         if (GroundButton* pad = previousTile->myButton.get()) {
             if (pad->PressableBy(playerNumber) && pad->currentState == ButtonStates::active)
@@ -467,7 +487,7 @@ void Player::TestCheckpoint() {
 void Player::LastWaypointActions() {
     WaypointGlobals* tile = CurrentTile();
     if (!tile) return;
-    tile->playerPathUsing = 0;
+    Release(tile);
     if (tile->playerUsing != 0 && tile->playerUsing != playerNumber) tile->walkable = false;
     if (button)
         button->SetPositionAndRotation(currentWaypoint->position(), currentWaypoint->gameObject().rotation());
@@ -587,6 +607,9 @@ void Player::SwitchPlayerState(PlayerStates targetState, bool instant) {
 }
 
 Sequence Player::Sitting_Into() {
+    // A walk that has not started is given up with the selection, so that its
+    // tiles are not held for a walk that may never come.
+    DropPendingPath();
     if (playerState == PlayerStates::Sitting || playerState == PlayerStates::Sitting_Boosting ||
         playerState == PlayerStates::LaserIdle)
         co_return;
@@ -645,7 +668,7 @@ void Player::LockBooster(bool locked) {
     const int reserver = tile->playerPathUsing;
     if (party && reserver > 0 && reserver < static_cast<int>(party->player.size())) {
         Player* other = party->player[static_cast<size_t>(reserver)].get();
-        if (other && InPath(other->thePath, tile, 1)) return;
+        if (other && other->PathHolds(tile, 1)) return;
     }
     tile->walkable = true;
     tile->playerPathUsing = 0;

@@ -140,6 +140,13 @@ class Player : public Component {
     void SetMaster(Waypoint* tile);
     Waypoint* NextWaypoint() const { return thePath.empty() ? nullptr : thePath.front().get(); }
     Waypoint* TargetWaypoint() const { return thePath.empty() ? nullptr : thePath.back().get(); }
+    // Whether the path holds a tile at index `from` or later.
+    bool PathHolds(const WaypointGlobals* tile, size_t from = 0) const;
+    // Drops a path that has not started (the walk waits for the character to
+    // stand up), releasing its reservations; nothing for a walk under way.
+    void DropPendingPath();
+    // Whether the path waits to start: given, but the walk has not begun.
+    bool PathPending() const { return !thePath.empty() && moveStartedSetOnce && !TileActionRunning(); }
     bool TileActionRunning() const;
 
     // How the body moves each frame: the type alone (no offset), with an
@@ -151,6 +158,8 @@ class Player : public Component {
     static glm::vec3 Vector3Round(const glm::vec3& v);
 
   private:
+    // Clears a tile's reservation when it is this character's; another's stays.
+    void Release(WaypointGlobals* tile) const;
     void StartWalk();
     void WaypointAction();
     void TakeStep(int moveMethod);

@@ -335,7 +335,9 @@ Sequence Player::Climb(bool ladder, int height) {
         if (tile && tile->playerUsing == playerNumber) {
             tile->playerUsing = 0;
             tile->walkable = true;
-            tile->playerPathUsing = 0;
+            // A path re-planned during the climb may lead back over the tile left,
+            // and another character may have reserved it since.
+            if (!PathHolds(tile)) Release(tile);
         }
     }
     co_await WaitForAnimation(kClimbHandOver);
@@ -376,7 +378,10 @@ Sequence Player::PauseCanControl(float theTime) {
 
 void Player::UseBooster(bool use) {
     if (myBooster.empty()) return;
+    // A booster recorded by a stack left without a hop (through a portal, say)
+    // may be walking by now: it carries nobody, and its walk is left alone.
     Player* booster = myBooster.front().get();
+    if (booster && !booster->moveComplete) booster = nullptr;
     if (use) {
         if (booster) {
             booster->SetBool("Boosting", true);

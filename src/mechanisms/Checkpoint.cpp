@@ -46,10 +46,35 @@ void PlayUndoSound() {
     PlaySound("event:/SFX/UI/Undo");
 }
 
-// Puts a character back on a stored tile S, leaving its tile O.
-void ReturnCharacter(Player& character, Waypoint& stored, PlayerManager* party) {
-    Waypoint* old = character.currentWaypoint.get();
-    WaypointGlobals* from = old ? old->globals.get() : nullptr;
+// One character's return in an undo: from its tile O to the stored tile S.
+struct Return {
+    Player* character;
+    Waypoint* old;
+    Waypoint* stored;
+};
+
+Moveable* MoveableOf(const Waypoint* tile) {
+    return tile && tile->globals ? tile->globals->myMoveable.get() : nullptr;
+}
+
+// The character leaves O: O is free again (unless another character's return
+// has taken it already) and its pad no longer pressed.
+void Leave(const Return& r) {
+    WaypointGlobals* from = r.old ? r.old->globals.get() : nullptr;
+    WaypointGlobals* to = r.stored->globals.get();
+    Moveable* leaving = MoveableOf(r.old);
+    if (leaving && leaving != MoveableOf(r.stored)) leaving->RemovePlayer(r.character->playerNumber, true);
+    if (!from || from == to) return;
+    if (from->playerUsing == r.character->playerNumber) from->SetPlayerUsing(0);
+    from->walkable = true;
+    if (GroundButton* pad = from->myButton.get(); pad && pad->currentState != ButtonStates::inactive)
+        pad->SwitchButtonState(ButtonStates::highlighted, true);
+}
+
+// The character stands on S: its occupant, pressing its pad, riding its moveable.
+void Arrive(const Return& r, PlayerManager* party) {
+    Player& character = *r.character;
+    Waypoint& stored = *r.stored;
     WaypointGlobals* to = stored.globals.get();
 
     character.currentWaypoint = &stored;
@@ -62,20 +87,8 @@ void ReturnCharacter(Player& character, Waypoint& stored, PlayerManager* party) 
         if (pad && pad->currentState != ButtonStates::inactive && pad->PressableBy(character.playerNumber))
             pad->SwitchButtonState(ButtonStates::active, true);
     }
-
-    Moveable* leaving = from ? from->myMoveable.get() : nullptr;
-    Moveable* joining = to ? to->myMoveable.get() : nullptr;
-    if (leaving != joining) {
-        if (leaving) leaving->RemovePlayer(character.playerNumber, true);
-        if (joining) joining->AddPlayer(character.playerNumber, true);
-    }
-
-    if (from && from != to) {
-        from->SetPlayerUsing(0);
-        from->walkable = true;
-        if (GroundButton* pad = from->myButton.get(); pad && pad->currentState != ButtonStates::inactive)
-            pad->SwitchButtonState(ButtonStates::highlighted, true);
-    }
+    Moveable* joining = MoveableOf(&stored);
+    if (joining && joining != MoveableOf(r.old)) joining->AddPlayer(character.playerNumber, true);
 
     const bool active = party && party->activePlayer == character.playerNumber;
     GroundButton* pad = to ? to->myButton.get() : nullptr;
@@ -254,6 +267,11 @@ void Checkpoint::SaveRestorePoint() {
 void Checkpoint::LoadRestorePoint() {
     if (LevelCamera* rig = LevelCamera::Current(); rig && rig->CamInTransition()) return;
     PlayerManager* party = PlayerManager::Instance();
+    // A walk asked for but not yet started (the character still stands up) is
+    // called off: it was planned from tiles the undo may change.
+    if (party)
+        for (const Ref<Player>& slot : party->player)
+            if (Player* character = slot.get()) character->DropPendingPath();
     if (party && party->playersMoving > 0) {
         PlayUndoSound();
         for (const Ref<Player>& slot : party->player)
@@ -284,12 +302,17 @@ void Checkpoint::LoadRestorePoint() {
     const RestorePoint undone = restorePoints.back();
     for (const Ref<MoveableSled>& sled : undone.sledsTriggered)
         if (sled) sled->canTriggerLerp = true;
+    // Every character leaves its tile before any arrives, so that one taking
+    // the tile another leaves keeps it whatever the order of the stores.
+    std::vector<Return> returns;
     for (const PlayerStore& store : back.playerStores) {
         Player* character = store.player.get();
         Waypoint* stored = store.currentWaypoint.get();
         if (character && stored && character->currentWaypoint.get() != stored)
-            ReturnCharacter(*character, *stored, party);
+            returns.push_back({character, character->currentWaypoint.get(), stored});
     }
+    for (const Return& r : returns) Leave(r);
+    for (const Return& r : returns) Arrive(r, party);
     for (const Ref<Lever>& lever : undone.leverStores)
         if (lever) lever->ResetLever();
     if (!restorePoints.empty()) restorePoints.pop_back();

@@ -116,7 +116,7 @@ class Checkpoint : public Component {
     // second-to-last restore point, the undone move's levers and sleds return,
     // and the last point is removed. Nothing while the camera moves between
     // positions or with fewer than two points; while a character walks it
-    // only stops the walks.
+    // only stops the walks. A walk not yet started is called off in any case.
     void LoadRestorePoint();
     // Switches the three pads (SwitchButtonState, not as a reset).
     void SwitchCheckpointButtonStates(GroundButton::ButtonStates target);

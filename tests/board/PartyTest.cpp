@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/PlayerAppearance.h"
+#include "board/PlayerInvariants.h"
 #include "engine/render/Material.h"
 #include "mechanisms/Checkpoint.h"
 #include "support/SoundBoardTest.h"
@@ -226,6 +227,42 @@ TEST_F(PartyTest, ATapSelectionStopsAWalkerAfterItsStepAKeySelectionLetsItWalkOn
             EXPECT_NE(green.currentWaypoint.get(), &At(5, 0, 2)) << "stopped after the step it was on";
         else
             EXPECT_EQ(green.currentWaypoint.get(), &At(5, 0, 2));
+    }
+}
+
+TEST_F(PartyTest, ACharacterSentBeforeItStoodUpGivesTheWalkUpWhenAnotherIsSelected) {
+    struct Case {
+        const char* when;
+        double after;  // seconds from its selection to the next
+        bool force;
+    };
+    const Case cases[] = {
+        {"while it still sits", 0.1, true},
+        {"standing, before its walk may start", 0.25, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        ClearBoard();
+        Floor(6, 3);
+        for (int n = 1; n <= 3; ++n) G(Home(n)).playerSpecificTile = n;
+        start = &board.AddCheckpoint(CM::basic, {&Home(1), &Home(2), &Home(3)});
+        for (int n = 1; n <= 3; ++n) Character(n, Home(n));
+        StartPlaying();
+
+        party->SwitchPlayer(1, true, true);
+        P(1).PathRequest(&At(0, 0, 2), true);
+        ASSERT_EQ(G(At(0, 0, 2)).playerPathUsing, 1);
+        Run(c.after);
+        party->SwitchPlayer(3, true, c.force);
+        ASSERT_EQ(party->activePlayer, 3);
+        EXPECT_TRUE(P(1).thePath.empty());
+        Run(2);
+        EXPECT_EQ(P(1).currentWaypoint.get(), &Home(1)) << "it never set off";
+        EXPECT_EQ(P(1).playerState, PlayerStates::Sitting);
+        EXPECT_EQ(party->playersMoving, 0);
+        for (WaypointGlobals* tile : engine.FindObjectsOfType<WaypointGlobals>())
+            EXPECT_EQ(tile->playerPathUsing, 0) << tile->gameObject().name();
+        EXPECT_EQ(FirstBrokenInvariant(engine), "");
     }
 }
 

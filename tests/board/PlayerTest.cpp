@@ -326,6 +326,21 @@ TEST_F(PlayerTest, ACharacterOnTopOfAnotherWalksOnToTheNearestFreeTileByItself) 
     EXPECT_EQ(party->playersMoving, 0);
 }
 
+TEST_F(PlayerTest, ACharacterAtRestWhoseTileNamesAnotherWalksOffItInOneStep) {
+    Line(3);
+    Player& p = Character(1, At(0, 0, 0));
+    StartLevel(1);
+    Run(0.5);
+    Occupy(At(0, 0, 0), 2);
+    ASSERT_TRUE(RunUntil([&] { return Walking(p); }));
+    EXPECT_EQ(p.currentWaypoint.get(), &At(0, 0, 0)) << "the first step is under way";
+    ASSERT_TRUE(RunUntil([&] { return !Walking(p); }));
+    EXPECT_EQ(p.currentWaypoint.get(), &At(1, 0, 0));
+    EXPECT_NEAR(glm::distance(Body(p), At(1, 0, 0).position()), 0, 0.05f) << "its body went along";
+    EXPECT_EQ(G(At(1, 0, 0)).playerUsing, 1);
+    EXPECT_EQ(party->playersMoving, 0);
+}
+
 TEST_F(PlayerTest, TheCharacterRidesItsMasterTile) {
     GameObject& platform = GameObject::Create("Platform");
     Design design;

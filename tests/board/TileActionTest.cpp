@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/PlayerAnimationEvents.h"
+#include "board/PlayerInvariants.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Math.h"
 #include "mechanisms/Checkpoint.h"
@@ -481,6 +482,96 @@ TEST_F(TileActionTest, TheStepAfterATeleportIsTakenOnlyOnceTheTeleportStepIsDone
     EXPECT_EQ(pad.currentState, BS::active);
 }
 
+// Steps until every character's walk has ended, checking the board's invariants
+// after each frame; false (with the broken invariant) when one breaks.
+::testing::AssertionResult PlayKeepingInvariants(Engine& engine, PlayerManager& party, double seconds = 10) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+        engine.Step(1.0 / 60.0);
+        if (std::string broken = FirstBrokenInvariant(engine); !broken.empty())
+            return ::testing::AssertionFailure() << "frame " << frame << ": " << broken;
+        bool still = party.playersMoving == 0;
+        for (const Ref<Player>& slot : party.player) still = still && (!slot || slot->thePath.empty());
+        if (still && frame > 30) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "still walking after " << seconds << " s";
+}
+
+TEST_F(TileActionTest, ReservationsFollowThePathsWhileCharactersClimbPastEachOther) {
+    struct Case {
+        const char* what;
+        std::function<void()> play;  // after the board is built and the level started
+        std::function<void()> expect;
+    };
+    // A ladder from (0,0,0) up to (0,1,1), a tile behind its foot, one beside its
+    // top and a row of five on the other side.
+    auto build = [&] {
+        Tile(0, 0, -1);
+        board.Ladder({0, 0, 0}, {0, 1, 1});
+        Tile(-1, 1, 1);
+        for (float x = 1; x <= 5; ++x) Tile(x, 1, 1);
+    };
+    auto climbing = [&](Player& p) { return RunUntil([&] { return p.TileActionRunning(); }); };
+    const Case cases[] = {
+        {"a walk re-planned during the climb back over the foot",
+         [&] {
+             Player& p = Animated(1, At(0, 0, 0));
+             StartLevel(1);
+             Run(0.5);
+             p.PathRequest(&At(0, 1, 1), true);
+             ASSERT_TRUE(climbing(p));
+             p.PathRequest(&At(0, 0, -1), true);
+             EXPECT_EQ(G(At(0, 0, 0)).playerPathUsing, 1) << "the foot lies on the new path";
+         },
+         [&] { EXPECT_EQ(party->GetPlayer(1)->currentWaypoint.get(), &At(0, 0, -1)); }},
+        {"another walk, still on its way to the top the climber has left",
+         [&] {
+             Player& down = Animated(1, At(0, 1, 1));
+             Player& across = Animated(2, At(5, 1, 1));
+             StartLevel(2);
+             Run(0.5);
+             down.PathRequest(&At(0, 0, -1), true);
+             // The climb frees the top as the character goes down the ladder.
+             ASSERT_TRUE(RunUntil([&] { return G(At(0, 1, 1)).playerUsing == 0; }));
+             ASSERT_TRUE(down.TileActionRunning());
+             across.PathRequest(&At(-1, 1, 1), true);
+             ASSERT_EQ(G(At(0, 1, 1)).playerPathUsing, 2);
+         },
+         [&] {
+             EXPECT_EQ(party->GetPlayer(1)->currentWaypoint.get(), &At(0, 0, -1));
+             EXPECT_EQ(party->GetPlayer(2)->currentWaypoint.get(), &At(-1, 1, 1));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        build();
+        c.play();
+        EXPECT_TRUE(PlayKeepingInvariants(engine, *party));
+        c.expect();
+        for (WaypointGlobals* tile : engine.FindObjectsOfType<WaypointGlobals>())
+            EXPECT_EQ(tile->playerPathUsing, 0) << tile->gameObject().name();
+    }
+}
+
+TEST_F(TileActionTest, ACharacterSentOntoAPortalWalksOffInOneStepBodyAndAll) {
+    Tile(-1, 0, 0);
+    Design doorway;
+    doorway.options = {};
+    WaypointGlobals& a = board.Tile({0, 0, 0}, doorway);
+    WaypointGlobals& b = board.Tile({5, 0, 0}, doorway);
+    auto [portal, other] = board.Portals(a, b);
+    (void)other;
+    Tile(6, 0, 0);
+    Player& p = Animated(1, At(-1, 0, 0));
+    StartLevel(1);
+    Run(0.5);
+    p.PathRequest(portal, true);
+    ASSERT_EQ(p.TargetWaypoint(), portal);
+    EXPECT_TRUE(PlayKeepingInvariants(engine, *party));
+    EXPECT_FALSE(p.currentWaypoint->Is(TileType::Portal)) << "it does not stay on the portal";
+    EXPECT_NEAR(glm::distance(p.playerMovement->position(), p.currentWaypoint->position()), 0, 0.05f);
+}
+
 TEST_F(TileActionTest, UseBoosterTakesOnlyTheCurrentBooster) {
     Floor(3, 1);
     Player& p = Animated(1, At(0, 0, 0));
@@ -513,6 +604,19 @@ TEST_F(TileActionTest, UseBoosterTakesOnlyTheCurrentBooster) {
     p.UseBooster(false);
     EXPECT_EQ(b.playerState, PS::Idle);
     EXPECT_TRUE(p.myBooster.empty());
+
+    // A booster still on the list though the stack was left without a hop may
+    // be walking by now: letting it go takes it off the list and nothing else.
+    party->activePlayer = 1;
+    p.myBooster = {&a};
+    Tile(1, 0, 1);
+    a.SwitchPlayerState(PS::Idle, false);
+    a.PathRequest(&At(1, 0, 1), true);
+    ASSERT_TRUE(RunUntil([&] { return !a.moveComplete; }));
+    p.UseBooster(true);
+    p.UseBooster(false);
+    EXPECT_TRUE(p.myBooster.empty());
+    EXPECT_EQ(a.playerState, PS::Walking);
 }
 
 TEST_F(TileActionTest, ATileWithoutBoostInNeverTakesAStackByAnyMove) {

@@ -163,6 +163,39 @@ TEST_F(RunnerTest, BadUsageScriptsAndContentExitWith2) {
         << run.output;
 }
 
+TEST_F(RunnerTest, CountsBeyondADayOfGameTimeAreRefusedWithTheLineAndTheReason) {
+    const std::string script = Write("long.txt", R"(frames 1000000000000
+frames 9223372036854775807
+wait 1e308
+idle 86401
+monkey 5184001
+frames 5184000
+wait 86400
+)");
+    ProcessResult run = RunTrio("--headless --level " + kYard + " --script " + script);
+    EXPECT_EQ(run.status, 2) << run.output;
+    for (const std::string& line : {
+             script + ":1: frames: 1000000000000 frames is more than a day of game time (86400 s)",
+             script + ":2: frames: 9223372036854775807 frames is more than a day of game time",
+             script + ":3: wait: 1e308 is more than a day of game time",
+             script + ":4: idle: 86401 is more than a day of game time",
+             script + ":5: monkey: 5184001 frames is more than a day of game time",
+         })
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    EXPECT_EQ(run.output.find(":6:"), std::string::npos) << "a day at 1/60 s a frame is allowed\n"
+                                                         << run.output;
+    EXPECT_EQ(run.output.find(":7:"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("loaded"), std::string::npos) << "nothing runs\n" << run.output;
+
+    // The day is counted in game time: at a second a frame it is 86400 frames.
+    ProcessResult slow =
+        RunTrio("--headless --level " + kYard + " --dt 1 --script " + Write("slow.txt", "frames 86401\n"));
+    EXPECT_EQ(slow.status, 2) << slow.output;
+    EXPECT_NE(slow.output.find("slow.txt:1: frames: 86401 frames is more than a day of game time"),
+              std::string::npos)
+        << slow.output;
+}
+
 TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
     const std::string middle = (folder / "middle.json").string();
     const std::string end = (folder / "end.json").string();

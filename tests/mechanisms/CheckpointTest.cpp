@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "board/PlayerInvariants.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "interface/CameraMaster.h"
@@ -58,6 +59,55 @@ TEST_F(CheckpointTest, AnUndoDuringAWalkOnlyStopsIt) {
     ASSERT_TRUE(RunUntil([&] { return party->playersMoving == 0; }));
     EXPECT_NE(P(2).currentWaypoint.get(), &At(5, 0, 2));
     EXPECT_EQ(start->restorePoints.size(), 2u) << "the shortened walk is a move of its own";
+}
+
+// No tile keeps a reservation, and the invariants of the board hold.
+void ExpectNothingReserved(Engine& engine) {
+    for (WaypointGlobals* tile : engine.FindObjectsOfType<WaypointGlobals>())
+        EXPECT_EQ(tile->playerPathUsing, 0) << tile->gameObject().name();
+    EXPECT_EQ(FirstBrokenInvariant(engine), "");
+}
+
+TEST_F(CheckpointTest, AnUndoCallsOffAWalkThatHasNotStartedAndFreesItsTiles) {
+    Enter();
+    Walk(1, At(0, 0, 2));
+    Choose(2);
+    ASSERT_EQ(start->restorePoints.size(), 2u);
+    // Character 1 is selected again and sent before it has stood up.
+    party->SwitchPlayer(1, true, true);
+    P(1).PathRequest(&At(2, 0, 2), true);
+    ASSERT_FALSE(P(1).thePath.empty());
+    start->LoadRestorePoint();
+    EXPECT_EQ(P(1).currentWaypoint.get(), &Home(1)) << "the undo returned it";
+    EXPECT_TRUE(P(1).thePath.empty()) << "its walk from the tile it left is called off";
+    ExpectNothingReserved(engine);
+    Run(2);
+    EXPECT_EQ(P(1).currentWaypoint.get(), &Home(1));
+    EXPECT_NEAR(glm::distance(P(1).playerMovement->position(), Home(1).position()), 0, 1e-4f);
+    EXPECT_EQ(party->playersMoving, 0);
+    ExpectNothingReserved(engine);
+}
+
+TEST_F(CheckpointTest, AnUndoReturnsCharactersThatTookEachOthersTilesWhateverTheirOrder) {
+    Enter();
+    Choose(1);
+    P(1).PathRequest(&At(5, 0, 2), true);
+    ASSERT_TRUE(RunUntil([&] { return P(1).currentWaypoint.get() != &Home(1); }));
+    // Character 2, selected by its key so that 1 walks on, takes the tile 1 has left.
+    party->SwitchPlayer(2, false, true);
+    P(2).PathRequest(&Home(1), true);
+    ASSERT_TRUE(RunUntil([&] { return party->playersMoving == 0 && P(2).thePath.empty(); }));
+    ASSERT_EQ(P(2).currentWaypoint.get(), &Home(1));
+    ASSERT_EQ(start->restorePoints.size(), 2u) << "one move of two walks";
+
+    start->LoadRestorePoint();
+    EXPECT_EQ(G(Home(1)).playerUsing, 1) << "character 2 leaving it does not clear 1's arrival";
+    EXPECT_EQ(G(Home(2)).playerUsing, 2);
+    EXPECT_EQ(G(At(5, 0, 2)).playerUsing, 0);
+    Run(2);
+    EXPECT_EQ(P(1).currentWaypoint.get(), &Home(1)) << "it has no reason to walk off";
+    EXPECT_EQ(P(2).currentWaypoint.get(), &Home(2));
+    ExpectNothingReserved(engine);
 }
 
 TEST_F(CheckpointTest, TwelveUndosWithinTheWindowUnlockTryAgain) {
