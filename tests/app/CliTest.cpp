@@ -4,10 +4,12 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "support/Process.h"
+#include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
@@ -47,6 +49,18 @@ TEST(Cli, TheModeIsNormalExhibitorOrDemo) {
         std::ifstream in(dump);
         EXPECT_EQ(nlohmann::json::parse(in)["game"]["gameMode"], mode) << option;
     }
+}
+
+TEST(Cli, TheGameClearsWhatInterruptedSavesLeftInItsDataFolder) {
+    TempFolder data;
+    data.Write("SavedProgress.dat.tmp-Ab12Cd", "half a save");
+    data.Write("settings.json.tmp-Zz0099", "{\"Mus");
+    data.Write("Achievements.json.tmp-Rr5Ss6", "{");
+    data.Write("notes.txt", "the player's own");
+    ProcessResult run = RunTrio("--data-dir " + data.path().string() + " --headless --level " +
+                                std::string(TRIO_FIXTURES_DIR) + "/levels/Yard.json");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(data.Files(), (std::vector<std::string>{"SavedProgress.dat", "notes.txt", "settings.json"}));
 }
 
 }  // namespace

@@ -47,5 +47,7 @@ class LocalGameService : public GameService {
     bool signedIn_ = false;
     std::map<std::string, double, std::less<>> progress_;
 };
+static_assert(IsGameFile(LocalGameService::kFileName),
+              "the data folder clears interrupted writes of the game's files");
 
 }  // namespace trio

@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -44,23 +46,52 @@ std::string Env(const char* name) {
     return value ? value : "";
 }
 
+constexpr std::string_view kTempMark = ".tmp-";
+// The letters mkstemp puts in place of XXXXXX.
+constexpr std::size_t kTempLetters = 6;
+
+// Whether file is a temporary of an atomic write of name.
+bool IsTemporaryOf(std::string_view file, std::string_view name) {
+    if (file.size() != name.size() + kTempMark.size() + kTempLetters || !file.starts_with(name) ||
+        file.substr(name.size(), kTempMark.size()) != kTempMark)
+        return false;
+    for (char c : file.substr(name.size() + kTempMark.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// A new temporary for path, open and locked for the write. A cleaner may remove a temporary in the
+// moment between its creation and its lock: the write then takes another. -1 with errno on failure.
+int OpenLockedTemporary(const std::filesystem::path& path, std::string& temp) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temp = path.string() + std::string(kTempMark) + std::string(kTempLetters, 'X');
+        int fd = ::mkstemp(temp.data());
+        if (fd < 0) return -1;
+        struct stat info {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 }  // namespace
 
 FileStatus WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    std::string temp = path.string() + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    std::string temp;
+    int fd = OpenLockedTemporary(path, temp);
     if (fd < 0) return FileStatus::Failed(Why(path, errno));
     auto fail = [&](int error) {
-        if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
+        ::close(fd);
         return FileStatus::Failed(Why(path, error));
     };
     if (!WriteAll(fd, bytes.data(), bytes.size())) return fail(errno);
     if (::fsync(fd) != 0) return fail(errno);
-    int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail(errno);
+    // Renamed while still locked, so that no cleaner takes it in between. The contents are on the disk
+    // already: closing cannot lose them.
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+    ::close(fd);
     return {};
 }
 
@@ -135,6 +166,7 @@ const DataFolder& DataFolder::Current() {
 }
 
 void DataFolder::Choose(DataFolder folder) {
+    for (std::string_view file : kGameFiles) folder.RemoveInterruptedWrites(file);
     Chosen() = std::move(folder);
 }
 
@@ -183,6 +215,28 @@ FileStatus DataFolder::Delete(std::string_view name) const {
     if (::unlink(PathOf(name).c_str()) != 0 && errno != ENOENT)
         return FileStatus::Failed(Why(PathOf(name), errno));
     return {};
+}
+
+int DataFolder::RemoveInterruptedWrites(std::string_view name) const {
+    if (!Check(name)) return 0;
+    std::error_code ec;
+    std::vector<std::filesystem::path> temporaries;
+    for (const auto& entry : std::filesystem::directory_iterator(root_, ec))
+        if (IsTemporaryOf(entry.path().filename().string(), name)) temporaries.push_back(entry.path());
+    int removed = 0;
+    for (const std::filesystem::path& temp : temporaries) {
+        int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat held {
+        }, named{};
+        // Locked by a write under way, or no longer the file of that name: left alone.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            ::lstat(temp.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+            named.st_dev == held.st_dev && ::unlink(temp.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 FileStatus DataFolder::Rename(std::string_view from, std::string_view to) const {

@@ -28,10 +28,21 @@ struct FileRead {
     std::string error;  // for Failed
 };
 
-// Writes bytes to path atomically: a temporary file in the same folder, flushed to disk, then renamed over
-// path, so path holds either its old or its new contents, never a part. On failure the file at path is
-// untouched, the temporary is removed and the status says why.
+// Writes bytes to path atomically: a temporary file in the same folder (path + ".tmp-XXXXXX", locked while
+// it is written), flushed to disk, then renamed over path, so path holds either its old or its new
+// contents, never a part. On failure the file at path is untouched, the temporary is removed and the
+// status says why. A process killed mid-write leaves the temporary behind: see RemoveInterruptedWrites.
 FileStatus WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// The files the game keeps in its data folder: the progress, the settings and the local game service's
+// achievements. Choosing a folder clears what interrupted writes of these left in it; each owner checks
+// (IsGameFile) that its file is listed.
+inline constexpr std::string_view kGameFiles[] = {"SavedProgress.dat", "settings.json", "Achievements.json"};
+constexpr bool IsGameFile(std::string_view name) {
+    for (std::string_view file : kGameFiles)
+        if (file == name) return true;
+    return false;
+}
+
 // Files the game reads are small; anything larger than this is refused rather than read.
 inline constexpr std::size_t kMaxFileBytes = 64u << 20;
 
@@ -53,7 +64,8 @@ class DataFolder {
     // The folder chosen at start-up. Before any choice, the one Locate gives without a command line (with
     // no root when there is none: every file operation then fails).
     static const DataFolder& Current();
-    // Makes folder the current one (the app at start-up, tests with a temporary folder).
+    // Makes folder the current one (the app at start-up, tests with a temporary folder) and clears the
+    // temporaries that interrupted writes of the game's files (kGameFiles) left in it.
     static void Choose(DataFolder folder);
 
     const std::filesystem::path& root() const { return root_; }
@@ -70,6 +82,10 @@ class DataFolder {
     FileStatus Delete(std::string_view name) const;
     // Renames a file inside the folder, replacing any file called to.
     FileStatus Rename(std::string_view from, std::string_view to) const;
+    // Deletes the temporaries that atomic writes of the named file left when the process was killed
+    // mid-write: regular files called name + ".tmp-" and six letters or digits that no write holds
+    // locked (a write under way, by another copy of the game, keeps its own). Returns how many went.
+    int RemoveInterruptedWrites(std::string_view name) const;
 
     // Whether name is a plain file name: not empty, no separator or NUL, not "." or "..".
     static bool IsPlainName(std::string_view name);

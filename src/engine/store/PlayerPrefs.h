@@ -54,6 +54,8 @@ class SettingsStore {
     DataFolder folder_;
     std::map<std::string, Entry, std::less<>> entries_;
 };
+static_assert(IsGameFile(SettingsStore::kFileName),
+              "the data folder clears interrupted writes of the game's files");
 
 // The settings verbs for game code, backed by one SettingsStore.
 class PlayerPrefs {

@@ -30,5 +30,6 @@ class SaveFile {
     // previous file stays as it was.
     static bool Save(const DataFolder& folder, const SavedData& data);
 };
+static_assert(IsGameFile(SaveFile::kName), "the data folder clears interrupted writes of the game's files");
 
 }  // namespace trio

@@ -1,5 +1,8 @@
 // The data folder: where it is, the names it takes, file operations and atomic writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -97,6 +100,35 @@ TEST(DataFolder, ExistsCreateOpenDeleteInside) {
     ASSERT_TRUE(folder.Delete("b.dat"));
     EXPECT_FALSE(folder.Exists("b.dat"));
     EXPECT_EQ(folder.PathOf("b.dat"), temp.path() / "nested" / "data" / "b.dat");
+}
+
+TEST(DataFolder, OpeningItClearsWhatInterruptedWritesOfTheGamesFilesLeftBehind) {
+    test::TempFolder temp;
+    test::TempFolder elsewhere;
+    const std::filesystem::path outside = elsewhere.Write("precious.txt", "keep");
+    for (const char* name :
+         {"SavedProgress.dat", "SavedProgress.dat.tmp-Ab12Cd", "SavedProgress.dat.tmp-000000",
+          "settings.json.tmp-zz99ZZ", "Achievements.json.tmp-Qq7Rr8", "SavedProgress.dat.tmp-held00", "SavedProgress.dat.tmp-ab",
+          "SavedProgress.dat.tmp-a.b-cd", "notes.txt.tmp-abcdef", "SavedProgress.dat.damaged"})
+        temp.Write(name, "x");
+    std::filesystem::create_symlink(outside, temp / "SavedProgress.dat.tmp-link00");
+    std::filesystem::create_directory(temp / "settings.json.tmp-dir000");
+    // A write under way holds its temporary locked.
+    const int held = ::open((temp / "SavedProgress.dat.tmp-held00").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const DataFolder previous = DataFolder::Current();
+    DataFolder::Choose(DataFolder(temp.path()));
+    DataFolder::Choose(previous);
+    ::close(held);
+    EXPECT_EQ(temp.Files(),
+              (std::vector<std::string>{"SavedProgress.dat", "SavedProgress.dat.damaged",
+                                        "SavedProgress.dat.tmp-a.b-cd", "SavedProgress.dat.tmp-ab",
+                                        "SavedProgress.dat.tmp-held00", "SavedProgress.dat.tmp-link00",
+                                        "notes.txt.tmp-abcdef", "settings.json.tmp-dir000"}));
+    EXPECT_EQ(test::ReadText(outside), "keep");
+    EXPECT_EQ(DataFolder(temp.path()).RemoveInterruptedWrites("SavedProgress.dat"), 1) << "the one let go";
 }
 
 TEST(DataFolder, WithoutARootNothingExistsAndWritesFail) {
