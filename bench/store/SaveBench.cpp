@@ -19,10 +19,10 @@ SavedData ThreeWorldsOfTwelve() {
     for (int w = 0; w < 3; ++w) {
         SavedWorldData world;
         for (int l = 0; l < 12; ++l)
-            world.LevelList.push_back({l < 8, 4, std::vector<bool>{true, false, true},
-                                       std::vector<float>{12.5f, 30.25f, 8.0f, 41.75f},
-                                       std::vector<std::int32_t>{7, 12, 5, 20},
-                                       std::vector<std::int32_t>{0, 1, 0, 2}});
+            world.LevelList.push_back(SavedLevelData{l < 8, 4, std::vector<bool>{true, false, true},
+                                                     std::vector<float>{12.5f, 30.25f, 8.0f, 41.75f},
+                                                     std::vector<std::int32_t>{7, 12, 5, 20},
+                                                     std::vector<std::int32_t>{0, 1, 0, 2}});
         data.WorldList.push_back(world);
     }
     return data;

@@ -79,16 +79,19 @@ void SizeRecord(LevelManager::Level& record, const LevelBlueprint& level) {
 void WidenToSave(std::vector<LevelManager::World>& worlds, const SavedData& saved) {
     GrowTo(worlds, saved.WorldList.size(), LevelManager::World{});
     for (size_t w = 0; w < saved.WorldList.size(); ++w) {
-        const std::vector<SavedLevelData>& levels = saved.WorldList[w].LevelList;
+        if (!saved.WorldList[w]) continue;
+        const std::vector<std::optional<SavedLevelData>>& levels = saved.WorldList[w]->LevelList;
         std::vector<LevelManager::Level>& records = worlds[w].LevelList;
         GrowTo(records, levels.size(), LevelManager::Level{});
         for (size_t l = 0; l < levels.size(); ++l) {
+            if (!levels[l]) continue;
+            const SavedLevelData& level = *levels[l];
             LevelManager::Level& record = records[l];
-            if (levels[l].collectablesFound)
-                GrowTo(record.collectablesFound, levels[l].collectablesFound->size(), false);
-            if (levels[l].bestTime) GrowTo(record.bestTime, levels[l].bestTime->size(), 0.0f);
-            if (levels[l].bestMoveCount) GrowTo(record.bestMoveCount, levels[l].bestMoveCount->size(), 0);
-            if (levels[l].undoCount) GrowTo(record.undoCount, levels[l].undoCount->size(), -1);
+            if (level.collectablesFound)
+                GrowTo(record.collectablesFound, level.collectablesFound->size(), false);
+            if (level.bestTime) GrowTo(record.bestTime, level.bestTime->size(), 0.0f);
+            if (level.bestMoveCount) GrowTo(record.bestMoveCount, level.bestMoveCount->size(), 0);
+            if (level.undoCount) GrowTo(record.undoCount, level.undoCount->size(), -1);
         }
     }
 }

@@ -159,9 +159,9 @@ void LevelManager::CheckForPathfinderAchievement() {
 SavedData LevelManager::ToSavedData() const {
     SavedData data;
     for (const World& world : WorldList) {
-        SavedWorldData& saved = data.WorldList.emplace_back();
+        SavedWorldData& saved = data.WorldList.emplace_back().emplace();
         for (const Level& level : world.LevelList) {
-            SavedLevelData& record = saved.LevelList.emplace_back();
+            SavedLevelData& record = saved.LevelList.emplace_back().emplace();
             record.complete = level.complete;
             record.checkpointReached = level.checkpointReached;
             record.collectablesFound = level.collectablesFound;
@@ -177,11 +177,14 @@ SavedData LevelManager::ToSavedData() const {
 }
 
 void LevelManager::ApplySavedData(const SavedData& data) {
+    // A world or level that the file holds as null keeps its authored, fresh values.
     for (size_t w = 0; w < data.WorldList.size() && w < WorldList.size(); ++w) {
-        const std::vector<SavedLevelData>& savedLevels = data.WorldList[w].LevelList;
+        if (!data.WorldList[w]) continue;
+        const std::vector<std::optional<SavedLevelData>>& savedLevels = data.WorldList[w]->LevelList;
         std::vector<Level>& levels = WorldList[w].LevelList;
         for (size_t l = 0; l < savedLevels.size() && l < levels.size(); ++l) {
-            const SavedLevelData& saved = savedLevels[l];
+            if (!savedLevels[l]) continue;
+            const SavedLevelData& saved = *savedLevels[l];
             Level& level = levels[l];
             level.complete = saved.complete;
             level.SetCheckpointReached(saved.checkpointReached);

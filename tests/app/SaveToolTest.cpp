@@ -35,6 +35,20 @@ TEST(SaveTool, WriteMakesASaveFileThatShowsTheSameJson) {
     }
 }
 
+TEST(SaveTool, NullWorldsAndLevelsShowAsNullAndWriteBackAsNull) {
+    TempFolder temp;
+    const std::string json =
+        R"({"LastLevelOpened":2,"LastWorldOpened":2,"TimePlayed":5,"WorldList":[null,{"LevelList":[null,)"
+        R"({"complete":true,"checkpointReached":1,"collectablesFound":[true],"bestTime":null,)"
+        R"("bestMoveCount":null,"undoCount":null},null]}]})";
+    const std::filesystem::path out = temp.path() / "nulls.dat";
+    ProcessResult write = RunTrio("save write " + Quoted(temp.Write("nulls.json", json)) + " " + Quoted(out));
+    ASSERT_EQ(write.status, 0) << write.output;
+    ProcessResult show = RunTrio("save show " + Quoted(out));
+    EXPECT_EQ(show.status, 0) << show.output;
+    EXPECT_EQ(show.output, json + "\n");
+}
+
 TEST(SaveTool, BadInputIsAClearErrorWithAFailingStatus) {
     TempFolder temp;
     std::vector<std::uint8_t> fixture = ReadBytes(SaveFixture("basic.dat"));

@@ -110,8 +110,8 @@ TEST_F(ProgressTest, ASolvedSectionIsSavedAsTheLevelsProgress) {
     SaveFile::LoadResult saved = SaveFile::Load(DataFolder::Current());
     ASSERT_EQ(saved.state, SaveFile::State::Loaded);
     ASSERT_EQ(saved.data.WorldList.size(), 1u);
-    ASSERT_EQ(saved.data.WorldList[0].LevelList.size(), 2u);
-    const SavedLevelData& level = saved.data.WorldList[0].LevelList[1];
+    ASSERT_EQ(saved.data.WorldList[0]->LevelList.size(), 2u);
+    const SavedLevelData& level = *saved.data.WorldList[0]->LevelList[1];
     EXPECT_EQ(level.checkpointReached, 2);
     ASSERT_TRUE(level.bestMoveCount && level.bestTime && level.undoCount);
     EXPECT_EQ(*level.bestMoveCount, std::vector<int>({3, 0}));
@@ -121,9 +121,9 @@ TEST_F(ProgressTest, ASolvedSectionIsSavedAsTheLevelsProgress) {
 
 TEST_F(ProgressTest, ProgressOfLevelsTheContentLacksSurvivesAStart) {
     SavedData old;
-    old.WorldList.resize(3);
-    old.WorldList[2].LevelList.resize(4);
-    SavedLevelData& far = old.WorldList[2].LevelList[3];
+    old.WorldList.resize(3, SavedWorldData{});
+    old.WorldList[2]->LevelList.resize(4, SavedLevelData{});
+    SavedLevelData& far = *old.WorldList[2]->LevelList[3];
     far.complete = true;
     far.checkpointReached = 4;
     far.collectablesFound = std::vector<bool>{true, false};
@@ -138,8 +138,8 @@ TEST_F(ProgressTest, ProgressOfLevelsTheContentLacksSurvivesAStart) {
     SaveFile::LoadResult saved = SaveFile::Load(DataFolder::Current());
     ASSERT_EQ(saved.state, SaveFile::State::Loaded);
     ASSERT_EQ(saved.data.WorldList.size(), 3u);
-    ASSERT_EQ(saved.data.WorldList[2].LevelList.size(), 4u);
-    EXPECT_EQ(saved.data.WorldList[2].LevelList[3], far);
+    ASSERT_EQ(saved.data.WorldList[2]->LevelList.size(), 4u);
+    EXPECT_EQ(saved.data.WorldList[2]->LevelList[3], far);
     EXPECT_EQ(saved.data.LastWorldOpened, 3);
     EXPECT_EQ(LevelManager::Instance()->collectablesFound, 1);
 }

@@ -92,7 +92,7 @@ TEST_F(LevelManagerTest, TheFirstStartWritesTheFileAndProgressReadsBackIntoACata
 
 TEST_F(LevelManagerTest, ASavedRecordWithoutStatisticsKeepsTheAuthoredOnes) {
     SavedData file;
-    SavedLevelData& saved = file.WorldList.emplace_back().LevelList.emplace_back();
+    SavedLevelData& saved = file.WorldList.emplace_back().emplace().LevelList.emplace_back().emplace();
     saved.complete = true;
     saved.collectablesFound = std::vector<bool>{true, true, true};
     ASSERT_TRUE(SaveFile::Save(DataFolder::Current(), file));
@@ -103,6 +103,29 @@ TEST_F(LevelManagerTest, ASavedRecordWithoutStatisticsKeepsTheAuthoredOnes) {
     EXPECT_TRUE(store.GetLevel(1, 1)->complete);
     EXPECT_EQ(store.GetLevel(1, 1)->collectablesFound, (std::vector<bool>{true, true}));
     EXPECT_EQ(store.GetLevel(1, 1)->bestMoveCount, (std::vector<int>{7, 9}));
+}
+
+TEST_F(LevelManagerTest, AWorldOrLevelThatTheFileHoldsAsNullStaysFresh) {
+    SavedData file;
+    file.WorldList.emplace_back();
+    SavedWorldData& second = file.WorldList.emplace_back().emplace();
+    second.LevelList.emplace_back();
+    SavedLevelData& saved = second.LevelList.emplace_back().emplace();
+    saved.complete = true;
+    saved.collectablesFound = std::vector<bool>{true, true};
+    ASSERT_TRUE(SaveFile::Save(DataFolder::Current(), file));
+    LevelManager& store = Store({2, 2});
+    for (auto [world, level] : {std::pair{1, 1}, {1, 2}, {2, 1}}) {
+        EXPECT_FALSE(store.GetLevel(world, level)->complete) << world << "-" << level;
+        EXPECT_EQ(store.GetLevel(world, level)->collectablesFound, (std::vector<bool>{false, false}));
+    }
+    EXPECT_TRUE(store.GetLevel(2, 2)->complete);
+    EXPECT_EQ(store.collectablesFound, 2);
+    // Written back at start-up, every level has its record again.
+    EXPECT_EQ(File().WorldList.size(), 2u);
+    ASSERT_TRUE(File().WorldList.at(0));
+    ASSERT_TRUE(File().WorldList.at(1)->LevelList.at(0));
+    EXPECT_FALSE(File().WorldList.at(1)->LevelList.at(0)->complete);
 }
 
 TEST_F(LevelManagerTest, SavingAddsThePlayTimeSinceTheLastSave) {
@@ -119,7 +142,7 @@ TEST_F(LevelManagerTest, SavingAddsThePlayTimeSinceTheLastSave) {
 
 TEST_F(LevelManagerTest, CollectablesAreCountedWhenTheStoreIsCreated) {
     SavedData file;
-    SavedLevelData& saved = file.WorldList.emplace_back().LevelList.emplace_back();
+    SavedLevelData& saved = file.WorldList.emplace_back().emplace().LevelList.emplace_back().emplace();
     saved.collectablesFound = std::vector<bool>{true, false};
     ASSERT_TRUE(SaveFile::Save(DataFolder::Current(), file));
     LevelManager& store = Store({2});
@@ -143,8 +166,8 @@ TEST_F(LevelManagerTest, AResetClearsProgressButNotStatisticsAndSaves) {
     EXPECT_EQ(level.bestMoveCount, (std::vector<int>{5, 6}));
     EXPECT_EQ(store.lastLevelOpened, 1);
     EXPECT_EQ(store.lastWorldOpened, 1);
-    EXPECT_EQ(File().WorldList.at(0).LevelList.at(1).bestMoveCount, (std::vector<int>{5, 6}));
-    EXPECT_FALSE(File().WorldList.at(0).LevelList.at(1).complete);
+    EXPECT_EQ(File().WorldList.at(0)->LevelList.at(1)->bestMoveCount, (std::vector<int>{5, 6}));
+    EXPECT_FALSE(File().WorldList.at(0)->LevelList.at(1)->complete);
 }
 
 }  // namespace

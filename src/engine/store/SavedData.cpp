@@ -69,14 +69,19 @@ class GraphBuilder {
     }
 
     Graph Build(const SavedData& data) {
-        std::vector<std::uint32_t> worlds;
+        std::vector<Value> worlds;
         worlds.reserve(data.WorldList.size());
-        for (const SavedWorldData& world : data.WorldList) {
-            std::vector<std::uint32_t> levels;
-            levels.reserve(world.LevelList.size());
-            for (const SavedLevelData& level : world.LevelList) levels.push_back(Level(level));
+        for (const std::optional<SavedWorldData>& world : data.WorldList) {
+            if (!world) {
+                worlds.push_back(Value::Null());
+                continue;
+            }
+            std::vector<Value> levels;
+            levels.reserve(world->LevelList.size());
+            for (const std::optional<SavedLevelData>& level : world->LevelList)
+                levels.push_back(level ? Value::Object(Level(*level)) : Value::Null());
             std::uint32_t list = List(levelList_, "SavedLevelData", levels, emptyLevels_);
-            worlds.push_back(graph_.Add(ClassObject{world_, {Value::Object(list)}}));
+            worlds.push_back(Value::Object(graph_.Add(ClassObject{world_, {Value::Object(list)}})));
         }
         std::uint32_t list = List(worldList_, "SavedWorldData", worlds, emptyWorlds_);
         graph_.root =
@@ -95,15 +100,14 @@ class GraphBuilder {
     }
 
     std::uint32_t List(const std::shared_ptr<const ClassInfo>& info, const std::string& element,
-                       const std::vector<std::uint32_t>& elements, std::optional<std::uint32_t>& empty) {
+                       const std::vector<Value>& elements, std::optional<std::uint32_t>& empty) {
         std::uint32_t items = 0;
         if (elements.empty() && empty) {
             items = *empty;
         } else {
             ArrayObject array;
             array.element = TypeInfo::Class(element, library_);
-            array.items.reserve(Capacity(elements.size()));
-            for (std::uint32_t e : elements) array.items.push_back(Value::Object(e));
+            array.items = elements;
             array.items.resize(Capacity(elements.size()), Value::Null());
             items = graph_.Add(std::move(array));
             if (elements.empty()) empty = items;
@@ -164,14 +168,17 @@ class GraphMapper {
             return false;
         out.WorldList.resize(worlds.size());
         for (std::size_t w = 0; w < worlds.size(); ++w) {
+            if (worlds[w].IsNull()) continue;
             std::string where = "SavedData.WorldList[" + std::to_string(w) + "]";
             std::vector<Value> levels;
             if (!List(*graph_.Class(worlds[w]), worlds[w], where, "LevelList", "SavedLevelData", levels))
                 return false;
-            std::vector<SavedLevelData>& list = out.WorldList[w].LevelList;
+            std::vector<std::optional<SavedLevelData>>& list = out.WorldList[w].emplace().LevelList;
             list.resize(levels.size());
             for (std::size_t l = 0; l < levels.size(); ++l)
-                if (!Level(levels[l], where + ".LevelList[" + std::to_string(l) + "]", list[l])) return false;
+                if (!levels[l].IsNull() &&
+                    !Level(levels[l], where + ".LevelList[" + std::to_string(l) + "]", list[l].emplace()))
+                    return false;
         }
         return true;
     }
@@ -248,11 +255,13 @@ class GraphMapper {
         return true;
     }
 
-    // A generic list member: its first _size items, each of class element.
+    // A generic list member: its first _size items, each of class element or null. A null list has none.
     bool List(const ClassObject& owner, const Value& at, const std::string& cls, std::string_view member,
               std::string_view element, std::vector<Value>& out) {
         const Value* v = Member(owner, at, cls, member);
         if (!v) return false;
+        out.clear();
+        if (v->IsNull()) return true;
         const std::string where = cls + "." + std::string(member);
         const ClassObject* list = Class(*v);
         if (!list || !list->info->name.starts_with(kListPrefix))
@@ -268,7 +277,8 @@ class GraphMapper {
                                 ", found " + std::to_string(size->AsSigned()));
         out.assign(array->items.begin(), array->items.begin() + size->AsSigned());
         for (std::size_t i = 0; i < out.size(); ++i)
-            if (!Named(out[i], element, where + "[" + std::to_string(i) + "]", *items)) return false;
+            if (!out[i].IsNull() && !Named(out[i], element, where + "[" + std::to_string(i) + "]", *items))
+                return false;
         return true;
     }
 
@@ -357,12 +367,19 @@ class JsonMapper {
         for (std::size_t w = 0; w < worlds->size(); ++w) {
             std::string path = "/WorldList/" + std::to_string(w);
             const OrderedJson& world = (*worlds)[w];
+            if (world.is_null()) continue;
             const OrderedJson* levels = nullptr;
-            if (!Keys(world, path, {"LevelList"}) || !List(world, path, "LevelList", levels)) return false;
-            std::vector<SavedLevelData>& list = out.WorldList[w].LevelList;
+            if (!Keys(world, path, {"LevelList"}, "an object or null") ||
+                !List(world, path, "LevelList", levels))
+                return false;
+            std::vector<std::optional<SavedLevelData>>& list = out.WorldList[w].emplace().LevelList;
             list.resize(levels->size());
-            for (std::size_t l = 0; l < levels->size(); ++l)
-                if (!Level((*levels)[l], path + "/LevelList/" + std::to_string(l), list[l])) return false;
+            for (std::size_t l = 0; l < levels->size(); ++l) {
+                const OrderedJson& level = (*levels)[l];
+                if (!level.is_null() &&
+                    !Level(level, path + "/LevelList/" + std::to_string(l), list[l].emplace()))
+                    return false;
+            }
         }
         return true;
     }
@@ -373,9 +390,10 @@ class JsonMapper {
         return false;
     }
 
-    // j is an object with exactly these keys.
-    bool Keys(const OrderedJson& j, const std::string& path, std::initializer_list<std::string_view> keys) {
-        if (!j.is_object()) return Fail(path, "expected an object");
+    // j is an object with exactly these keys (`what` names what else it may be, for the message).
+    bool Keys(const OrderedJson& j, const std::string& path, std::initializer_list<std::string_view> keys,
+              std::string_view what = "an object") {
+        if (!j.is_object()) return Fail(path, "expected " + std::string(what));
         for (std::string_view key : keys)
             if (!j.contains(key)) return Fail(path, "expected the key \"" + std::string(key) + "\"");
         for (const auto& [key, value] : j.items())
@@ -451,7 +469,8 @@ class JsonMapper {
     bool Level(const OrderedJson& j, const std::string& path, SavedLevelData& out) {
         if (!Keys(j, path,
                   {"complete", "checkpointReached", "collectablesFound", "bestTime", "bestMoveCount",
-                   "undoCount"}))
+                   "undoCount"},
+                  "an object or null"))
             return false;
         if (!j["complete"].is_boolean()) return Fail(path + "/complete", "expected true or false");
         out.complete = j["complete"].get<bool>();
@@ -492,16 +511,24 @@ std::vector<std::uint8_t> SerializeSavedData(const SavedData& data, std::string_
 
 nlohmann::ordered_json SavedDataToJson(const SavedData& data) {
     OrderedJson worlds = OrderedJson::array();
-    for (const SavedWorldData& world : data.WorldList) {
+    for (const std::optional<SavedWorldData>& world : data.WorldList) {
+        if (!world) {
+            worlds.push_back(nullptr);
+            continue;
+        }
         OrderedJson levels = OrderedJson::array();
-        for (const SavedLevelData& level : world.LevelList) {
+        for (const std::optional<SavedLevelData>& level : world->LevelList) {
+            if (!level) {
+                levels.push_back(nullptr);
+                continue;
+            }
             OrderedJson l = OrderedJson::object();
-            l["complete"] = level.complete;
-            l["checkpointReached"] = level.checkpointReached;
-            l["collectablesFound"] = ArrayJson(level.collectablesFound);
-            l["bestTime"] = ArrayJson(level.bestTime);
-            l["bestMoveCount"] = ArrayJson(level.bestMoveCount);
-            l["undoCount"] = ArrayJson(level.undoCount);
+            l["complete"] = level->complete;
+            l["checkpointReached"] = level->checkpointReached;
+            l["collectablesFound"] = ArrayJson(level->collectablesFound);
+            l["bestTime"] = ArrayJson(level->bestTime);
+            l["bestMoveCount"] = ArrayJson(level->bestMoveCount);
+            l["undoCount"] = ArrayJson(level->undoCount);
             levels.push_back(std::move(l));
         }
         OrderedJson w = OrderedJson::object();

@@ -27,15 +27,17 @@ struct SavedLevelData {
     bool operator==(const SavedLevelData&) const = default;
 };
 
+// A null entry in the file's list of levels (or of worlds) is one without progress: nullopt. A list that is
+// null itself reads as an empty one.
 struct SavedWorldData {
-    std::vector<SavedLevelData> LevelList;
+    std::vector<std::optional<SavedLevelData>> LevelList;
 
     bool operator==(const SavedWorldData&) const = default;
 };
 
 // The root of the save file.
 struct SavedData {
-    std::vector<SavedWorldData> WorldList;
+    std::vector<std::optional<SavedWorldData>> WorldList;
     std::int32_t LastLevelOpened = 0;
     std::int32_t LastWorldOpened = 0;
     float TimePlayed = 0;  // seconds
@@ -54,8 +56,10 @@ struct SavedDataResult {
     explicit operator bool() const { return !error; }
 };
 
-// Reads save-file bytes. Classes are matched by name whatever their library. On a fault (not a stream, or
-// not this graph: a missing member, a wrong type) the error gives the byte offset and what was expected.
+// Reads save-file bytes: any graph the formatter writes for these classes, with objects and arrays shared
+// between members and nulls (one by one or in runs) wherever a reference may be null. Classes are matched by
+// name whatever their library. On a fault (not a stream, or not this graph: a missing member, a wrong type)
+// the error gives the byte offset and what was expected.
 SavedDataResult ParseSavedData(std::span<const std::uint8_t> bytes);
 // Maps a graph read from a stream; faults as for ParseSavedData, at the offset of the object concerned.
 SavedDataResult SavedDataFromGraph(const nrbf::Graph& graph);
@@ -69,7 +73,7 @@ std::vector<std::uint8_t> SerializeSavedData(const SavedData& data, std::string_
 
 // The JSON form: {"LastLevelOpened", "LastWorldOpened", "TimePlayed", "WorldList": [{"LevelList": [{
 // "complete", "checkpointReached", "collectablesFound", "bestTime", "bestMoveCount", "undoCount"}]}]}, an
-// absent array as null, a non-finite time as "NaN", "Infinity" or "-Infinity".
+// absent array, world or level as null, a non-finite time as "NaN", "Infinity" or "-Infinity".
 nlohmann::ordered_json SavedDataToJson(const SavedData& data);
 // Reads the JSON form strictly: every key present, no other key, each value of its type and range. On a
 // fault returns false with error naming the JSON path ("/WorldList/0/LevelList/2/bestTime/1: ...").

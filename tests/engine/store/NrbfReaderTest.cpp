@@ -222,7 +222,12 @@ TEST(NrbfReader, RefusesStreamsBeyondItsLimits) {
 
     // Null runs may not declare more items in all than the reader holds, however long the stream.
     Bytes b;
-    b.Header().U8(16).I32(1).I32(static_cast<std::int32_t>(kMaxValues) + 1).U8(14).I32(static_cast<std::int32_t>(kMaxValues) + 1);
+    b.Header()
+        .U8(16)
+        .I32(1)
+        .I32(static_cast<std::int32_t>(kMaxValues) + 1)
+        .U8(14)
+        .I32(static_cast<std::int32_t>(kMaxValues) + 1);
     b.Append(std::vector<std::uint8_t>(kMaxValues, 0)).End();
     read = Read(b.data());
     ASSERT_FALSE(read);

@@ -27,7 +27,7 @@ SavedData Version(int k) {
     data.LastWorldOpened = k % 3 + 1;
     data.TimePlayed = static_cast<float>(k);
     for (int w = 0; w <= k % 3; ++w) {
-        SavedWorldData& world = data.WorldList.emplace_back();
+        SavedWorldData& world = data.WorldList.emplace_back().emplace();
         for (int l = 0; l <= (k + w) % 12; ++l) {
             SavedLevelData level;
             level.checkpointReached = k;

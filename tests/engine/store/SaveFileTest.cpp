@@ -18,11 +18,11 @@ class SaveFileTest : public ::testing::Test {
         data.LastLevelOpened = levels;
         data.LastWorldOpened = 1;
         data.TimePlayed = 12.5f;
-        data.WorldList.resize(1);
+        SavedWorldData& world = data.WorldList.emplace_back().emplace();
         for (int i = 0; i < levels; ++i)
-            data.WorldList[0].LevelList.push_back({i % 2 == 0, i, std::vector<bool>{true, false},
-                                                   std::vector<float>{1.5f}, std::vector<std::int32_t>{3},
-                                                   std::vector<std::int32_t>{0}});
+            world.LevelList.push_back(SavedLevelData{i % 2 == 0, i, std::vector<bool>{true, false},
+                                                     std::vector<float>{1.5f}, std::vector<std::int32_t>{3},
+                                                     std::vector<std::int32_t>{0}});
         return data;
     }
 

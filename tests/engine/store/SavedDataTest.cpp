@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "StoreTesting.h"
 #include "engine/store/NrbfReader.h"
@@ -9,6 +10,7 @@
 #include "engine/store/SavedData.h"
 
 namespace trio {
+
 namespace {
 
 const char* const kFixtures[] = {"fresh", "no-stats", "basic"};
@@ -86,10 +88,10 @@ TEST(SavedData, OurFilesNameOurLibraryEverywhere) {
 TEST(SavedData, RoundTripsThroughTheFileAndJson) {
     SavedData cases[] = {ThreeWorlds(), SavedData{}, FromFixtureJson("no-stats")};
     SavedData odd;
-    odd.WorldList.resize(2);  // worlds without levels
-    odd.WorldList[1].LevelList.push_back({true, -1, std::vector<bool>{},
-                                          std::vector<float>{-0.0f, 1e-30f, 3e38f}, std::nullopt,
-                                          std::vector<std::int32_t>{INT32_MIN, INT32_MAX}});
+    odd.WorldList = {SavedWorldData{}, SavedWorldData{}};  // worlds without levels
+    odd.WorldList[1]->LevelList.push_back(
+        SavedLevelData{true, -1, std::vector<bool>{}, std::vector<float>{-0.0f, 1e-30f, 3e38f}, std::nullopt,
+                       std::vector<std::int32_t>{INT32_MIN, INT32_MAX}});
     odd.TimePlayed = -0.0f;
     for (const SavedData& data : {cases[0], cases[1], cases[2], odd}) {
         SavedDataResult parsed = ParseSavedData(SerializeSavedData(data));
@@ -108,15 +110,14 @@ TEST(SavedData, RoundTripsThroughTheFileAndJson) {
 
 TEST(SavedData, NonFiniteTimesHaveJsonNames) {
     SavedData data;
-    data.WorldList.resize(1);
-    data.WorldList[0].LevelList.resize(1);
-    data.WorldList[0].LevelList[0].bestTime = std::vector<float>{NAN, INFINITY, -INFINITY, 0.1f};
+    data.WorldList.emplace_back().emplace().LevelList.emplace_back().emplace().bestTime =
+        std::vector<float>{NAN, INFINITY, -INFINITY, 0.1f};
     std::string text = SavedDataToJson(data).dump();
     EXPECT_NE(text.find(R"("bestTime":["NaN","Infinity","-Infinity",0.1])"), std::string::npos) << text;
     SavedData back;
     std::string error;
     ASSERT_TRUE(SavedDataFromJson(nlohmann::ordered_json::parse(text), back, error)) << error;
-    const std::vector<float>& times = *back.WorldList[0].LevelList[0].bestTime;
+    const std::vector<float>& times = *back.WorldList[0]->LevelList[0]->bestTime;
     EXPECT_TRUE(std::isnan(times[0]));
     EXPECT_EQ(times[1], INFINITY);
     EXPECT_EQ(times[2], -INFINITY);
@@ -128,7 +129,7 @@ TEST(SavedData, ListsAreAsLongAsTheirCapacity) {
                                                          {8, 8}, {9, 16}, {17, 32}};
     for (auto [size, capacity] : cases) {
         SavedData data;
-        data.WorldList.resize(size);
+        data.WorldList.resize(size, SavedWorldData{});
         nrbf::Graph g = SavedDataGraph(data);
         const nrbf::ClassObject* list = g.Class(*g.Class(nrbf::Value::Object(g.root))->Member("WorldList"));
         ASSERT_NE(list, nullptr);
@@ -140,7 +141,7 @@ TEST(SavedData, ListsAreAsLongAsTheirCapacity) {
 
 TEST(SavedData, EmptyListsShareOneEmptyArray) {
     SavedData data;
-    data.WorldList.resize(3);
+    data.WorldList.resize(3, SavedWorldData{});
     nrbf::ReadResult read = nrbf::Read(SerializeSavedData(data));
     ASSERT_TRUE(read) << read.error->Message();
     const nrbf::Graph& g = read.graph;
@@ -204,11 +205,6 @@ TEST(SavedData, GraphsOfTheWrongShapeAreRefused) {
              c.info = info;
          },
          "SavedData: expected a member TimePlayed"},
-        {"WorldList null",
-         [](nrbf::Graph& g) {
-             SetMember(ClassNamed(g, "SavedData"), "WorldList", TypeInfo::SystemClass("x"), Value::Null());
-         },
-         "SavedData.WorldList: expected a generic list, found null"},
         {"_size past _items",
          [](nrbf::Graph& g) {
              for (nrbf::Object& o : g.objects)
@@ -216,14 +212,6 @@ TEST(SavedData, GraphsOfTheWrongShapeAreRefused) {
                      c->values[1] = Value::Int32(5);
          },
          "WorldList._size: expected 0 to 4, found 5"},
-        {"a null world",
-         [](nrbf::Graph& g) {
-             for (nrbf::Object& o : g.objects)
-                 if (auto* a = std::get_if<nrbf::ArrayObject>(&o.body);
-                     a && a->element.className == "SavedWorldData")
-                     a->items[0] = Value::Null();
-         },
-         "SavedData.WorldList[0]: expected a SavedWorldData, found null"},
         {"a level where a world belongs",
          [](nrbf::Graph& g) {
              nrbf::Value level = nrbf::Value::Null();
@@ -262,8 +250,8 @@ TEST(SavedData, GraphsOfTheWrongShapeAreRefused) {
          "collectablesFound: expected an array of Boolean or null, found a string"},
     };
     SavedData data;
-    data.WorldList.resize(1);
-    data.WorldList[0].LevelList.push_back({false, 1, std::vector<bool>{true}, std::vector<float>{1}, {}, {}});
+    data.WorldList.emplace_back().emplace().LevelList.push_back(
+        SavedLevelData{false, 1, std::vector<bool>{true}, std::vector<float>{1}, {}, {}});
     for (const GraphCase& c : cases) {
         nrbf::Graph g = SavedDataGraph(data);
         c.edit(g);
@@ -277,6 +265,141 @@ TEST(SavedData, GraphsOfTheWrongShapeAreRefused) {
         EXPECT_GT(parsed.error->offset, 0u) << c.name;
         EXPECT_EQ(parsed.data, SavedData{}) << c.name;
     }
+}
+
+// The items array of the generic list whose elements are of class element.
+nrbf::ArrayObject& ItemsOf(nrbf::Graph& g, std::string_view element) {
+    for (nrbf::Object& o : g.objects)
+        if (auto* a = std::get_if<nrbf::ArrayObject>(&o.body); a && a->element.className == element)
+            return *a;
+    ADD_FAILURE() << "no list of " << element;
+    static nrbf::ArrayObject none;
+    return none;
+}
+
+// The objects of the graph of a class, in the order they were added.
+std::vector<nrbf::Value> ObjectsOf(const nrbf::Graph& g, std::string_view name) {
+    std::vector<nrbf::Value> found;
+    for (std::uint32_t i = 0; i < g.objects.size(); ++i)
+        if (auto* c = std::get_if<nrbf::ClassObject>(&g.objects[i].body); c && c->info->name == name)
+            found.push_back(nrbf::Value::Object(i));
+    return found;
+}
+
+TEST(SavedData, EveryGraphTheFormatterWritesForTheseClassesReads) {
+    using nrbf::Value;
+    // Two worlds of three levels, level l of world w with l + 10 w in every number.
+    SavedData data;
+    for (int w = 0; w < 2; ++w) {
+        SavedWorldData& world = data.WorldList.emplace_back().emplace();
+        for (int l = 0; l < 3; ++l)
+            world.LevelList.push_back(SavedLevelData{l % 2 == 1, l + 10 * w, std::vector<bool>{true},
+                                                     std::vector<float>{static_cast<float>(l + 10 * w)},
+                                                     std::vector<std::int32_t>{l + 10 * w}, std::nullopt});
+    }
+    auto levels = [](nrbf::Graph& g, int world) -> std::vector<Value>& {
+        return std::get<nrbf::ArrayObject>(
+                   g.objects[std::get<nrbf::ClassObject>(
+                                 g.objects[std::get<nrbf::ClassObject>(
+                                               g.objects[ObjectsOf(g, "SavedWorldData")[world].object()].body)
+                                               .values[0]
+                                               .object()]
+                                     .body)
+                                 .values[0]
+                                 .object()]
+                       .body)
+            .items;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(nrbf::Graph&)> edit;
+        std::function<void(SavedData&)> expected;  // what the edit makes of data
+    };
+    const Case cases[] = {
+        {"a null level", [&](nrbf::Graph& g) { levels(g, 0)[1] = Value::Null(); },
+         [](SavedData& d) { d.WorldList[0]->LevelList[1].reset(); }},
+        {"a run of null levels",
+         [&](nrbf::Graph& g) { levels(g, 1)[0] = levels(g, 1)[1] = levels(g, 1)[2] = Value::Null(); },
+         [](SavedData& d) {
+             for (auto& level : d.WorldList[1]->LevelList) level.reset();
+         }},
+        {"a null world", [&](nrbf::Graph& g) { ItemsOf(g, "SavedWorldData").items[0] = Value::Null(); },
+         [](SavedData& d) { d.WorldList[0].reset(); }},
+        {"a null list of worlds",
+         [&](nrbf::Graph& g) { ClassNamed(g, "SavedData").values[0] = Value::Null(); },
+         [](SavedData& d) { d.WorldList.clear(); }},
+        {"a null list of levels",
+         [&](nrbf::Graph& g) {
+             std::get<nrbf::ClassObject>(g.objects[ObjectsOf(g, "SavedWorldData")[1].object()].body)
+                 .values[0] = Value::Null();
+         },
+         [](SavedData& d) { d.WorldList[1]->LevelList.clear(); }},
+        {"arrays shared between levels",
+         [&](nrbf::Graph& g) {
+             auto& first = std::get<nrbf::ClassObject>(g.objects[levels(g, 0)[0].object()].body);
+             auto& last = std::get<nrbf::ClassObject>(g.objects[levels(g, 1)[2].object()].body);
+             last.values[2] = first.values[2];
+             last.values[3] = first.values[3];
+             last.values[5] = first.values[4];  // undoCount, the same Int32 array as bestMoveCount
+         },
+         [](SavedData& d) {
+             SavedLevelData& last = *d.WorldList[1]->LevelList[2];
+             last.bestTime = std::vector<float>{0};
+             last.undoCount = std::vector<std::int32_t>{0};
+         }},
+        {"a level twice in its list", [&](nrbf::Graph& g) { levels(g, 0)[2] = levels(g, 0)[0]; },
+         [](SavedData& d) { d.WorldList[0]->LevelList[2] = d.WorldList[0]->LevelList[0]; }},
+        {"one list of levels for both worlds",
+         [&](nrbf::Graph& g) {
+             std::vector<Value> worlds = ObjectsOf(g, "SavedWorldData");
+             std::get<nrbf::ClassObject>(g.objects[worlds[1].object()].body).values[0] =
+                 std::get<nrbf::ClassObject>(g.objects[worlds[0].object()].body).values[0];
+         },
+         [](SavedData& d) { d.WorldList[1] = d.WorldList[0]; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nrbf::Graph g = SavedDataGraph(data);
+        c.edit(g);
+        nrbf::WriteResult written = nrbf::Write(g);
+        ASSERT_TRUE(written) << *written.error;
+        SavedDataResult parsed = ParseSavedData(written.bytes);
+        ASSERT_TRUE(parsed) << parsed.error->Message();
+        SavedData expected = data;
+        c.expected(expected);
+        EXPECT_EQ(parsed.data, expected);
+
+        // Nulls show as null and write back as null entries.
+        SavedData back;
+        std::string error;
+        ASSERT_TRUE(SavedDataFromJson(nlohmann::ordered_json::parse(SavedDataToJson(parsed.data).dump()),
+                                      back, error))
+            << error;
+        EXPECT_EQ(back, expected);
+        SavedDataResult again = ParseSavedData(SerializeSavedData(back));
+        ASSERT_TRUE(again) << again.error->Message();
+        EXPECT_EQ(again.data, expected);
+    }
+}
+
+TEST(SavedData, NullsShowAsNullAndTakeTheirPlacesInTheLists) {
+    SavedData data;
+    data.WorldList.emplace_back();
+    data.WorldList.emplace_back().emplace().LevelList = {std::nullopt, SavedLevelData{}, std::nullopt};
+    const std::string text = SavedDataToJson(data).dump();
+    EXPECT_NE(text.find(R"("WorldList":[null,{"LevelList":[null,{"complete":false,)"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"("undoCount":null},null]}])"), std::string::npos) << text;
+    nrbf::ReadResult read = nrbf::Read(SerializeSavedData(data));
+    ASSERT_TRUE(read);
+    const nrbf::ArrayObject& worlds = ItemsOf(read.graph, "SavedWorldData");
+    ASSERT_EQ(worlds.items.size(), 4u) << "the capacity of a list of two";
+    EXPECT_TRUE(worlds.items[0].IsNull());
+    EXPECT_TRUE(worlds.items[1].IsObject());
+    const nrbf::ArrayObject& levels = ItemsOf(read.graph, "SavedLevelData");
+    EXPECT_TRUE(levels.items[0].IsNull());
+    EXPECT_TRUE(levels.items[1].IsObject());
+    EXPECT_TRUE(levels.items[2].IsNull());
 }
 
 TEST(SavedData, BadJsonIsRefusedWithItsPath) {
