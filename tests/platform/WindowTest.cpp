@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stb_image.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -377,28 +378,43 @@ TEST(Window, PlaysAndQuitsQuietlyWithOrWithoutASoundCard) {
     REQUIRE_DISPLAY();
     // The game in play (not a screenshot, so it opens the sound device), asked
     // to stop as the desktop asks a program to: it ends cleanly and says nothing.
-    std::string log = (std::filesystem::temp_directory_path() / "trio-play-test.log").string();
+    // Its data folder is its own and holds a save, so that the run is not a
+    // first start (which says "No files to be found") whatever ran before.
+    TempFolder data;
+    std::filesystem::copy_file(std::filesystem::path(TRIO_FIXTURES_DIR) / "save" / "basic.dat",
+                               data / "SavedProgress.dat");
+    const auto saveOf = [&] {
+        struct stat info {};
+        return ::stat((data / "SavedProgress.dat").c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    const ino_t copied = saveOf();
+    const std::string log = (data / "play.log").string();
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
-    std::vector<std::string> args = {TRIO_BINARY, "--data-dir", DataFolder(), "--width",
-                                     "320",       "--height",   "240"};
+    std::vector<std::string> args = {TRIO_BINARY, "--data-dir", data.path().string(), "--width", "320",
+                                     "--height",  "240"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, TRIO_BINARY, &files, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&files);
-    // Long enough to be playing, even on a busy machine (start-up is well under a second).
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The save written back at start-up comes after the window and the sound
+    // device are open: from then on the game takes SIGINT as a request to quit.
+    // However busy the machine, it is asked only once it is there and playing.
+    const auto started = std::chrono::steady_clock::now();
+    while (saveOf() == copied && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(saveOf(), copied) << "the game did not start within a minute";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     kill(pid, SIGINT);
     int status = 0;
     waitpid(pid, &status, 0);
     std::ifstream in(log);
     std::stringstream said;
     said << in.rdbuf();
-    std::filesystem::remove(log);
     ASSERT_TRUE(WIFEXITED(status)) << said.str();
     EXPECT_EQ(WEXITSTATUS(status), 0) << said.str();
     // Only the characters' colour choices are logged, as they load.
