@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,14 +41,22 @@ ProcessResult Play(const TempFolder& folder, const std::string& level, const std
                    " --script " + file);
 }
 
+// Frames of random play per level: TRIO_MONKEY_FRAMES when set (the long run
+// of the sanitizer build), else 50000, about fourteen minutes of game time.
+int64_t MonkeyFrames() {
+    const char* frames = std::getenv("TRIO_MONKEY_FRAMES");
+    return frames && *frames ? std::strtoll(frames, nullptr, 10) : 50000;
+}
+
 class MonkeyTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MonkeyTest, RandomPlayKeepsTheBoardsInvariants) {
     TempFolder folder;
-    ProcessResult run =
-        Play(folder, GetParam(), "monkey 50000\nexpect /frame >= 50000\n", SeedOf(GetParam()));
+    const std::string frames = std::to_string(MonkeyFrames());
+    ProcessResult run = Play(folder, GetParam(), "monkey " + frames + "\nexpect /frame >= " + frames + "\n",
+                             SeedOf(GetParam()));
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("monkey 50000: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("monkey " + frames + ": "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(" 0 failed"), std::string::npos) << run.output;
 }
 
