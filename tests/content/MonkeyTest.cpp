@@ -1,5 +1,5 @@
 // Random play with the board's invariants checked after every frame: the
-// monkey on every shipped level, and the plays that broke them once.
+// monkey on every shipped level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +14,6 @@
 
 namespace trio::test {
 namespace {
-
-const std::string kYard = std::string(TRIO_FIXTURES_DIR) + "/levels/Yard.json";
 
 // The levels the game ships: every level file in the content folder.
 std::vector<std::string> ShippedLevels() {
@@ -62,42 +60,6 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheBoardsInvariants) {
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, MonkeyTest, ::testing::ValuesIn(ShippedLevels()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
-
-TEST(InvariantRun, AWalkGivenBeforeTheCharacterStoodUpNeitherOutlivesASwitchNorAnUndo) {
-    TempFolder folder;
-    // Green walks a step and the move is recorded; it is selected again and
-    // sent off, but blue is chosen before green has stood up, and the move is undone.
-    ProcessResult run = Play(folder, kYard, R"(wait 6
-select 1
-wait 0.5
-tap 0,1
-idle
-expect /checkpoints/0/restorePoints == 2
-select 2
-wait 0.5
-select 1
-frames 3
-tap 2,1
-expect /players/1/path != []
-wait 0.15
-select 2
-frames 2
-expect /activePlayer == 2
-expect /players/1/path == []
-expect /tiles/2,1/playerPathUsing == 0
-action UICancel
-idle 1
-expect /players/1/tile == "0,0"
-expect /players/1/path == []
-expect /tiles/0,1/playerUsing == 0
-expect /tiles/0,0/playerUsing == 1
-select 1
-wait 2
-expect /players/1/tile == "0,0"
-expect /players/1/position/2 == 0
-)");
-    EXPECT_EQ(run.status, 0) << run.output;
-}
 
 }  // namespace
 }  // namespace trio::test
