@@ -112,11 +112,7 @@ bool OpenWindow(const DesktopOptions& options, const LoopMode& mode, Window& win
 int LoadFirstScene(Engine& engine, const std::string& level) {
     std::string error;
     LevelRegistry& levels = engine.System<LevelRegistry>();
-    RegisterLevelList(engine.scenes(), levels);
-    engine.scenes().AddLoadedHook([&levels](const std::string& scene) {
-        if (!levels.Has(scene)) return;
-        BuildLeaveLevelQuestion();
-    });
+    RegisterMenuScenes(engine);
     if (!level.empty()) {
         const std::string name = levels.Resolve(level, error);
         if (name.empty()) return BadUsage("--level " + level + ": " + error);

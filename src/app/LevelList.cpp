@@ -24,7 +24,10 @@
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
 #include "services/AudioManager.h"
+#include "services/LanguageManager.h"
 #include "services/PlaySound.h"
+#include "services/StringReplace.h"
+#include "services/TextKeys.h"
 
 namespace trio {
 
@@ -56,8 +59,21 @@ Text& Label(GameObject& parent, const std::string& name, const std::string& word
     return text;
 }
 
-// A button in the list's look, its label fitted to it.
-Button& MenuButton(GameObject& parent, const std::string& name, const std::string& words, glm::vec2 position,
+// The label follows the language: it shows key's text in the language's font and size.
+void Localize(Text& text, std::string_view key) {
+    text.gameObject().AddComponent<StringReplace>().key = std::string(key);
+}
+
+// A label that shows the current language's text of key.
+Text& KeyedLabel(GameObject& parent, const std::string& name, std::string_view key, float size,
+                 glm::vec2 anchor, glm::vec2 position, glm::vec2 box) {
+    Text& text = Label(parent, name, "", size, anchor, position, box);
+    Localize(text, key);
+    return text;
+}
+
+// A button in the list's look, its label (the text of key) fitted to it.
+Button& MenuButton(GameObject& parent, const std::string& name, std::string_view key, glm::vec2 position,
                    glm::vec2 size) {
     GameObject& object = GameObject::Create(name, &parent);
     Place(object, {0.5f, 0.5f}, position, size);
@@ -69,17 +85,24 @@ Button& MenuButton(GameObject& parent, const std::string& name, const std::strin
     button.colors.highlightedColor = {1, 0.97f, 0.86f, 1};
     button.colors.pressedColor = {0.86f, 0.82f, 0.74f, 1};
     button.colors.selectedColor = {1, 0.84f, 0.56f, 1};
-    Text& label = Label(object, "Label", words, 24, {0.5f, 0.5f}, {0, 0}, size - glm::vec2(20, 8));
+    Text& label = Label(object, "Label", "", 24, {0.5f, 0.5f}, {0, 0}, size - glm::vec2(20, 8));
     label.autoSize = true;
     label.minSize = 12;
     label.maxSize = 24;
+    Localize(label, key);
     return button;
 }
 
-Button& LevelButton(GameObject& parent, const std::string& level, const std::string& title,
-                    glm::vec2 position, LevelListMenu& menu) {
-    Button& button = MenuButton(parent, level, title.empty() ? level : "<b>" + title + "</b>  " + level,
-                                position, kButtonSize);
+// A level's button: its title (the text of the level's name) in bold, and its name beneath.
+Button& LevelButton(GameObject& parent, const std::string& level, glm::vec2 position, LevelListMenu& menu) {
+    Button& button = MenuButton(parent, level, level, position, kButtonSize);
+    GameObject& object = button.gameObject();
+    RectTransform& title = *object.Find("Label")->GetComponent<RectTransform>();
+    title.anchoredPosition = {0, 8};
+    title.sizeDelta = {kButtonSize.x - 20, 36};
+    title.GetComponent<Text>()->bold = true;
+    Text& name = Label(object, "Name", level, 14, {0.5f, 0.5f}, {0, -19}, {kButtonSize.x - 20, 18});
+    name.color = {kInk.r, kInk.g, kInk.b, 0.7f};
     button.onClick.AddListener([ref = Ref<LevelListMenu>(menu), level] {
         if (LevelListMenu* m = ref.get()) m->Choose(level);
     });
@@ -131,25 +154,22 @@ bool BuildList(LevelRegistry& levels, std::string& /*error*/) {
     const float top = grid.y * 0.5f + 95;
     Text& title = Label(panel, "Title", "Trio", 60, {0.5f, 0.5f}, {0, top - 40}, {600, 80});
     title.bold = true;
-    Label(panel, "Subtitle", "Choose a level", 24, {0.5f, 0.5f}, {0, top - 92}, {600, 34});
+    KeyedLabel(panel, "Subtitle", texts::kChooseLevel, 24, {0.5f, 0.5f}, {0, top - 92}, {600, 34});
 
     for (int i = 0; i < count; ++i) {
         const int column = i / rows, row = i % rows;
         glm::vec2 at{(column - (columns - 1) * 0.5f) * (kButtonSize.x + kGap),
                      ((rows - 1) * 0.5f - row) * (kButtonSize.y + kGap) - 40};
-        LevelLoad load = levels.Load(names[static_cast<size_t>(i)]);
-        Button& button =
-            LevelButton(panel, names[static_cast<size_t>(i)], load.ok() ? load.level.title : "", at, menu);
+        Button& button = LevelButton(panel, names[static_cast<size_t>(i)], at, menu);
         if (i == 0) menu.firstButton = &button;
     }
     if (count == 0)
-        Label(panel, "Empty", "There are no levels in the content's levels folder.", 22, {0.5f, 0.5f},
-              {0, -40}, {grid.x + 40, 60});
+        KeyedLabel(panel, "Empty", texts::kNoLevels, 22, {0.5f, 0.5f}, {0, -40}, {grid.x + 40, 60});
 
     // The main menu's achievements button, shown while the player is signed in to the game service.
     const AchievementManager* achievements = AchievementManager::Instance();
     if (achievements && achievements->Authenticated()) {
-        Button& button = MenuButton(root, "Achievements", "Achievements", {0, 0}, {220, 50});
+        Button& button = MenuButton(root, "Achievements", texts::kAchievements, {0, 0}, {220, 50});
         RectTransform& rect = *button.gameObject().GetComponent<RectTransform>();
         rect.SetAnchors({1, 1});
         rect.pivot = {1, 1};
@@ -162,8 +182,7 @@ bool BuildList(LevelRegistry& levels, std::string& /*error*/) {
     Text& status = Label(root, "Status", "", 20, {0.5f, 0}, {0, 60}, {1100, 30});
     status.color = {0.62f, 0.20f, 0.18f, 1};
     menu.status = &status;
-    Text& hint = Label(root, "Hint", "Click or tap a level; arrows or the pad to choose, Enter or A to play",
-                       18, {0.5f, 0}, {0, 28}, {1100, 28});
+    Text& hint = KeyedLabel(root, "Hint", texts::kLevelListHint, 18, {0.5f, 0}, {0, 28}, {1100, 28});
     hint.color = {kInk.r, kInk.g, kInk.b, 0.7f};
     return true;
 }
@@ -186,7 +205,7 @@ void LevelListMenu::Start() {
     LevelChoice& choice = Engine::Current().System<LevelChoice>();
     const std::string& failure = Engine::Current().scenes().lastError();
     if (!choice.chosen.empty() && failure.find("'" + choice.chosen + "'") != std::string::npos)
-        if (Text* text = status.get()) text->text = failure;
+        if (Text* text = status.get()) text->text = LocalizedText(texts::kLevelFailed) + " " + failure;
     choice.chosen.clear();
 }
 
@@ -220,7 +239,7 @@ void LevelListMenu::Choose(const std::string& level) {
     if (AudioManager* audio = AudioManager::Instance()) audio->LevelButtonPressed(world, number);
     engine.System<LevelChoice>().chosen = level;
     if (!engine.scenes().LoadScene(level))
-        if (Text* text = status.get()) text->text = "There is no level named " + level;
+        if (Text* text = status.get()) text->text = LocalizedText(texts::kNoSuchLevel) + " " + level;
 }
 
 void LeaveLevelQuestion::Update() {
@@ -246,13 +265,14 @@ void BuildLeaveLevelQuestion() {
     GameObject& root = ScreenCanvas("LeaveLevelQuestion", kQuestionSortingOrder);
     LeaveLevelQuestion& question = root.AddComponent<LeaveLevelQuestion>();
     GameObject& panel = Panel(root, {0, 0}, {620, 200}, 0.85f);
-    Text& title = Label(panel, "Question", "Leave this level?", 34, {0.5f, 0.5f}, {0, 45}, {560, 50});
+    Text& title = Label(panel, "Question", "", 34, {0.5f, 0.5f}, {0, 45}, {560, 50});
     title.bold = true;
-    Button& leave = MenuButton(panel, "LevelList", "Level list", {-140, -40}, {250, 60});
+    Localize(title, texts::kLeaveLevel);
+    Button& leave = MenuButton(panel, "LevelList", texts::kLevelList, {-140, -40}, {250, 60});
     leave.onClick.AddListener([] {
         if (GameManager* game = GameManager::Instance()) game->LoadMainMenu();
     });
-    Button& stay = MenuButton(panel, "KeepPlaying", "Keep playing", {140, -40}, {250, 60});
+    Button& stay = MenuButton(panel, "KeepPlaying", texts::kKeepPlaying, {140, -40}, {250, 60});
     stay.onClick.AddListener([] {
         if (CameraUI* ui = CameraUI::Instance())
             ui->ChangeUIState(static_cast<int>(CameraUI::UIStates::inGame));
@@ -260,6 +280,14 @@ void BuildLeaveLevelQuestion() {
     question.panel = &panel;
     question.keepPlaying = &stay;
     panel.SetActive(false);
+}
+
+void RegisterMenuScenes(Engine& engine) {
+    LevelRegistry& levels = engine.System<LevelRegistry>();
+    RegisterLevelList(engine.scenes(), levels);
+    engine.scenes().AddLoadedHook([&levels](const std::string& scene) {
+        if (levels.Has(scene)) BuildLeaveLevelQuestion();
+    });
 }
 
 }  // namespace trio

@@ -66,6 +66,11 @@ class LeaveLevelQuestion : public Component {
 // buttons answer through when the level has none.
 void BuildLeaveLevelQuestion();
 
+// The menus of the desktop game and the headless runner alike: the level list
+// (RegisterLevelList, over the engine's level registry) and the question
+// added to each level of the registry as it loads.
+void RegisterMenuScenes(Engine& engine);
+
 // What the list remembers across its own reloads: the level last chosen.
 class LevelChoice : public EngineSystem {
   public:

@@ -7,6 +7,7 @@
 #include <random>
 #include <span>
 
+#include "app/LevelList.h"
 #include "app/StateDump.h"
 #include "board/Player.h"
 #include "board/PlayerInvariants.h"
@@ -24,10 +25,13 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/DataFolder.h"
+#include "engine/ui/Selectable.h"
 #include "flow/GameManager.h"
 #include "interface/InputHelper.h"
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
+#include "services/LanguageButton.h"
+#include "services/LanguageManager.h"
 
 namespace trio {
 
@@ -280,6 +284,12 @@ bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std:
         }
         return true;
     }
+    if (verb == "language") {
+        command.kind = Kind::Language;
+        if (!wordCount(1, "language INDEX|NAME")) return false;
+        command.name = std::string(rest);
+        return true;
+    }
     if (verb == "dump") {
         command.kind = Kind::Dump;
         if (!wordCount(1, "dump FILE")) return false;
@@ -292,7 +302,7 @@ bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std:
     }
     error = "unknown command \"" + verb +
             "\" (the commands: wait, frames, walk, tap, select, action, focus, idle, "
-            "expect, dump, achievements, monkey)";
+            "expect, language, dump, achievements, monkey)";
     return false;
 }
 
@@ -451,6 +461,8 @@ class ScriptRun {
             case Kind::Expect:
                 Expect(command);
                 return true;
+            case Kind::Language:
+                return SwitchLanguage(command);
             case Kind::Dump:
                 if (!WriteDump(command.name)) return false;
                 Say(command, "written");
@@ -621,6 +633,48 @@ class ScriptRun {
         return true;
     }
 
+    // The index of a language named by its index, languageName or nativeName; -1 for none.
+    static int LanguageIndex(const LanguageManager& languages, const std::string& name) {
+        int64_t index = 0;
+        if (ReadWhole(name, index))
+            return index >= 0 && index < static_cast<int64_t>(languages.Languages.size())
+                       ? static_cast<int>(index)
+                       : -1;
+        for (size_t i = 0; i < languages.Languages.size(); ++i)
+            if (languages.Languages[i].languageName == name || languages.Languages[i].nativeName == name)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    // A language chosen as the settings page chooses it: the scene's button of
+    // that language is pressed when it shows one; otherwise the call its
+    // button makes (the manager's SwitchLanguage) is made.
+    bool SwitchLanguage(const ScriptCommand& command) {
+        LanguageManager* languages = LanguageManager::Instance();
+        if (!languages) return Refuse(command, "the game has no language manager");
+        const int index = LanguageIndex(*languages, command.name);
+        if (index < 0) return Refuse(command, "no language \"" + command.name + "\"");
+        if (!languages->Languages[static_cast<size_t>(index)].included) {
+            Fail(command, "the language " + command.name + " is not included: it cannot be chosen");
+            return true;
+        }
+        std::string how = "as its button does (no button of it shows)";
+        LanguageButton* pressed = nullptr;
+        for (LanguageButton* button : engine_.FindObjectsOfType<LanguageButton>())
+            if (button->LanguageID == index) pressed = button;
+        if (Button* button = pressed ? pressed->GetComponent<Button>() : nullptr) {
+            button->Press();
+            how = "by its button " + pressed->gameObject().Path();
+        } else {
+            languages->SwitchLanguage(index);
+        }
+        Step();
+        Say(command, "now " +
+                         languages->Languages[static_cast<size_t>(languages->currentLanguage)].languageName +
+                         ", chosen " + how);
+        return true;
+    }
+
     static std::string Pixels(const glm::vec3& screen) {
         char text[48];
         std::snprintf(text, sizeof text, "(%.0f, %.0f)", screen.x, screen.y);
@@ -683,7 +737,9 @@ std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string&
 
 void AddRunnerOptions(CLI::App& app, RunnerOptions& options) {
     app.add_flag("--headless", options.headless, "Play without a window, driven by --script");
-    app.add_option("--level", options.level, "The level to play: a name (Level1_2) or a level file");
+    app.add_option("--level", options.level,
+                   "The level to play: a name (Level1_2) or a level file; headless, LevelList starts at the "
+                   "level list");
     app.add_option("--checkpoint", options.checkpoint,
                    "Enter the level at this checkpoint (0 from the start)")
         ->check(CLI::NonNegativeNumber);
@@ -735,24 +791,31 @@ int RunHeadless(const RunnerOptions& options, const std::string& contentOption) 
     Screen::SetHeadless(kScreenWidth, kScreenHeight, kScreenDpi);
     if (!LoadGameContent(content, error)) return BadUsage(error);
 
-    LevelRegistry& levels = engine.System<LevelRegistry>();
-    const std::string name = levels.Resolve(options.level, error);
-    if (name.empty()) return BadUsage("--level " + options.level + ": " + error);
-    LevelLoad load = levels.Load(name);
-    for (const ContentProblem& problem : load.problems) std::cerr << problem.Text() << "\n";
-    if (!load.ok()) return kRunBadUsage;
-    const int checkpoints = static_cast<int>(load.level.checkpoints.size());
-    if (options.checkpoint > checkpoints)
-        return BadUsage("--checkpoint " + std::to_string(options.checkpoint) + ": " + name + " has " +
-                        std::to_string(checkpoints) + " checkpoints");
+    RegisterMenuScenes(engine);
+    // The level list, or a level, checked before anything is made.
+    std::string name = kLevelListScene;
+    std::string shown = "the level list";
+    if (options.level != kLevelListScene) {
+        LevelRegistry& levels = engine.System<LevelRegistry>();
+        name = levels.Resolve(options.level, error);
+        if (name.empty()) return BadUsage("--level " + options.level + ": " + error);
+        LevelLoad load = levels.Load(name);
+        for (const ContentProblem& problem : load.problems) std::cerr << problem.Text() << "\n";
+        if (!load.ok()) return kRunBadUsage;
+        const int checkpoints = static_cast<int>(load.level.checkpoints.size());
+        if (options.checkpoint > checkpoints)
+            return BadUsage("--checkpoint " + std::to_string(options.checkpoint) + ": " + name + " has " +
+                            std::to_string(checkpoints) + " checkpoints");
+        shown = std::to_string(load.level.tiles.size()) + " tiles, " + std::to_string(checkpoints) +
+                " checkpoints";
+    }
 
     GameManager& game = CreateGlobalServices();
     game.CurrentCheckpoint = options.checkpoint < 0 ? 0 : options.checkpoint;
     if (!engine.scenes().LoadNow(name)) return BadUsage(engine.scenes().lastError());
-    // The level starts in its first frame; the script begins after it.
+    // The scene starts in its first frame; the script begins after it.
     engine.Step(options.dt);
-    std::cout << "trio: " << name << " loaded (" << load.level.tiles.size() << " tiles, " << checkpoints
-              << " checkpoints)\n";
+    std::cout << "trio: " << name << " loaded (" << shown << ")\n";
 
     ScriptRun run(engine, options, log.lines(), scriptName);
     int status = run.Execute(commands);

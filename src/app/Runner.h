@@ -43,6 +43,7 @@ struct ScriptCommand {
         Focus,
         Idle,
         Expect,
+        Language,
         Dump,
         Achievements,
         Monkey
@@ -55,9 +56,10 @@ struct ScriptCommand {
     int64_t frames = 0;  // frames, monkey
     int player = 0;      // walk, select
     bool touch = false;  // tap, select: with a finger rather than the mouse
-    std::string name;    // the tile (walk, tap), the action, "lost" or "gained" (focus), the dump's file, or
-                         // expect's pointer
-    std::string op;      // expect: == != < <= > >=
+    // the tile (walk, tap), the action, "lost" or "gained" (focus), the language, the dump's
+    // file, or expect's pointer
+    std::string name;
+    std::string op;        // expect: == != < <= > >=
     nlohmann::json value;  // expect
     // expect: the pointer, read from name
     nlohmann::json::json_pointer pointer;

@@ -13,6 +13,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
@@ -25,6 +26,7 @@
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
 #include "services/AudioManager.h"
+#include "services/LanguageManager.h"
 #include "services/StringReplace.h"
 
 namespace trio {
@@ -240,6 +242,51 @@ Json Audio(Engine& engine) {
     return out;
 }
 
+// Whether a canvas group above the object (or on it) hides it: an alpha of 0
+// up to a group that ignores those above it.
+bool HiddenByGroup(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        const CanvasGroup* group = o->GetComponent<CanvasGroup>();
+        if (!group || !group->isActiveAndEnabled()) continue;
+        if (group->alpha <= 0) return true;
+        if (group->ignoreParentGroups) return false;
+    }
+    return false;
+}
+
+// Every text on the screen by its object's path: its text, font and size, its
+// rectangle on the screen, and the language key of a text that follows the
+// language.
+Json UiTexts(Engine& engine) {
+    Json out = Json::object();
+    for (Text* text : engine.FindObjectsOfType<Text>()) {
+        if (!text->isActiveAndEnabled() || HiddenByGroup(text->gameObject())) continue;
+        Json entry = {{"text", text->text}, {"font", text->font}, {"fontSize", text->fontSize}};
+        if (const RectTransform* rect = text->rectTransform()) {
+            const Rect r = rect->screenRect();
+            entry["rect"] = {r.x, r.y, r.width, r.height};
+        }
+        if (const StringReplace* replace = text->GetComponent<StringReplace>()) entry["key"] = replace->key;
+        out[text->gameObject().Path()] = std::move(entry);
+    }
+    return out;
+}
+
+// The language in use and every language the game ships.
+Json Languages() {
+    const LanguageManager* manager = LanguageManager::Instance();
+    if (!manager) return nullptr;
+    Json languages = Json::array();
+    for (const Language& language : manager->Languages)
+        languages.push_back({{"languageName", language.languageName},
+                             {"nativeName", language.nativeName},
+                             {"included", language.included}});
+    const Language* current = manager->CurrentLanguage();
+    return {{"currentLanguage", manager->currentLanguage},
+            {"languageName", current ? Json(current->languageName) : Json(nullptr)},
+            {"languages", languages}};
+}
+
 }  // namespace
 
 void StateDump::Add(const std::string& key, Section section) {
@@ -281,6 +328,8 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     dump.Add("buttons", [&engine] { return Buttons(engine); });
     dump.Add("look", [&engine] { return SummarizeLook(engine); });
     dump.Add("audio", [&engine] { return Audio(engine); });
+    dump.Add("ui", [&engine] { return UiTexts(engine); });
+    dump.Add("language", [] { return Languages(); });
     dump.Add("log", [&log] { return Json(log); });
     dump.Add("achievements", [] { return UnlockedAchievements(); });
     dump.Add("gameService", [] { return GameServiceState(); });

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "engine/audio/SoundBank.h"
 #include "engine/core/ContentProblem.h"
 #include "engine/input/InputBindings.h"
+#include "services/LanguageManager.h"
+#include "services/TextKeys.h"
 
 namespace trio {
 
@@ -45,6 +49,75 @@ void CheckColors(const Json& json, const std::filesystem::path&, ContentProblems
     colors.Read(json, problems);
 }
 
+// The .json files of a folder, sorted.
+std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".json") found.push_back(it->path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// A language key that content names, and what names it.
+struct ContentKey {
+    std::string key;
+    std::string usedBy;
+};
+
+// The keys the levels of a content folder name: each level's name (its title)
+// and the key of each of its messages. Read once per folder.
+const std::vector<ContentKey>& ContentTextKeys(const std::filesystem::path& content) {
+    static std::map<std::filesystem::path, std::vector<ContentKey>> read;
+    auto [entry, fresh] = read.try_emplace(content.lexically_normal());
+    std::vector<ContentKey>& keys = entry->second;
+    if (!fresh) return keys;
+    std::set<std::string> seen;
+    auto add = [&](const std::string& key, std::string usedBy) {
+        if (!key.empty() && seen.insert(key).second) keys.push_back({key, std::move(usedBy)});
+    };
+    for (const std::filesystem::path& file : JsonFiles(content / "levels")) {
+        const LevelLoad load = LoadLevelFile(file);
+        const std::string level = file.stem().string();
+        add(level, "the title of level " + level);
+        for (const CheckpointBlueprint& checkpoint : load.level.checkpoints)
+            for (const MessageBlueprint& message : checkpoint.messages)
+                add(message.messageKey, "a message of level " + level);
+    }
+    return keys;
+}
+
+// A language file: its own reader; then an included language must hold every
+// key the code and the content folder's levels ask for, and no other language
+// file beside it may take its place in the list.
+void CheckLanguage(const Json& json, const std::filesystem::path& file, ContentProblems& problems) {
+    ContentProblems unread(problems.file());  // the text was read once already
+    const std::string text = ReadContentText(file, unread).value_or("");
+    const LanguageFile language = ReadLanguageFile(json, text, problems);
+    const Json* texts = json.is_object() && json.contains("texts") ? &json["texts"] : nullptr;
+    if (language.language.included && texts && texts->is_object()) {
+        // A key whose text is wrong is reported as that already, not as missing too.
+        std::set<std::string> held;
+        for (const auto& [key, text] : texts->items()) held.insert(key);
+        auto require = [&](const std::string& key, const std::string& usedBy) {
+            if (!held.contains(key)) problems.Add("/texts", "no text for \"" + key + "\" (" + usedBy + ")");
+        };
+        for (const std::string& key : CodeTextKeys()) require(key, "a text of the game");
+        for (const ContentKey& key : ContentTextKeys(file.parent_path().parent_path()))
+            require(key.key, key.usedBy);
+    }
+    if (language.index < 0) return;
+    for (const std::filesystem::path& other : JsonFiles(file.parent_path())) {
+        std::error_code error;
+        if (std::filesystem::equivalent(other, file, error)) continue;
+        ContentProblems ignored(other.string());
+        std::optional<Json> sibling = ReadContentJson(other, ignored);
+        if (sibling && sibling->is_object() && sibling->value("index", Json()) == Json(language.index))
+            problems.Add("/index", "the place " + std::to_string(language.index) + " is also " +
+                                       other.filename().string() + "'s");
+    }
+}
+
 // One kind of content file: where the content folder keeps it (every .json
 // file of `folder`, or the one file `file` of it) and how it is checked.
 struct ContentKind {
@@ -58,10 +131,10 @@ struct ContentKind {
 constexpr ContentKind kKinds[] = {
     {"levels", nullptr, CheckLevel},           {"animation", nullptr, CheckController},
     {"input", "bindings.json", CheckBindings}, {"audio", "bank.json", CheckBank},
-    {"", "colors.json", CheckColors},
+    {"", "colors.json", CheckColors},          {"languages", nullptr, CheckLanguage},
 };
 
-// A named file is of the kind its folder holds (animation/, input/, audio/),
+// A named file is of the kind its folder holds (animation/, input/, audio/, languages/),
 // or of its name (colors.json); anything else is a level.
 const ContentKind& KindOf(const std::filesystem::path& file) {
     const std::string folder = file.parent_path().filename().string();
@@ -72,16 +145,6 @@ const ContentKind& KindOf(const std::filesystem::path& file) {
         if (byFolder || byName) return kind;
     }
     return kKinds[0];
-}
-
-// The .json files of a folder, sorted.
-std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> found;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->path().extension() == ".json") found.push_back(it->path());
-    std::sort(found.begin(), found.end());
-    return found;
 }
 
 struct ContentFile {

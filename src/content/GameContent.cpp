@@ -33,6 +33,7 @@
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
 #include "services/ColorManager.h"
+#include "services/LanguageManager.h"
 #include "services/PlaySound.h"
 
 namespace trio {
@@ -161,6 +162,7 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
     RegisterLookComponents();
     RegisterDioramaShapes();
     RegisterAudioComponents();
+    RegisterLanguageComponents();
 
     const std::filesystem::path layers = folder / "physics" / "layers.json";
     if (!Layers::Load(layers.string(), error)) return false;
@@ -174,6 +176,7 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
     if (!engine.System<AudioSystem>().LoadBank(bank))
         Log::Line("Content: the sound bank in " + bank.string() + " did not load");
     engine.System<CharacterColors>().Load(folder / "colors.json");
+    engine.System<LanguageLibrary>().Load(folder / "languages");
     engine.System<LevelRegistry>().AddFolder(folder / "levels");
     return true;
 }
@@ -192,6 +195,7 @@ GameManager& CreateGlobalServices(bool systemPointer) {
                 ProgressCatalogue(Engine::Current().System<LevelRegistry>(), readSave);
         }
         if (!AudioManager::Instance()) Service<AudioManager>("AudioManager");
+        if (!LanguageManager::Instance()) BuildLanguageManager(Engine::Current().System<LanguageLibrary>());
         if (!ColorManager::Instance()) BuildColorManager(Engine::Current().System<CharacterColors>());
         if (!AchievementManager::Instance()) Service<AchievementManager>("AchievementManager");
         if (!InputHelper::Instance()) BuildInputHelper();

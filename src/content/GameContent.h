@@ -21,16 +21,17 @@ std::filesystem::path LocateContentFolder(const std::string& option, std::string
 // the game's shapes by name (look/DioramaShapes.h), the physics layers
 // (physics/layers.json), the folder of the animation controllers (animation/),
 // the input bindings (input/bindings.json), the sound bank (audio/bank.json),
-// the characters' colours (colors.json) and every level of levels/, each
-// dressed in the game's look as it loads. False, with a message, when the
-// layers cannot be read (nothing can be built without them); problems with
-// the others are written to the log and the rest goes on.
+// the characters' colours (colors.json), the languages (languages/) and
+// every level of levels/, each dressed in the game's look as it loads. False,
+// with a message, when the layers cannot be read (nothing can be built without
+// them); problems with the others are written to the log and the rest goes on.
 bool LoadGameContent(const std::filesystem::path& folder, std::string& error);
 
 // The game-wide services the first scenes make (game manager, the progress
-// store over the registered levels and the save file, sound, the colour
-// manager with the characters' profiles, achievements, the
-// input dispatcher, path search, party), made now and kept across scene loads;
+// store over the registered levels and the save file, sound, the languages
+// with the saved or the device's choice, the colour manager with the
+// characters' profiles, achievements, the input dispatcher, path search,
+// party), made now and kept across scene loads;
 // a level loaded next re-arms the dispatcher for itself. Call it after
 // LoadGameContent: the store's catalogue is the levels registered then.
 // Returns the game manager, for the caller to set the mode and entry checkpoint.

@@ -12,8 +12,8 @@
 #include "interface/InputHelper.h"
 #include "services/AchievementIcon.h"
 #include "services/AchievementManager.h"
-#include "services/AchievementTexts.h"
 #include "services/StringReplace.h"
+#include "services/TextKeys.h"
 
 namespace trio {
 
@@ -95,8 +95,8 @@ void ScreenOverlay::ShowAchievementUnlock(int ID) {
         selectedAchievementImage->sprite = achievements->Achievements[static_cast<size_t>(ID)].Sprite;
     if (selectedAchievementNumber) selectedAchievementNumber->text = std::to_string(ID + 1);
 
-    if (selectedAchievementName) ShowAchievementText(*selectedAchievementName, AchievementKey(ID, "_name"));
-    if (selectedAchievementInfo) ShowAchievementText(*selectedAchievementInfo, AchievementKey(ID, "_info"));
+    if (selectedAchievementName) selectedAchievementName->ShowKey(AchievementKey(ID, "_name"));
+    if (selectedAchievementInfo) selectedAchievementInfo->ShowKey(AchievementKey(ID, "_info"));
     if (achievementAnimator) achievementAnimator->SetTrigger("Collect");
 }
 
@@ -243,7 +243,8 @@ void BuildAchievementBanner(GameObject& canvas, ScreenOverlay& overlay) {
 Ref<GameObject> BuildQualityNotice(GameObject& canvas) {
     GameObject& notice = Child("QualityNotice", canvas);
     Corner(notice, {0.5f, 0.5f}, {600, 80});
-    Label(notice, 20, TextAnchor::MiddleCenter).text = "Graphics quality lowered for a smoother game";
+    Label(notice, 20, TextAnchor::MiddleCenter);
+    notice.AddComponent<StringReplace>().key = texts::kQualityLowered;
     notice.SetActive(false);
     return &notice;
 }

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Text.h"
 
 namespace trio {
 
@@ -17,9 +18,32 @@ namespace {
 constexpr int kAtlasSize = 1024;
 constexpr int kPadding = 1;
 
-// Where the system keeps the DejaVu family (Debian first).
-const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
-                                    "/usr/share/fonts/TTF"};
+// Where the system keeps its fonts, Debian's folders first: the DejaVu family
+// for Latin scripts (fonts-dejavu-core), Noto CJK for Japanese (fonts-noto-cjk).
+const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu",
+                                    "/usr/share/fonts/opentype/noto",
+                                    "/usr/share/fonts/truetype/noto",
+                                    "/usr/share/fonts/dejavu",
+                                    "/usr/share/fonts/noto-cjk",
+                                    "/usr/share/fonts/google-noto-cjk",
+                                    "/usr/share/fonts/TTF",
+                                    "/usr/share/fonts/OTF"};
+const char* const kFontFiles[] = {".ttf", ".otf", ".ttc"};
+
+// The Debian package of each family the game names, for the line that says a face is missing.
+struct FontPackage {
+    std::string_view prefix;
+    std::string_view package;
+};
+constexpr FontPackage kFontPackages[] = {
+    {"DejaVu", "fonts-dejavu-core"}, {"NotoSansCJK", "fonts-noto-cjk"}, {"NotoSerifCJK", "fonts-noto-cjk"}};
+
+std::string MissingFace(std::string_view name) {
+    std::string line = "Font \"" + std::string(name) + "\" not found in /usr/share/fonts";
+    for (const FontPackage& family : kFontPackages)
+        if (name.starts_with(family.prefix)) line += " (Debian's " + std::string(family.package) + " has it)";
+    return line + "; using " + Text::kDefaultFont;
+}
 
 }  // namespace
 
@@ -79,7 +103,8 @@ std::string FontCache::FindFace(std::string_view name, bool bold, bool italic) {
         name.find('\\') != std::string_view::npos)
         return {};
     std::string base(name);
-    // DejaVu names its variants -Bold, -Oblique (Serif: -Italic) and -BoldOblique.
+    // DejaVu names its variants -Bold, -Oblique (Serif: -Italic) and -BoldOblique, its
+    // regular face by the bare name; Noto names them -Bold and -Regular.
     std::vector<std::string> candidates;
     if (bold && italic)
         candidates = {base + "-BoldOblique", base + "-BoldItalic"};
@@ -88,12 +113,14 @@ std::string FontCache::FindFace(std::string_view name, bool bold, bool italic) {
     else if (italic)
         candidates = {base + "-Oblique", base + "-Italic"};
     candidates.push_back(base);
+    candidates.push_back(base + "-Regular");
     std::error_code ec;
     for (const std::string& file : candidates)
-        for (const char* folder : kFontFolders) {
-            std::filesystem::path path = std::filesystem::path(folder) / (file + ".ttf");
-            if (std::filesystem::is_regular_file(path, ec)) return path.string();
-        }
+        for (const char* folder : kFontFolders)
+            for (const char* extension : kFontFiles) {
+                std::filesystem::path path = std::filesystem::path(folder) / (file + extension);
+                if (std::filesystem::is_regular_file(path, ec)) return path.string();
+            }
     return {};
 }
 
@@ -105,10 +132,10 @@ _TTF_Font* FontCache::Face(std::string_view name, int pixels, bool bold, bool it
     std::string path = FindFace(name, bold, italic);
     if (path.empty()) {
         if (!reported_.contains(name)) {
-            Log::Line("Font \"" + std::string(name) + "\" not found; using DejaVuSans");
+            Log::Line(MissingFace(name));
             reported_.emplace(std::string(name), true);
         }
-        path = FindFace("DejaVuSans", bold, italic);
+        path = FindFace(Text::kDefaultFont, bold, italic);
     }
     // Each face's file is read once; every size opens from those bytes.
     TTF_Font* font = nullptr;

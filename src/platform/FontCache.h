@@ -1,5 +1,6 @@
-// Fonts through SDL2_ttf: faces found by name among the system's DejaVu fonts,
-// opened once per pixel size, and their glyphs packed into one texture atlas.
+// Fonts through SDL2_ttf: faces found by name among the system's fonts (the
+// DejaVu family, Noto CJK), opened once per pixel size, and their glyphs
+// packed into one texture atlas.
 #pragma once
 
 #include <cstdint>
@@ -42,13 +43,16 @@ class FontCache {
     // Needs a current GL context.
     bool Init(std::string& error);
 
-    // The path of a face by name ("DejaVuSans", bold and italic picking its
-    // variants); empty when there is none. Names are plain file names: one with
-    // a path separator or a leading dot is refused.
+    // The path of a face by name ("DejaVuSans", "NotoSansCJK"; bold and italic
+    // pick its variants, a face without them gives its regular file) among the
+    // system's font folders, as .ttf, .otf or .ttc (whose first face is
+    // taken: Noto CJK's Japanese); empty when there is none. Names are plain
+    // file names: one with a path separator or a leading dot is refused.
     static std::string FindFace(std::string_view name, bool bold, bool italic);
 
     // The measures of a face at a pixel size; a face that cannot be found falls
-    // back to DejaVuSans (one log line per name). All zero when no font opens.
+    // back to DejaVuSans (one log line per name, naming the Debian package that
+    // has it). All zero when no font opens.
     FontMetrics Metrics(std::string_view name, int pixels, bool bold, bool italic);
     // A glyph of a code point; nullptr when no font opens. A glyph the face
     // lacks shows as the face's missing-glyph box.

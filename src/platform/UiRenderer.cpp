@@ -251,35 +251,51 @@ void UiRenderer::AddText(const Text& text, const UIDrawItem& item) {
     const Color& own = text.color;
     Color factor{own.r > 0 ? item.color.r / own.r : 1, own.g > 0 ? item.color.g / own.g : 1,
                  own.b > 0 ? item.color.b / own.b : 1, own.a > 0 ? item.color.a / own.a : 0};
-    for (const PlacedGlyph& g : cached.layout.glyphs) {
-        if (g.codePoint == ' ' || g.codePoint == '\n') continue;
-        const TextRun& run = cached.runs[static_cast<size_t>(g.run)];
-        Color c = run.color == own ? item.color
-                                   : Color{run.color.r * factor.r, run.color.g * factor.g,
-                                           run.color.b * factor.b, run.color.a * factor.a};
-        if (c.a <= 0) continue;
-        const GlyphCell* cell = fonts_.Glyph(text.font, g.pixels, run.bold, run.italic, g.codePoint);
-        if (!cell || cell->width == 0) continue;
-        // Glyph cells are in pixels; on the screen they snap to whole ones.
-        const float k = 1 / pixelScale_;
-        float x0 = item.rect.x + (g.x + static_cast<float>(cell->offsetX)) * k;
-        float y1 = top - g.top * k;
-        if (pixelScale_ == 1) {
-            x0 = std::round(x0);
-            y1 = std::round(y1);
-        }
-        float x1 = x0 + static_cast<float>(cell->width) * k, y0 = y1 - static_cast<float>(cell->height) * k;
-        uint32_t base = static_cast<uint32_t>(vertices_.size() / 12);
-        vertices_.insert(vertices_.end(), {x0, y0, cell->u0, cell->v1, c.r, c.g, c.b, c.a, 1, 0, 0, 0,
-                                           x1, y0, cell->u1, cell->v1, c.r, c.g, c.b, c.a, 1, 0, 0, 0,
-                                           x1, y1, cell->u1, cell->v0, c.r, c.g, c.b, c.a, 1, 0, 0, 0,
-                                           x0, y1, cell->u0, cell->v0, c.r, c.g, c.b, c.a, 1, 0, 0, 0});
-        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        if (run.underline) {
-            FontMetrics m = fonts_.Metrics(text.font, g.pixels, run.bold, run.italic);
-            float thickness = std::max(1.0f, static_cast<float>(g.pixels) / 14) * k;
-            float baseline = top - (g.top + static_cast<float>(m.ascent)) * k;
-            AddRect(Rect{item.rect.x + g.x * k, baseline - thickness * 2, g.advance * k, thickness}, c, 0);
+    const Material* material = text.material.get();
+    const bool shadowed = material && material->HasColor(Text::kShadowColor);
+    const Color shadow = shadowed ? material->GetColor(Text::kShadowColor) : Color::Clear();
+    const float offset = shadowed ? material->GetFloat(Text::kShadowOffset) : 0;
+    // The shadows first, beneath every glyph; then the glyphs.
+    for (int pass = shadowed ? 0 : 1; pass < 2; ++pass) {
+        const bool shadowPass = pass == 0;
+        for (const PlacedGlyph& g : cached.layout.glyphs) {
+            if (g.codePoint == ' ' || g.codePoint == '\n') continue;
+            const TextRun& run = cached.runs[static_cast<size_t>(g.run)];
+            Color c = run.color == own ? item.color
+                                       : Color{run.color.r * factor.r, run.color.g * factor.g,
+                                               run.color.b * factor.b, run.color.a * factor.a};
+            if (shadowPass) c = Color{shadow.r, shadow.g, shadow.b, shadow.a * c.a};
+            if (c.a <= 0) continue;
+            const GlyphCell* cell = fonts_.Glyph(text.font, g.pixels, run.bold, run.italic, g.codePoint);
+            if (!cell || cell->width == 0) continue;
+            // Glyph cells are in pixels; on the screen they snap to whole ones.
+            const float k = 1 / pixelScale_;
+            float x0 = item.rect.x + (g.x + static_cast<float>(cell->offsetX)) * k;
+            float y1 = top - g.top * k;
+            if (shadowPass) {
+                x0 += offset;
+                y1 -= offset;
+            }
+            if (pixelScale_ == 1) {
+                x0 = std::round(x0);
+                y1 = std::round(y1);
+            }
+            float x1 = x0 + static_cast<float>(cell->width) * k,
+                  y0 = y1 - static_cast<float>(cell->height) * k;
+            uint32_t base = static_cast<uint32_t>(vertices_.size() / 12);
+            vertices_.insert(vertices_.end(), {x0, y0, cell->u0, cell->v1, c.r, c.g, c.b, c.a, 1, 0, 0, 0,
+                                               x1, y0, cell->u1, cell->v1, c.r, c.g, c.b, c.a, 1, 0, 0, 0,
+                                               x1, y1, cell->u1, cell->v0, c.r, c.g, c.b, c.a, 1, 0, 0, 0,
+                                               x0, y1, cell->u0, cell->v0, c.r, c.g, c.b, c.a, 1, 0, 0, 0});
+            indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            if (run.underline) {
+                FontMetrics m = fonts_.Metrics(text.font, g.pixels, run.bold, run.italic);
+                float thickness = std::max(1.0f, static_cast<float>(g.pixels) / 14) * k;
+                float baseline = top - (g.top + static_cast<float>(m.ascent)) * k;
+                float left = item.rect.x + g.x * k + (shadowPass ? offset : 0);
+                baseline -= shadowPass ? offset : 0;
+                AddRect(Rect{left, baseline - thickness * 2, g.advance * k, thickness}, c, 0);
+            }
         }
     }
 }

@@ -10,8 +10,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "services/AchievementManager.h"
-#include "services/AchievementTexts.h"
 #include "services/StringReplace.h"
+#include "services/TextKeys.h"
 
 namespace trio {
 
@@ -126,7 +126,7 @@ void AchievementIcon::UpdateImage() {
     const bool unlocked = known && achievements->AchievementUnlocked(ID);
     const bool hidden = known && achievements->Achievements[static_cast<size_t>(ID)].Hidden;
 
-    if (nameText) ShowAchievementText(*nameText, AchievementKey(ID, "_name"));
+    if (nameText) nameText->ShowKey(AchievementKey(ID, "_name"));
     if (checkmark) checkmark->SetActive(unlocked);
     if (sprite) {
         sprite->sprite = unlocked ? achievements->Achievements[static_cast<size_t>(ID)].Sprite
@@ -134,8 +134,8 @@ void AchievementIcon::UpdateImage() {
         sprite->color = Color{1, 1, 1, unlocked ? 1.0f : kLockedAlpha};
     }
     if (descriptionText)
-        ShowAchievementText(*descriptionText, !unlocked && hidden ? std::string(kLockedAchievementKey)
-                                                                  : AchievementKey(ID, "_info"));
+        descriptionText->ShowKey(!unlocked && hidden ? std::string(texts::kLockedAchievement)
+                                                     : AchievementKey(ID, "_info"));
 }
 
 // The emblem.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/Process.h"
 #include "support/TempFolder.h"
@@ -81,6 +84,55 @@ TEST_F(ValidateTest, ANumberTooLargeForADoubleIsAProblemOfItsField) {
         EXPECT_NE(run.output.find("Level1_1.json /playerSpeed: 1e400 is out of range"), std::string::npos)
             << run.output;
         EXPECT_EQ(run.output.find("terminate"), std::string::npos) << run.output;
+    }
+}
+
+// A language file, checked by its own reader and against the game: an
+// included language holds a text, not empty, for every key the code and the
+// content folder's levels ask for, each key once; and each language file
+// takes a place of its own in the list.
+TEST_F(ValidateTest, ALanguageFileHoldsEveryKeyOnceWithItsText) {
+    std::ifstream in(std::string(TRIO_CONTENT_DIR) + "/languages/English.json");
+    std::string english((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto replace = [&english](const std::string& from, const std::string& to) {
+        const size_t at = english.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        english.replace(at, from.size(), to);
+    };
+    replace("\"High\": \"High\",", "");
+    replace("\"Low\": \"Low\"", "\"Low\": \"\"");
+    replace("\"texts\": {", "\"texts\": {\"Found\": \"spotted\", \"Level1_2\": \"Two\", ");
+    std::filesystem::create_directories(content / "languages");
+    content.Write("languages/English.json", english);
+    content.Write("languages/German.json", R"({"index": 0, "languageName": "Deutsch", "nativeName": "Deutsch",
+        "included": false, "mainFont": "fonts/DejaVuSans.ttf", "dropShadowMaterial": "Shadowy",
+        "texts": {"Hallo": 3}})");
+
+    ProcessResult run = RunTrio("validate " + Quoted(content / "languages"));
+    EXPECT_EQ(run.status, 1) << run.output;
+    const std::string file = (content / "languages").string() + "/";
+    const std::vector<std::string> expected = {
+        file + "English.json /texts/Low: empty text",
+        file + "English.json /texts/Found: repeated key: only its last value is read",
+        file + "English.json /texts: no text for \"High\" (a text of the game)",
+        file + "English.json /texts: no text for \"Level1_3\" (the title of level Level1_3)",
+        file + "English.json /index: the place 0 is also German.json's",
+        file + "German.json /languageName: \"Deutsch\" is no system language (the names: Afrikaans, Arabic,",
+        file +
+            "German.json /mainFont: \"fonts/DejaVuSans.ttf\" is not a font: name a face by its file's "
+            "name, without a folder (\"DejaVuSans\", \"NotoSansCJK\")",
+        file +
+            "German.json /dropShadowMaterial: unknown text material \"Shadowy\" (the materials: "
+            "TextDropShadow, TextWorldDropShadow, TextWorld, or \"\" for none)",
+        file + "German.json /texts/Hallo: not a text: expected a string, found 3",
+        file + "German.json /index: the place 0 is also English.json's",
+        "validate: 2 files, 10 problems",
+    };
+    size_t from = 0;
+    for (const std::string& line : expected) {
+        const size_t at = run.output.find(line, from);
+        EXPECT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\n" << run.output;
+        if (at != std::string::npos) from = at + line.size();
     }
 }
 

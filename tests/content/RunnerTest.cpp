@@ -85,8 +85,10 @@ TEST_P(RunnerScriptTest, RunsAsItSays) {
     const ScriptExpectations expected = ReadExpectations(script);
     for (const std::string& problem : expected.problems) ADD_FAILURE() << script.string() << ": " << problem;
     if (!expected.problems.empty()) return;
-    ProcessResult run =
-        RunTrio("--headless --level " + LevelArgument(expected.level) + " --script " + script.string());
+    // Each script starts from no settings, and what it chooses stays with it.
+    TempFolder data;
+    ProcessResult run = RunTrio("--headless --level " + LevelArgument(expected.level) + " --script " +
+                                script.string() + " --data-dir " + data.path().string());
     EXPECT_EQ(run.status, expected.exit) << run.output;
     for (const std::string& text : expected.prints)
         EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
@@ -208,8 +210,8 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
     for (auto it = dump.begin(); it != dump.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"achievementBanner", "achievements", "activePlayer", "audio",
                                               "buttons", "checkpoints", "frame", "game", "gameService",
-                                              "inputMode", "log", "look", "players", "playersMoving", "scene",
-                                              "tiles", "time"}));
+                                              "inputMode", "language", "log", "look", "players",
+                                              "playersMoving", "scene", "tiles", "time", "ui"}));
     EXPECT_EQ(dump["scene"], "Yard");
     EXPECT_EQ(dump["players"]["2"]["tile"], "4,1");
     EXPECT_EQ(dump["players"]["1"]["state"], "Sitting");
@@ -260,6 +262,18 @@ expect /gameService/screen == null
     EXPECT_EQ(signedOut.status, 0) << signedOut.output;
     EXPECT_NE(signedOut.output.find("log: User not authenticated to show achievements"), std::string::npos)
         << signedOut.output;
+}
+
+// The language chosen in one run is the one the next run starts in.
+TEST_F(RunnerTest, ALanguageChosenInOneRunIsTheNextRunsLanguage) {
+    const std::string data = " --data-dir " + (folder / "data").string();
+    ProcessResult first = Play("language Spanish\n", "LevelList", data);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ProcessResult next = Play(R"(expect /language/languageName == "Spanish"
+expect /ui/LevelList~1Panel~1Subtitle/text == "Elige un nivel"
+)",
+                              "LevelList", data);
+    EXPECT_EQ(next.status, 0) << next.output;
 }
 
 TEST_F(RunnerTest, TheSameScriptAndSeedGiveTheSameBytes) {

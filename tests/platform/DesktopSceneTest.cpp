@@ -23,6 +23,7 @@
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
 #include "services/AudioManager.h"
+#include "services/LanguageManager.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
 #include "support/TempFolder.h"
@@ -102,9 +103,12 @@ TEST_F(DesktopSceneTest, TheLevelListStartsTheLevelChosen) {
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->name(), names.front());
 
+    // A level's title is its name's text in the languages: this one has none.
     GameObject* overhang = engine.Find("Overhang");
     ASSERT_TRUE(overhang);
-    EXPECT_EQ(overhang->GetComponentInChildren<Text>()->text, "<b>Overhang</b>  Overhang");
+    EXPECT_EQ(overhang->Find("Label")->GetComponent<Text>()->text, "Missing");
+    EXPECT_EQ(overhang->Find("Name")->GetComponent<Text>()->text, "Overhang");
+    EXPECT_EQ(engine.Find("Level1_1")->Find("Label")->GetComponent<Text>()->text, "First steps");
     game->CurrentCheckpoint = 1;
     overhang->GetComponent<Button>()->Press();
     Step();
@@ -277,6 +281,40 @@ TEST_F(DesktopSceneTest, BackingOutOfASectionsStartAsksWhetherToLeaveTheLevel) {
     panel->Find("LevelList")->GetComponent<Button>()->Press();
     Step(2);
     EXPECT_EQ(engine.scenes().activeScene(), kLevelListScene);
+}
+
+// The question and the list speak the language chosen, in its font and
+// sizes, the one chosen before they showed and the one chosen while they show.
+TEST_F(DesktopSceneTest, TheQuestionAndTheListSpeakTheChosenLanguage) {
+    RegisterMenuScenes(engine);
+    LanguageManager& languages = *LanguageManager::Instance();
+    languages.SwitchLanguage(1);
+    ASSERT_TRUE(engine.scenes().LoadNow("Overhang")) << engine.scenes().lastError();
+    Run(7.0);  // past the opening, input open
+    InputSystem& input = engine.System<InputSystem>();
+    input.Queue(InputEvent::KeyChange(Key::Escape, true));
+    Step();
+    input.Queue(InputEvent::KeyChange(Key::Escape, false));
+    auto text = [this](const char* path) { return engine.FindPath(path)->GetComponent<Text>(); };
+    ASSERT_TRUE(engine.FindPath("LeaveLevelQuestion/Panel")->activeInHierarchy());
+    // In the frame it shows.
+    EXPECT_EQ(text("LeaveLevelQuestion/Panel/Question")->text, "Dieses Level verlassen?");
+    EXPECT_EQ(text("LeaveLevelQuestion/Panel/LevelList/Label")->text, "Levelauswahl");
+    EXPECT_EQ(text("LeaveLevelQuestion/Panel/KeepPlaying/Label")->text, "Weiterspielen");
+    Step();
+    languages.SwitchLanguage(4);
+    EXPECT_EQ(text("LeaveLevelQuestion/Panel/Question")->text, "このステージをやめますか？");
+    EXPECT_EQ(text("LeaveLevelQuestion/Panel/Question")->font, "NotoSansCJK");
+    EXPECT_FLOAT_EQ(text("LeaveLevelQuestion/Panel/Question")->fontSize, 34 * 0.9f);
+
+    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene));
+    Step();
+    EXPECT_EQ(text("LevelList/Panel/Subtitle")->text, "ステージを選んでください");
+    EXPECT_EQ(text("LevelList/Panel/Level1_1/Label")->text, "はじめの一歩");
+    languages.SwitchLanguage(0);
+    EXPECT_EQ(text("LevelList/Panel/Subtitle")->text, "Choose a level");
+    EXPECT_EQ(text("LevelList/Panel/Subtitle")->font, "DejaVuSans");
+    EXPECT_FLOAT_EQ(text("LevelList/Panel/Subtitle")->fontSize, 24);
 }
 
 }  // namespace

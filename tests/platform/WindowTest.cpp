@@ -374,6 +374,75 @@ TEST(Window, GameScreenshotsShowALevelAndTheLevelList) {
     }
 }
 
+// How the ink of a text lies in a region of a screenshot: the dark pixels of
+// the game's ink colour on a light panel.
+struct Ink {
+    int pixels = 0;
+    // The most ink any one row holds, over the width the ink spans: the top
+    // and bottom edges of the boxes a face draws for glyphs it lacks run
+    // nearly the whole width of a line of them.
+    float widestRow = 0;
+};
+
+Ink InkIn(const Pixels& image, int x0, int y0, int x1, int y1) {
+    auto dark = [&image](int x, int y) {
+        const Rgb c = At(image, x, y);
+        return c.r * 3 + c.g * 6 + c.b < 10 * 130;
+    };
+    Ink ink;
+    int left = x1, right = x0, most = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, image.height); ++y) {
+        int row = 0;
+        for (int x = std::max(x0, 0); x < std::min(x1, image.width); ++x)
+            if (dark(x, y)) {
+                ++row;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        ink.pixels += row;
+        most = std::max(most, row);
+    }
+    if (right >= left) ink.widestRow = static_cast<float>(most) / static_cast<float>(right - left + 1);
+    return ink;
+}
+
+// The level list in Japanese, chosen by the device's language on a first
+// start, draws the subtitle with the glyphs of a Japanese face, not with the
+// boxes of one without them. Where the subtitle lies comes from a headless
+// run's dump, on a screen of the same size.
+TEST(Window, JapaneseTextIsDrawnWithItsGlyphs) {
+    REQUIRE_DISPLAY();
+    TempFolder folder;
+    const std::string script = folder.Write("japanese.txt", "language Japanese\n").string();
+    const std::string dump = (folder / "dump.json").string();
+    ShellRun headless = Shell(std::string(TRIO_BINARY) + " --headless --level LevelList --script " + script +
+                              " --dump " + dump + " --data-dir " + (folder / "headless").string());
+    ASSERT_EQ(headless.status, 0) << headless.output;
+    std::ifstream in(dump);
+    const nlohmann::json ui = nlohmann::json::parse(in, nullptr, false).value("ui", nlohmann::json());
+    const nlohmann::json subtitle = ui.value("LevelList/Panel/Subtitle", nlohmann::json());
+    ASSERT_TRUE(subtitle.is_object()) << ui.dump();
+    EXPECT_EQ(subtitle["text"], "ステージを選んでください");
+    EXPECT_EQ(subtitle["font"], "NotoSansCJK");
+
+    const std::string path = (folder / "japanese.png").string();
+    ShellRun run =
+        Shell("LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8 " + std::string(TRIO_BINARY) + " --data-dir " +
+              (folder / "window").string() + " --width 1280 --height 720 --frames 10 --screenshot " + path);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("not found"), std::string::npos) << run.output;
+    Pixels image = LoadPng(path);
+    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.height, 720);
+    // The rectangle counts up from the lower edge; the picture's rows down from the top.
+    const auto rect = subtitle["rect"];
+    const int x0 = rect[0].get<int>(), x1 = x0 + rect[2].get<int>();
+    const int y1 = image.height - rect[1].get<int>(), y0 = y1 - rect[3].get<int>();
+    const Ink ink = InkIn(image, x0, y0, x1, y1);
+    EXPECT_GT(ink.pixels, 400) << "the subtitle is drawn";
+    EXPECT_LT(ink.widestRow, 0.6f) << "no row of boxes";
+}
+
 TEST(Window, PlaysAndQuitsQuietlyWithOrWithoutASoundCard) {
     REQUIRE_DISPLAY();
     // The game in play (not a screenshot, so it opens the sound device), asked

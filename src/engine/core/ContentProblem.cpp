@@ -203,6 +203,77 @@ void ReportMalformedJson(std::string_view text, ContentProblems& problems) {
     if (!locator.reported()) problems.AddAt(1, 1, "malformed JSON");
 }
 
+namespace {
+
+// Walks the text's objects and arrays, keeping the keys seen in each open object.
+class RepeatedKeyScan {
+  public:
+    explicit RepeatedKeyScan(ContentProblems& problems) : problems_(problems) {}
+
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(Json::number_integer_t) { return Value(); }
+    bool number_unsigned(Json::number_unsigned_t) { return Value(); }
+    bool number_float(Json::number_float_t, const std::string&) { return Value(); }
+    bool string(std::string&) { return Value(); }
+    bool binary(Json::binary_t&) { return Value(); }
+    bool start_object(std::size_t) { return Open(true); }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_array() { return Close(); }
+    bool key(std::string& key) {
+        Level& level = levels_.back();
+        level.key = key;
+        if (!level.keys.insert(key).second && level.reported.insert(key).second)
+            problems_.Add(PointerTo(level.pointer, key), "repeated key: only its last value is read");
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  private:
+    struct Level {
+        std::string pointer;
+        bool object = false;
+        size_t index = 0;  // the next item's, in an array
+        std::string key;   // the value's, in an object
+        std::unordered_set<std::string> keys;
+        std::unordered_set<std::string> reported;
+    };
+
+    // The pointer of the value that comes next.
+    std::string Next() const {
+        if (levels_.empty()) return "";
+        const Level& level = levels_.back();
+        return level.object ? PointerTo(level.pointer, level.key) : PointerTo(level.pointer, level.index);
+    }
+    // One value done: an array moves to its next item.
+    bool Value() {
+        if (!levels_.empty() && !levels_.back().object) ++levels_.back().index;
+        return true;
+    }
+    bool Open(bool object) {
+        Level level;
+        level.pointer = Next();
+        level.object = object;
+        levels_.push_back(std::move(level));
+        return true;
+    }
+    bool Close() {
+        levels_.pop_back();
+        return Value();
+    }
+
+    ContentProblems& problems_;
+    std::vector<Level> levels_;
+};
+
+}  // namespace
+
+void ReportRepeatedKeys(std::string_view text, ContentProblems& problems) {
+    RepeatedKeyScan scan(problems);
+    Json::sax_parse(text.begin(), text.end(), &scan, Json::input_format_t::json, false);
+}
+
 std::optional<Json> ReadContentJson(const std::filesystem::path& path, ContentProblems& problems) {
     std::optional<std::string> text = ReadContentText(path, problems);
     if (!text) return std::nullopt;

@@ -96,6 +96,11 @@ std::optional<std::string> ReadContentText(const std::filesystem::path& path, Co
 // number beyond a double at the pointer of its field.
 void ReportMalformedJson(std::string_view text, ContentProblems& problems);
 
+// Each key that an object of the JSON text holds more than once, as a problem
+// at the key's pointer: a parsed document keeps only the last of its values,
+// so only the text tells. Text that is not JSON reports nothing here.
+void ReportRepeatedKeys(std::string_view text, ContentProblems& problems);
+
 // JSON from text; nothing, with the problem, when the text is not JSON (a
 // number too large for a double among them). JsonT is Json or ordered_json.
 template <class JsonT = Json>

@@ -44,10 +44,12 @@ struct TextRun {
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
-// A label. Fonts are names the renderer resolves (the DejaVu family of the
-// system's fonts until languages bring their own). With autoSize the renderer
+// A label. Fonts are names the renderer resolves: a face's file name among
+// the system's fonts ("DejaVuSans", "NotoSansCJK"). With autoSize the renderer
 // fits the text by shrinking from maxSize down to minSize; otherwise it draws
-// at fontSize.
+// at fontSize. A material (Graphic::material) with the colour kShadowColor
+// draws a shadow of the glyphs in that colour, kShadowOffset pixels (canvas
+// units in the 3D scene) down and to the right, beneath them.
 //
 // Rich text, when on, understands <b>, <i>, <u>, <color=#RRGGBB[AA]> or a
 // colour name (white, black, red, green, blue, yellow, cyan, magenta, orange,
@@ -57,6 +59,10 @@ struct TextRun {
 class Text : public Graphic {
   public:
     static constexpr const char* kDefaultFont = "DejaVuSans";
+    // The shader of text materials and the properties the renderer reads of them.
+    static constexpr const char* kTextShader = "Text";
+    static constexpr const char* kShadowColor = "_ShadowColor";
+    static constexpr const char* kShadowOffset = "_ShadowOffset";
 
     std::string text;
     std::string font = kDefaultFont;

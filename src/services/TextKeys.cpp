@@ -1,0 +1,38 @@
+#include "services/TextKeys.h"
+
+#include "services/AchievementManager.h"
+
+namespace trio {
+
+namespace {
+
+// The characters a chat line can name.
+constexpr int kCharacters = 3;
+
+}  // namespace
+
+std::string AchievementKey(int ID, std::string_view part) {
+    return std::string("achievement_") + (ID >= 0 && ID < 10 ? "0" : "") + std::to_string(ID) +
+           std::string(part);
+}
+
+std::string PlayerKey(int number) {
+    return std::string(texts::kPlayer) + std::to_string(number);
+}
+
+std::vector<std::string> CodeTextKeys() {
+    using namespace texts;
+    std::vector<std::string> keys;
+    for (std::string_view key : {kHigh, kLow, kLockedAchievement, kPlayDemo, kContinueStory, kWinterContinue,
+                                 kFound, kChooseLevel, kLevelListHint, kNoLevels, kNoSuchLevel, kLevelFailed,
+                                 kAchievements, kLeaveLevel, kLevelList, kKeepPlaying, kQualityLowered})
+        keys.emplace_back(key);
+    for (int number = 1; number <= kCharacters; ++number) keys.push_back(PlayerKey(number));
+    for (int ID = 0; ID < AchievementManager::kCount; ++ID) {
+        keys.push_back(AchievementKey(ID, "_name"));
+        keys.push_back(AchievementKey(ID, "_info"));
+    }
+    return keys;
+}
+
+}  // namespace trio

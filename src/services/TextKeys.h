@@ -1,0 +1,73 @@
+// TextKeys: every language key the game's code asks for, in one place. Each
+// language file holds a text for each of them (and for the keys content names:
+// a level's name for its title, the messageKey of each message); `trio
+// validate` reads the list from here. A new text in code is a constant here,
+// one line in CodeTextKeys, and a text in every language file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trio {
+
+namespace texts {
+
+// Keys with a meaning of their own, not looked up as they stand.
+// Replaced by the active scene's name: a level's title is its name's text.
+inline constexpr std::string_view kLevelName = "LevelName";
+// Not looked up: the loaded level's number over all worlds.
+inline constexpr std::string_view kLevelNumber = "LevelNumber";
+// Shows kHigh or kLow for the renderer's quality.
+inline constexpr std::string_view kCurrentQuality = "CurrentQuality";
+// Replaced, on first use, by the label's own text, which is the key then.
+inline constexpr std::string_view kGetQuality = "GetQuality";
+
+// The renderer's two quality levels.
+inline constexpr std::string_view kHigh = "High";
+inline constexpr std::string_view kLow = "Low";
+
+// The description of a hidden achievement still locked.
+inline constexpr std::string_view kLockedAchievement = "LockedAchievement";
+
+// Main-menu labels.
+inline constexpr std::string_view kPlayDemo = "PlayDemo";
+inline constexpr std::string_view kContinueStory = "ContinueStory";
+inline constexpr std::string_view kWinterContinue = "WinterContinue";
+
+// In-game messages: the word after a collectable count ("2/3 found"), and the
+// speaker of a chat line, kPlayer followed by the character's number.
+inline constexpr std::string_view kFound = "Found";
+inline constexpr std::string_view kPlayer = "Player";
+
+// The level list.
+inline constexpr std::string_view kChooseLevel = "ChooseLevel";
+inline constexpr std::string_view kLevelListHint = "LevelListHint";
+inline constexpr std::string_view kNoLevels = "NoLevels";
+inline constexpr std::string_view kNoSuchLevel = "NoSuchLevel";
+inline constexpr std::string_view kLevelFailed = "LevelFailed";
+// The button to the game service's achievements screen.
+inline constexpr std::string_view kAchievements = "Achievements";
+
+// The question before leaving a level.
+inline constexpr std::string_view kLeaveLevel = "LeaveLevel";
+inline constexpr std::string_view kLevelList = "LevelList";
+inline constexpr std::string_view kKeepPlaying = "KeepPlaying";
+
+// The notice that the game lowered the graphics quality.
+inline constexpr std::string_view kQualityLowered = "QualityLowered";
+
+}  // namespace texts
+
+// The key of a text of achievement ID: "achievement_" + ID in two digits +
+// part ("_name" or "_info"); achievement 3's name is "achievement_03_name".
+std::string AchievementKey(int ID, std::string_view part);
+
+// The key of character `number`'s name in chat lines: "Player1" for 1.
+std::string PlayerKey(int number);
+
+// Every key the code looks up as it stands, in a fixed order; the keys with a
+// meaning of their own are not among them.
+std::vector<std::string> CodeTextKeys();
+
+}  // namespace trio
