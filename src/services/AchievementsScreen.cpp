@@ -14,7 +14,9 @@
 #include "engine/ui/Text.h"
 #include "services/AchievementIcon.h"
 #include "services/AchievementManager.h"
+#include "services/LanguageManager.h"
 #include "services/StringReplace.h"
+#include "services/TextKeys.h"
 
 namespace trio {
 
@@ -108,7 +110,7 @@ Button& CloseButton(GameObject& panel) {
     button.colors.pressedColor = {0.86f, 0.82f, 0.74f, 1};
     button.colors.selectedColor = {1, 0.84f, 0.56f, 1};
     Text& label = Label(object, "Label", 22, TextAnchor::MiddleCenter, {0.5f, 0.5f}, {0, 0}, {200, 40});
-    label.text = "Close";
+    label.gameObject().AddComponent<StringReplace>().key = texts::kClose;
     return button;
 }
 
@@ -137,8 +139,8 @@ AchievementsScreen& Build() {
     Place(panel, {0.5f, 0.5f}, {0, 0}, kPanel);
     Picture(panel, "Panel", kPaper);
     Text& title = Label(panel, "Title", 34, TextAnchor::UpperCenter, {0.5f, 1}, {0, -14}, {600, 46});
-    title.text = "Achievements";
     title.bold = true;
+    title.gameObject().AddComponent<StringReplace>().key = texts::kAchievements;
     screen.summary = &Label(panel, "Summary", 16, TextAnchor::UpperRight, {1, 1}, {-24, -26}, {300, 24});
 
     GameObject& grid = GameObject::Create("Grid", &panel);
@@ -191,8 +193,8 @@ void AchievementsScreen::Refresh() {
         if (achievements && achievements->AchievementUnlocked(icon->ID)) ++unlocked;
     }
     if (summary)
-        summary->text =
-            std::to_string(unlocked) + " of " + std::to_string(AchievementManager::kCount) + " unlocked";
+        summary->text = LocalizedText(texts::kAchievementsUnlocked) + " " + std::to_string(unlocked) + "/" +
+                        std::to_string(AchievementManager::kCount);
 }
 
 void AchievementsScreen::Close() {

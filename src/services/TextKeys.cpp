@@ -23,9 +23,10 @@ std::string PlayerKey(int number) {
 std::vector<std::string> CodeTextKeys() {
     using namespace texts;
     std::vector<std::string> keys;
-    for (std::string_view key : {kHigh, kLow, kLockedAchievement, kPlayDemo, kContinueStory, kWinterContinue,
-                                 kFound, kChooseLevel, kLevelListHint, kNoLevels, kNoSuchLevel, kLevelFailed,
-                                 kAchievements, kLeaveLevel, kLevelList, kKeepPlaying, kQualityLowered})
+    for (std::string_view key :
+         {kHigh, kLow, kLockedAchievement, kPlayDemo, kContinueStory, kWinterContinue, kFound, kChooseLevel,
+          kLevelListHint, kNoLevels, kNoSuchLevel, kLevelFailed, kAchievements, kAchievementsUnlocked, kClose,
+          kLeaveLevel, kLevelList, kKeepPlaying, kQualityLowered})
         keys.emplace_back(key);
     for (int number = 1; number <= kCharacters; ++number) keys.push_back(PlayerKey(number));
     for (int ID = 0; ID < AchievementManager::kCount; ++ID) {

@@ -46,8 +46,11 @@ inline constexpr std::string_view kLevelListHint = "LevelListHint";
 inline constexpr std::string_view kNoLevels = "NoLevels";
 inline constexpr std::string_view kNoSuchLevel = "NoSuchLevel";
 inline constexpr std::string_view kLevelFailed = "LevelFailed";
-// The button to the game service's achievements screen.
+// The button to the game service's achievements screen, and the screen's
+// title, count ("Unlocked: 2/17") and close button.
 inline constexpr std::string_view kAchievements = "Achievements";
+inline constexpr std::string_view kAchievementsUnlocked = "AchievementsUnlocked";
+inline constexpr std::string_view kClose = "Close";
 
 // The question before leaving a level.
 inline constexpr std::string_view kLeaveLevel = "LeaveLevel";

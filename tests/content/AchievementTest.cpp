@@ -420,7 +420,7 @@ TEST_F(AchievementTest, TheScreenListsEveryAchievementUnlockedOrLocked) {
     AchievementsScreen* screen = AchievementsScreen::Instance();
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->icons.size(), 17u);
-    EXPECT_EQ(screen->summary->text, "2 of 17 unlocked");
+    EXPECT_EQ(screen->summary->text, "Unlocked: 2/17");
     EXPECT_EQ(EventSystem::Current().currentSelectedGameObject(), &screen->closeButton->gameObject());
 
     struct Row {

@@ -23,6 +23,9 @@
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "interface/InputHelper.h"
+#include "interface/ScreenOverlay.h"
+#include "services/AchievementManager.h"
 #include "services/LanguageButton.h"
 #include "services/LanguageManager.h"
 #include "services/StringReplace.h"
@@ -303,6 +306,24 @@ TEST_F(LanguageTest, ALanguageButtonShowsItsLanguageAndChoosesIt) {
     EXPECT_EQ(PlayerPrefs::GetInt("Language", -1), 1);
     EventSystem::Current().SetSelectedGameObject(&english.gameObject());
     EXPECT_FALSE(label.bold);
+}
+
+// The shipped languages name the achievements: the unlock banner shows the
+// name in the language chosen, and follows a later switch.
+TEST_F(LanguageTest, TheAchievementBannerSpeaksTheChosenLanguage) {
+    game = &CreateGlobalServices();
+    LanguageManager& languages = *LanguageManager::Instance();
+    Step();
+    ScreenOverlay& overlay = *InputHelper::Instance()->overlay;
+    languages.SwitchLanguage(1);
+    overlay.ShowAchievementUnlock(static_cast<int>(AchievementTypes::AllAboard));
+    const Text& name = *overlay.selectedAchievementName->GetComponent<Text>();
+    const Text& info = *overlay.selectedAchievementInfo->GetComponent<Text>();
+    EXPECT_EQ(name.text, "Alle einsteigen");
+    EXPECT_EQ(info.text, "Nimm alle mit auf die Fahrt.");
+    languages.SwitchLanguage(4);
+    EXPECT_EQ(name.text, "全員乗車");
+    EXPECT_EQ(name.font, "NotoSansCJK");
 }
 
 }  // namespace
