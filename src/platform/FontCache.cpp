@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
@@ -37,6 +36,17 @@ struct FontPackage {
 };
 constexpr FontPackage kFontPackages[] = {
     {"DejaVu", "fonts-dejavu-core"}, {"NotoSansCJK", "fonts-noto-cjk"}, {"NotoSerifCJK", "fonts-noto-cjk"}};
+
+// The bytes of a font file in one read (a collection of CJK faces runs to 20 MB); empty when it cannot be
+// read.
+std::vector<char> ReadFontFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamsize size = in ? static_cast<std::streamsize>(in.tellg()) : 0;
+    std::vector<char> bytes(static_cast<size_t>(std::max<std::streamsize>(size, 0)));
+    in.seekg(0);
+    if (size <= 0 || !in.read(bytes.data(), size)) return {};
+    return bytes;
+}
 
 std::string MissingFace(std::string_view name) {
     std::string line = "Font \"" + std::string(name) + "\" not found in /usr/share/fonts";
@@ -141,10 +151,7 @@ _TTF_Font* FontCache::Face(std::string_view name, int pixels, bool bold, bool it
     TTF_Font* font = nullptr;
     if (!path.empty()) {
         auto [file, fresh] = files_.try_emplace(path);
-        if (fresh) {
-            std::ifstream in(path, std::ios::binary);
-            file->second.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+        if (fresh) file->second = ReadFontFile(path);
         if (!file->second.empty())
             font = TTF_OpenFontRW(
                 SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size())), 1, pixels);
