@@ -28,6 +28,7 @@
 #include "engine/ui/Selectable.h"
 #include "flow/GameManager.h"
 #include "interface/InputHelper.h"
+#include "mechanisms/Door.h"
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
 #include "services/LanguageButton.h"
@@ -50,6 +51,8 @@ constexpr double kIdleLimit = 30;
 constexpr double kLongestRun = 24 * 60 * 60;
 // Where a tap on a character lands: the middle of its body, above its feet.
 constexpr glm::vec3 kBodyMiddle{0, 0.5f, 0};
+// Where a click on a door piece lands: the middle of its face, in its own space.
+constexpr glm::vec3 kPieceFace{0, 0.15f, 0};
 
 // The line without its comment: '#' outside a quoted string.
 std::string_view StripComment(std::string_view line) {
@@ -233,6 +236,23 @@ bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std:
         if (!inputMethod("select N [mouse|touch]")) return false;
         return player(NextWord(rest));
     }
+    if (verb == "turn") {
+        command.kind = Kind::Turn;
+        std::string_view probe = rest;
+        command.name = std::string(NextWord(probe));
+        if (command.name.empty()) {
+            error = "turn: expected turn PIECE [back]";
+            return false;
+        }
+        if (probe.empty()) return true;
+        if (!wordCount(2, "turn PIECE [back]")) return false;
+        if (probe == "back") {
+            command.back = true;
+            return true;
+        }
+        error = "turn: " + std::string(probe) + " is not back";
+        return false;
+    }
     if (verb == "action") {
         command.kind = Kind::Action;
         if (!wordCount(1, "action NAME")) return false;
@@ -301,7 +321,7 @@ bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std:
         return wordCount(0, "achievements");
     }
     error = "unknown command \"" + verb +
-            "\" (the commands: wait, frames, walk, tap, select, action, focus, idle, "
+            "\" (the commands: wait, frames, walk, tap, select, turn, action, focus, idle, "
             "expect, language, dump, achievements, monkey)";
     return false;
 }
@@ -434,6 +454,8 @@ class ScriptRun {
             case Kind::Tap:
             case Kind::Select:
                 return Tap(command);
+            case Kind::Turn:
+                return Turn(command);
             case Kind::Action:
                 if (!input_.TapAction(command.name))
                     return Refuse(command, "no such action, or no key or button for it");
@@ -672,6 +694,40 @@ class ScriptRun {
         Say(command, "now " +
                          languages->Languages[static_cast<size_t>(languages->currentLanguage)].languageName +
                          ", chosen " + how);
+        return true;
+    }
+
+    // The lock's piece by its id ("column,row"); none when no door has it.
+    DoorPiece* PieceNamed(const std::string& id) const {
+        for (DoorPiece* piece : engine_.FindObjectsOfType<DoorPiece>(true))
+            if (piece->gameObject().name() == "Piece " + id) return piece;
+        return nullptr;
+    }
+
+    // A click on a piece of the lock as the player makes it: the left button
+    // turns it forward, the right one (back) the other way; the input
+    // dispatcher does the rest.
+    bool Turn(const ScriptCommand& command) {
+        if (!InputHelper::Instance())
+            return Refuse(command,
+                          "clicks reach the game through its input dispatcher, and this level has none");
+        DoorPiece* piece = PieceNamed(command.name);
+        if (!piece) return Refuse(command, "no door piece \"" + command.name + "\"");
+        if (!Camera::main()) return Refuse(command, "the level has no main camera to click through");
+        glm::vec3 screen{0};
+        if (!OnScreen(piece->gameObject().TransformPoint(kPieceFace), screen) ||
+            !piece->gameObject().activeInHierarchy()) {
+            Fail(command, "not on the screen (at " + Pixels(screen) + ")");
+            return true;
+        }
+        const MouseButton button = command.back ? MouseButton::Right : MouseButton::Left;
+        input_.MoveMouse(glm::vec2(screen.x, screen.y));
+        if (!Step()) return false;
+        input_.PressMouseButton(button);
+        if (!Step()) return false;
+        input_.ReleaseMouseButton(button);
+        if (!Step()) return false;
+        Say(command, std::string(command.back ? "turned back" : "turned") + " at " + Pixels(screen));
         return true;
     }
 

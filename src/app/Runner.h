@@ -39,6 +39,7 @@ struct ScriptCommand {
         Walk,
         Tap,
         Select,
+        Turn,
         Action,
         Focus,
         Idle,
@@ -56,8 +57,9 @@ struct ScriptCommand {
     int64_t frames = 0;  // frames, monkey
     int player = 0;      // walk, select
     bool touch = false;  // tap, select: with a finger rather than the mouse
-    // the tile (walk, tap), the action, "lost" or "gained" (focus), the language, the dump's
-    // file, or expect's pointer
+    bool back = false;   // turn: the other way (a right click)
+    // the tile (walk, tap), the piece (turn), the action, "lost" or "gained"
+    // (focus), the language, the dump's file, or expect's pointer
     std::string name;
     std::string op;        // expect: == != < <= > >=
     nlohmann::json value;  // expect

@@ -21,6 +21,7 @@
 #include "interface/ScreenOverlay.h"
 #include "look/LookSummary.h"
 #include "mechanisms/Checkpoint.h"
+#include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
 #include "services/AchievementIcon.h"
 #include "services/AchievementManager.h"
@@ -287,6 +288,44 @@ Json Languages() {
             {"languages", languages}};
 }
 
+// A piece's turn as the player sees it: degrees clockwise, 0 to 359.
+double Turn(const DoorPiece& piece) {
+    const double degrees = std::fmod(static_cast<double>(piece.currentLerpRotation.y), 360.0);
+    return degrees < 0 ? degrees + 360 : degrees;
+}
+
+// The level's door: its state, its statistics and each piece by its id
+// ("column,row"): shape, turn, whether it turns now, its stone (0 none) and
+// which of its channels are full. Null without a door.
+Json DoorSection(Engine& engine) {
+    std::vector<Door*> doors = engine.FindObjectsOfType<Door>(true);
+    if (doors.empty()) return nullptr;
+    const Door& door = *doors.front();
+    Json pieces = Json::object();
+    for (const Ref<DoorPiece>& slot : door.doorPieces) {
+        DoorPiece* piece = slot.get();
+        if (!piece) continue;
+        Json lit = Json::array();
+        for (const Channel& channel : piece->ChosenPiece().channels) lit.push_back(channel.fullPower);
+        std::string id = piece->gameObject().name();
+        if (id.starts_with("Piece ")) id = id.substr(6);
+        pieces[id] = {
+            {"piece", Name(piece->piece)},
+            {"rotation", Turn(*piece)},
+            {"rotating", piece->Rotating()},
+            {"stone", piece->powerSource ? piece->stoneColor : 0},
+            {"lit", lit},
+            {"fullPower", piece->fullPower},
+        };
+    }
+    return {
+        {"doorState", Name(door.doorState)},
+        {"movesToSolve", door.movesToSolve},
+        {"timeToSolve", door.timeToSolve},
+        {"pieces", pieces},
+    };
+}
+
 }  // namespace
 
 void StateDump::Add(const std::string& key, Section section) {
@@ -326,6 +365,7 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     dump.Add("tiles", [&engine] { return Tiles(engine); });
     dump.Add("checkpoints", [] { return Checkpoints(); });
     dump.Add("buttons", [&engine] { return Buttons(engine); });
+    dump.Add("door", [&engine] { return DoorSection(engine); });
     dump.Add("look", [&engine] { return SummarizeLook(engine); });
     dump.Add("audio", [&engine] { return Audio(engine); });
     dump.Add("ui", [&engine] { return UiTexts(engine); });

@@ -40,7 +40,9 @@ class StateDump {
 // canControl); tiles (by id: playerUsing, playerPathUsing, walkable,
 // activated); checkpoints (index, checkpointMode, checkpointState,
 // restorePoints, movesToSolve, undoCounter, timeToSolve, players: the
-// characters counted on it); buttons (by tile id: currentState, active); look
+// characters counted on it); buttons (by tile id: currentState, active); door
+// (doorState, movesToSolve, timeToSolve, pieces by "column,row": piece,
+// rotation, rotating, stone, lit, fullPower; null without a door); look
 // (what the render model draws: look/LookSummary.h); audio (song: event,
 // parameters Layer, Solve, Ending, Env, Env_Rotate, position, completed;
 // songs; volumes; paused; focusHeld; buses by path: volume, paused; playing:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/LevelView.h"
 #include "board/PlayerAppearance.h"
 #include "board/PlayerManager.h"
 #include "board/WalkTarget.h"
@@ -17,6 +18,7 @@
 #include "flow/GameManager.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/CollapseBridge.h"
+#include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
@@ -207,6 +209,7 @@ void Player::Update() {
 }
 
 void Player::StartWalk() {
+    SetUndoButtonInteractable(true);
     hasMoved = true;
     if (PlayerManager* party = PlayerManager::Instance()) ++party->playersMoving;
     moveComplete = false;
@@ -471,10 +474,13 @@ void Player::TestCheckpoint() {
     if (!checkpoints) return;
     Checkpoint* next = checkpoints->NextCheckpoint();
     if (next && next->PlayersOnCheckpoint() == 3) {
-        // A solved rune checkpoint hands over to the party's rune sequence.
-        if (next->checkpointMode == Checkpoint::CheckpointModes::runes)
+        // The door opens; a solved rune checkpoint hands over to the party's rune sequence.
+        if (next->checkpointMode == Checkpoint::CheckpointModes::exitDoor) {
+            if (Door* door = next->gameObject().GetComponent<Door>()) door->StartSequence(door->OpenDoor());
+        } else if (next->checkpointMode == Checkpoint::CheckpointModes::runes) {
             if (PlayerManager* party = PlayerManager::Instance())
                 party->StartSequence(party->CheckpointReachedRune());
+        }
         return;
     }
     Checkpoint* current = checkpoints->CurrentCheckpoint();
@@ -482,6 +488,11 @@ void Player::TestCheckpoint() {
     leversTriggered.clear();
     sledsTriggered.clear();
     if (current && current->restorePoints.size() > 1) SetUndoButtonInteractable(true);
+}
+
+GameObject* Player::CreateTarget(GameObject& followObject) {
+    LevelPanels* panels = LevelPanels::Current();
+    return panels ? panels->ShowTapTarget(followObject) : nullptr;
 }
 
 void Player::LastWaypointActions() {

@@ -112,6 +112,9 @@ class Player : public Component {
     Sequence PlayerReselect();
     void Nope() { StartSequence(PlayerNope()); }
     void Reselect() { StartSequence(PlayerReselect()); }
+    // A tap target from the in-game interface's pool, shown and pinned over
+    // followObject; none without an interface or a free target.
+    GameObject* CreateTarget(GameObject& followObject);
     // Frees the current tile (locked false: unless another path still has it
     // ahead) or closes it to others (locked true).
     void LockBooster(bool locked);

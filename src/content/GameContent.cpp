@@ -28,6 +28,7 @@
 #include "look/DioramaShapes.h"
 #include "look/ShapePose.h"
 #include "mechanisms/Checkpoint.h"
+#include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
 #include "services/AchievementManager.h"
@@ -159,6 +160,7 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
     RegisterResetComponents();
     RegisterButtonComponents();
     RegisterLeverComponents();
+    RegisterDoorComponents();
     RegisterLookComponents();
     RegisterDioramaShapes();
     RegisterAudioComponents();

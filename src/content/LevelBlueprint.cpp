@@ -82,6 +82,7 @@ struct LevelEntry {
     std::vector<ButtonBlueprint> buttons;
     std::vector<EventBlueprint> events;
     std::vector<CameraBlueprint> cameras;
+    Json door;  // read by the door's reader
 
     void Describe(Fields& f) {
         f("note", note);
@@ -96,6 +97,7 @@ struct LevelEntry {
         f("buttons", buttons);
         f("events", events);
         f("cameras", cameras);
+        f("door", door);
     }
 };
 
@@ -180,6 +182,7 @@ class LevelReader {
         ReadEvents();
         ReadButtons();
         ReadCameras();
+        ReadDoorEntry();
     }
 
   private:
@@ -705,6 +708,19 @@ class LevelReader {
             CameraBlueprint camera = entry_.cameras[i];
             if (!raw->contains("portraitDistance")) camera.portraitDistance = camera.distance * 1.4f;
             level_.cameras.push_back(camera);
+        }
+    }
+
+    // The last checkpoint's door: as written, or one without pieces.
+    void ReadDoorEntry() {
+        const bool lastIsDoor = !level_.checkpoints.empty() &&
+                                level_.checkpoints.size() == entry_.checkpoints.size() &&
+                                level_.checkpoints.back().mode == Modes::exitDoor;
+        if (const Json* raw = Raw("door")) {
+            DoorBlueprint door;
+            if (ReadDoor(*raw, "/door", lastIsDoor, door, problems_)) level_.door = std::move(door);
+        } else if (lastIsDoor) {
+            level_.door = DoorBlueprint{};
         }
     }
 

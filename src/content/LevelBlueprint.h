@@ -1,7 +1,8 @@
 // LevelBlueprint: a level as its designer writes it — tiles (one by one or as a
 // height map), ladders, portals, blockers, checkpoints with their runes and
-// messages, ground buttons and their combined events, camera positions — and
-// the loader that reads a level file and reports everything wrong with it.
+// messages, ground buttons and their combined events, camera positions, the
+// door — and the loader that reads a level file and reports everything wrong
+// with it.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "board/Waypoint.h"
+#include "content/DoorBlueprint.h"
 #include "engine/core/ContentProblem.h"
 #include "interface/UIMessage.h"
 #include "mechanisms/Checkpoint.h"
@@ -147,6 +149,9 @@ struct LevelBlueprint {
     std::vector<ButtonBlueprint> buttons;
     std::vector<EventBlueprint> events;
     std::vector<CameraBlueprint> cameras;
+    // The door of the last checkpoint, when that is the door's (as written,
+    // or a door without pieces when the file has none).
+    std::optional<DoorBlueprint> door;
 
     // The tile with this id; nullptr when there is none.
     const TileBlueprint* FindTile(std::string_view id) const;

@@ -8,6 +8,7 @@
 #include "board/BoardBuilder.h"
 #include "board/Player.h"
 #include "board/PlayerManager.h"
+#include "content/DoorBuilder.h"
 #include "content/LevelPrefabs.h"
 #include "content/LevelRegistry.h"
 #include "engine/anim/Animator.h"
@@ -74,7 +75,9 @@ class Builder {
         }
         const size_t current =
             game && game->CurrentCheckpoint > 0 ? static_cast<size_t>(game->CurrentCheckpoint) : 0;
-        managers.party->camera = &BuildCameras(level_.cameras, bounds_, level_.checkpoints.size(), current);
+        // A stage per checkpoint, and the view of the door once it opens.
+        const size_t stages = level_.checkpoints.size() + (level_.door ? 1 : 0);
+        managers.party->camera = &BuildCameras(level_.cameras, bounds_, stages, current);
         // Started last: the party's reset and first restore point come after
         // the checkpoints have taken their states (a passed section's
         // combined event empties the current restore points).
@@ -266,6 +269,9 @@ class Builder {
             }
             AddMessages(checkpoint, blueprint.messages);
             manager.checkpoints.emplace_back(&checkpoint);
+            if (auto* exit = dynamic_cast<CheckpointDoor*>(&checkpoint);
+                exit && level_.door && i + 1 == level_.checkpoints.size())
+                BuildDoor(*level_.door, *exit);
         }
         // Each laser platform joins its section's checkpoint (by default the first played for).
         const int last = static_cast<int>(manager.checkpoints.size()) - 1;

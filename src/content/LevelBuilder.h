@@ -1,6 +1,6 @@
 // LevelBuilder: turns a checked level blueprint into the scene's objects —
 // tiles with their options, links and colliders, blockers, checkpoints with
-// their pads, the managers, the three characters and the camera.
+// their pads, the door, the managers, the three characters and the camera.
 #pragma once
 
 #include <string>

@@ -65,7 +65,7 @@ LevelManagers BuildManagers(BoardBuilder& board, float playerSpeed) {
     LevelManagers made;
     made.party = &board.CreatePlayerManager(playerSpeed);
     made.checkpoints = &Manager<CheckpointManager>("Checkpoints", managers);
-    Manager<CameraUI>("CameraUI", managers);
+    BuildCameraUI(&managers);
     made.root = &managers;
     return made;
 }

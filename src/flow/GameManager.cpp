@@ -276,9 +276,17 @@ void GameManager::StopLevel() {
     if (PartyControl* party = PartyControl::Current()) party->StopLevel();
 }
 
-void GameManager::LoadScene(const std::string& name) {
+bool GameManager::LoadScene(const std::string& name) {
     SceneManager& scenes = gameObject().engine().scenes();
-    if (!scenes.LoadScene(name)) Log::Line("No scene named \"" + name + "\" to load");
+    if (scenes.LoadScene(name)) return true;
+    Log::Line("No scene named \"" + name + "\" to load");
+    return false;
+}
+
+void GameManager::GoOnTo(const std::string& name) {
+    if (LoadScene(name)) return;
+    if (!gameObject().engine().scenes().LoadScene(kMainMenuBuildIndex))
+        Log::Line("No main-menu scene at build index 1 to load");
 }
 
 void GameManager::RestartLevel(bool fromStart) {
@@ -310,7 +318,7 @@ void GameManager::LevelComplete() {
         if (level) level->complete = true;
         if (progress) progress->lastLevelOpened = 1;
         loadedLevel = 1;
-        LoadScene("DemoEnd");
+        GoOnTo("DemoEnd");
         return;
     }
 
@@ -322,7 +330,7 @@ void GameManager::LevelComplete() {
         ++loadedLevel;
         progress->lastLevelOpened = loadedLevel;
         progress->SaveData();
-        LoadScene(LevelSceneName(loadedWorld, loadedLevel));
+        GoOnTo(LevelSceneName(loadedWorld, loadedLevel));
         return;
     }
 
@@ -334,18 +342,18 @@ void GameManager::LevelComplete() {
     if (AudioManager* audio = AudioManager::Instance()) audio->StopCurrentSong(true);
     switch (loadedWorld) {
         case 1:
-            LoadScene("Outro");
+            GoOnTo("Outro");
             break;
         case 2:
-            LoadScene("Gold");
+            GoOnTo("Gold");
             break;
         case 3:
             if (AchievementManager* achievements = AchievementManager::Instance())
                 achievements->UnlockAchievement(AchievementTypes::Summer);
-            LoadScene("LevelManager");
+            GoOnTo("LevelManager");
             break;
         default:
-            LoadScene("LevelManager");
+            GoOnTo("LevelManager");
             break;
     }
 }

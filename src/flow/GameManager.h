@@ -139,7 +139,8 @@ class GameManager : public Component, public Singleton<GameManager>, public Game
     // Stops the level, records where the player was and loads the main menu (build index 1).
     void LoadMainMenu();
     // Marks the level complete and goes on: the next level, the world's end
-    // scene, or (booth level cap) "DemoEnd".
+    // scene, or (booth level cap) "DemoEnd"; when the game has no such scene
+    // (yet), the main menu.
     void LevelComplete();
     // Returns a booth to its first-visitor state: language, volumes, cursor and
     // shake settings, colour profiles, progress and dialogue.
@@ -157,7 +158,10 @@ class GameManager : public Component, public Singleton<GameManager>, public Game
     void CheckForPoorPerformance();
     void DetectInputMethod();
     void StopLevel();
-    void LoadScene(const std::string& name);
+    // Loads a scene by name; false, with a log line, when there is none.
+    bool LoadScene(const std::string& name);
+    // The scene the level's end goes on to, or the main menu without it.
+    void GoOnTo(const std::string& name);
 
     // Settings behind their setters, which write them to the store (pause: the game clock).
     bool dialogue = true;

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
@@ -14,7 +15,9 @@
 #include "engine/render/CameraAreaFit.h"
 #include "engine/render/Screen.h"
 #include "flow/GameManager.h"
+#include "interface/CameraUI.h"
 #include "mechanisms/Checkpoint.h"
+#include "mechanisms/LevelSetUp.h"
 
 namespace trio {
 
@@ -26,6 +29,8 @@ constexpr float kZoomRayLength = 300;
 constexpr float kReleaseScale = 0.85f;
 constexpr float kMaxPan = 6;
 constexpr float kTurnRate = 5;
+constexpr int kStrongestShake = 2;
+constexpr float kImpactTime = 0.1f;
 
 // Normalised linear interpolation of rotations, t clamped to 0..1.
 glm::quat Nlerp(const glm::quat& a, const glm::quat& b, float t) {
@@ -103,6 +108,7 @@ void CameraMaster::Describe(Fields& f) {
     f("followSpeed_Zoom", followSpeed_Zoom);
     f("revealTitle", revealTitle);
     f("cameraFit", cameraFit);
+    f("shakeAnim", shakeAnim);
     f("zoomAnim", zoomAnim);
     f("minScale", minScale);
 }
@@ -213,14 +219,22 @@ void CameraMaster::Transition(float dt) {
     positionLerp.currentLerpTime += dt;
     if (positionLerp.currentLerpTime >= positionLerp.lerpTime) {
         positionLerp.currentLerpTime = positionLerp.lerpTime;
-        positionLerp.useLerp = false;
+        if (currentPosition == 1 && revealTitle)
+            if (CameraUI* ui = CameraUI::Instance(); ui && ui->demoPopUp)
+                ui->demoPopUp->SetTrigger("ShowTitle");
         CheckpointManager* checkpoints = CheckpointManager::Instance();
         Checkpoint* current = checkpoints ? checkpoints->CurrentCheckpoint() : nullptr;
         Checkpoint* next = checkpoints ? checkpoints->NextCheckpoint() : nullptr;
         if (current && next && current->checkpointMode != Checkpoint::CheckpointModes::exitDoor)
             next->SwitchCheckpointState(Checkpoint::CheckpointStates::active);
+        positionLerp.useLerp = false;
     }
     const float t = positionLerp.lerpTime > 0 ? positionLerp.currentLerpTime / positionLerp.lerpTime : 1;
+    PlaceBetween(t);
+}
+
+void CameraMaster::PlaceBetween(float t) {
+    positionLerp.percent = t;
     const float a = math::Clamp01(translationEase.Evaluate(t));
     const float b = rotationEase.Evaluate(t);
     if (camCenter) camCenter->SetPosition(math::Lerp(startCenterPosition, endCenterPosition, a));
@@ -314,11 +328,89 @@ void CameraMaster::PanZoomRelease(bool forceRelease, float lerpTime) {
 void CameraMaster::SwitchAspectRatio() {
     PanZoomRelease(true, 0.1f);
     if (zoomAnim) zoomAnim->SetBool("Active", false);
-    GameObject* view = CurrentView();
-    if (!view || !defaultCamPosition || CamInTransition()) return;
-    defaultCamPosition->SetLocalPositionAndRotation(view->localPosition(), view->localRotation());
+    if (!defaultCamPosition) return;
+    if (!CamInTransition()) {
+        GameObject* view = CurrentView();
+        if (!view) return;
+        defaultCamPosition->SetLocalPositionAndRotation(view->localPosition(), view->localRotation());
+    } else {
+        // The move goes on between the two positions' framings for the new
+        // shape, from the point it has reached; the camera is placed there once.
+        CameraPosition* previous = cameraPositions ? cameraPositions->At(currentPosition - 1) : nullptr;
+        CameraPosition* current = cameraPositions ? cameraPositions->At(currentPosition) : nullptr;
+        GameObject* from = previous ? previous->View(vertical) : nullptr;
+        GameObject* to = current ? current->View(vertical) : nullptr;
+        if (currentPosition <= 0 || !from || !to) return;
+        startOffsetPosition = from->localPosition();
+        startOffsetRotation = from->localRotation();
+        endOffsetPosition = to->localPosition();
+        endOffsetRotation = to->localRotation();
+        PlaceBetween(positionLerp.percent);
+    }
     if (camPosition)
         camPosition->SetPositionAndRotation(defaultCamPosition->position(), defaultCamPosition->rotation());
+}
+
+// Shaking.
+
+void CameraMaster::Shake(int strength) {
+    if (LevelSettingUp()) return;
+    if (strength > kStrongestShake) {
+        Log::Line("Warning, shake integer too high");
+        strength = kStrongestShake;
+    } else if (strength < 0) {
+        Log::Line("Warning, shake integer too low");
+        strength = 0;
+    }
+    if (shakeAnim) shakeAnim->SetInteger("Shake", strength);
+}
+
+void CameraMaster::Impact() {
+    if (LevelSettingUp()) return;
+    StartSequence(ImpactFor(kImpactTime));
+}
+
+Sequence CameraMaster::ImpactFor(float seconds) {
+    if (shakeAnim) shakeAnim->SetBool("Impact", true);
+    co_await Wait(seconds);
+    if (shakeAnim) shakeAnim->SetBool("Impact", false);
+}
+
+void CameraShaker::Awake() {
+    if (Animator* anim = gameObject().GetComponent<Animator>()) {
+        anim->AddEventHandler("Shake", *this, &CameraShaker::Shake);
+        anim->AddEventHandler("Impact", *this, &CameraShaker::Impact);
+    }
+}
+
+void CameraShaker::Shake(int strength) {
+    if (CameraMaster* rig = CameraMaster::Instance()) rig->Shake(strength);
+}
+
+void CameraShaker::Impact() {
+    if (CameraMaster* rig = CameraMaster::Instance()) rig->Impact();
+}
+
+// The level panel.
+
+void CameraLevelPanel::Awake() {
+    if (Animator* anim = gameObject().GetComponent<Animator>()) {
+        anim->AddEventHandler("LoadNextLevel", *this, &CameraLevelPanel::LoadNextLevel);
+        anim->AddEventHandler("LoadMainMenu", *this, &CameraLevelPanel::LoadMainMenu);
+        anim->AddEventHandler("RestartCheckpoint", *this, &CameraLevelPanel::RestartCheckpoint);
+    }
+}
+
+void CameraLevelPanel::LoadNextLevel() {
+    if (GameManager* game = GameManager::Instance()) game->LevelComplete();
+}
+
+void CameraLevelPanel::LoadMainMenu() {
+    if (GameManager* game = GameManager::Instance()) game->LoadMainMenu();
+}
+
+void CameraLevelPanel::RestartCheckpoint() {
+    if (GameManager* game = GameManager::Instance()) game->RestartLevel(false);
 }
 
 CameraMaster& CreateCameraRig(GameObject* parent) {
@@ -335,6 +427,8 @@ CameraMaster& CreateCameraRig(GameObject* parent) {
     cameraObject.SetTag("MainCamera");
     Camera& camera = cameraObject.AddComponent<Camera>();
     CameraAreaFit& fit = cameraObject.AddComponent<CameraAreaFit>();
+    Animator& shake = cameraObject.AddComponent<Animator>();
+    shake.controller = "CameraShake";
 
     CameraMaster& rig = root.AddComponent<CameraMaster>();
     rig.MainCamera = &camera;
@@ -346,6 +440,7 @@ CameraMaster& CreateCameraRig(GameObject* parent) {
     rig.playerZoomCamPosition = &zoomCam;
     rig.playerZoomPanPosition = &zoomPan;
     rig.camPosition = &body;
+    rig.shakeAnim = &shake;
     return rig;
 }
 

@@ -90,6 +90,8 @@ class CameraMaster : public Component, public Singleton<CameraMaster>, public Le
     AnimationCurve rotationEase = AnimationCurve::EaseInOut(0, 0, 1, 1);
     // The wanted view turn about the vertical axis, degrees.
     float rotateTarget = 0;
+    // The shake (integer "Shake", bool "Impact") and the zoom indicator ("Active").
+    Ref<Animator> shakeAnim;
     Ref<Animator> zoomAnim;
     bool vertical = false;
     bool usingZoom = false;
@@ -133,8 +135,17 @@ class CameraMaster : public Component, public Singleton<CameraMaster>, public Le
     void ResetZoom() { PanZoomRelease(true, 0.5f); }
     // The positions manager's TimeToNext; 0 without one.
     float TimeToNextPosition() const override;
-    // Drops the zoom and takes the current position's pose for the screen's shape.
+    // Drops the zoom and takes the current position's pose for the screen's
+    // shape; during a move between positions the move goes on to the new
+    // shape's framing from where the camera is.
     void SwitchAspectRatio();
+    // Shakes at strength 0 (none), 1 or 2; a value above or below is logged
+    // ("Warning, shake integer too high" or "... too low") and clamped.
+    // Ignored while the level is being set up.
+    void Shake(int strength) override;
+    // A jolt: "Impact" for 0.1 s. Ignored while the level is being set up.
+    void Impact() override;
+    Sequence ImpactFor(float seconds);
 
     // The zoom scale (playerZoom's); 1 without a zoom object.
     float ZoomScale() const;
@@ -143,12 +154,40 @@ class CameraMaster : public Component, public Singleton<CameraMaster>, public Le
     // The current position's pose child for the screen's shape, if any.
     GameObject* CurrentView() const;
     void Transition(float dt);
+    // The framing between the transition's two ends at time t (0..1 of its length).
+    void PlaceBetween(float t);
+};
+
+// For animation events of content that shakes the camera: Shake and Impact
+// go to the level's rig. It answers the events "Shake" (an int) and "Impact"
+// of the Animator on its object.
+class CameraShaker : public Component {
+  public:
+    void Awake() override;
+
+    void Shake(int strength);
+    void Impact();
+};
+
+// The level panel's actions, for the level pop-up's animation: it answers
+// the events "LoadNextLevel", "LoadMainMenu" and "RestartCheckpoint" of the
+// Animator on its object. Nothing without a game manager.
+class CameraLevelPanel : public Component {
+  public:
+    void Awake() override;
+
+    // The level is complete: the game goes on to what follows it.
+    void LoadNextLevel();
+    void LoadMainMenu();
+    // The level again from the checkpoint it was entered at.
+    void RestartCheckpoint();
 };
 
 // A rig under parent: camCenter > playerOrbit > defaultCamPosition, camCenter >
 // playerZoom > playerZoomCamPosition > playerZoomPanPosition, and the camera
-// body camPosition with the main camera ("MainCamera", with a camera fit) at
-// its local zero. The caller gives it cameraPositions before it starts.
+// body camPosition with the main camera ("MainCamera", with a camera fit and
+// the shake animation "CameraShake") at its local zero. The caller gives it
+// cameraPositions before it starts.
 CameraMaster& CreateCameraRig(GameObject* parent = nullptr);
 
 }  // namespace trio

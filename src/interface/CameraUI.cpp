@@ -4,12 +4,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "interface/CameraMaster.h"
+#include "interface/InputHelper.h"
+#include "interface/ScreenOverlay.h"
+#include "interface/UIFollowObject.h"
 #include "interface/UIMessage.h"
 #include "mechanisms/Checkpoint.h"
 #include "services/AudioManager.h"
+#include "services/ObjectPooler.h"
 
 namespace trio {
 
@@ -27,8 +34,12 @@ bool IsPage(CameraUI::UIStates state) {
 
 }  // namespace
 
+// The layer of the shake animation that carries the shake.
+constexpr int kShakeLayer = 1;
+
 void CameraUI::Awake() {
     UndoControl::Provide([]() -> UndoControl* { return CameraUI::Instance(); });
+    LevelPanels::Provide([]() -> LevelPanels* { return CameraUI::Instance(); });
     ClaimSceneInstance();
 }
 
@@ -37,6 +48,10 @@ void CameraUI::SetUndoInteractable(bool interactable) {
 }
 
 void CameraUI::Start() {
+    if (!ShakeAnim)
+        if (CameraMaster* rig = CameraMaster::Instance()) ShakeAnim = rig->shakeAnim;
+    if (ShakeAnim)
+        ShakeAnim->SetLayerWeight(kShakeLayer, PlayerPrefs::GetFloat(GameManager::kCameraShakeKey, 1.0f));
     UIState = UIStates::inGame;
 }
 
@@ -63,6 +78,9 @@ void CameraUI::Describe(Fields& f) {
     f("forceUndo", forceUndo);
     f("allowableInputTime", allowableInputTime);
     f("tmp", tmp);
+    f("doorGlows", doorGlows);
+    f("tapTargetPool", tapTargetPool);
+    f("ShakeAnim", ShakeAnim);
 }
 
 bool CameraUI::AllowInGameInput() const {
@@ -133,6 +151,60 @@ void CameraUI::AddMessage(UIMessage& message) {
     const bool dialogue = !game || game->Dialogue();
     if (message.messageType != UIMessage::MessageTypes::Chat || dialogue) messages.emplace_back(&message);
     message.addedToMessageList = true;
+}
+
+void CameraUI::FadeAndLoadMainMenu() {
+    if (!demoPopUp) return;
+    demoPopUp->SetTrigger("QuickFadeOut");
+    demoPopUp->SetBool("MainMenu", true);
+}
+
+void CameraUI::FadeAndRestartCheckpoint() {
+    if (!demoPopUp) return;
+    demoPopUp->SetTrigger("QuickFadeOut");
+    demoPopUp->SetBool("RestartCheckpoint", true);
+}
+
+void CameraUI::Demo_YesPressed() {
+    if (demoPopUp) demoPopUp->SetBool("NextLevel", true);
+}
+
+void CameraUI::Demo_NoPressed() {
+    if (demoPopUp) demoPopUp->SetBool("MainMenu", true);
+}
+
+Animator* CameraUI::PopUpAnimator() {
+    return demoPopUp.get();
+}
+
+Animator* CameraUI::ScreenFader() {
+    InputHelper* input = InputHelper::Instance();
+    ScreenOverlay* overlay = input ? input->overlay.get() : nullptr;
+    return overlay ? overlay->FadeAnimator.get() : nullptr;
+}
+
+GameObject* CameraUI::ShowTapTarget(GameObject& followObject) {
+    GameObject* target = tapTargetPool ? tapTargetPool->GetPooledObject() : nullptr;
+    if (!target) return nullptr;
+    if (UIFollowObject* follower = target->GetComponent<UIFollowObject>())
+        follower->SetFollowObject(&followObject);
+    target->SetActive(true);
+    return target;
+}
+
+GameObject* CameraUI::ShowDoorGlow(GameObject& line, const Color& color) {
+    GameObject* glow = doorGlows ? doorGlows->GetPooledObject() : nullptr;
+    if (!glow) return nullptr;
+    if (GameObject* first = glow->GetChild(0))
+        if (Image* image = first->GetComponent<Image>())
+            image->color = {color.r, color.g, color.b, image->color.a};
+    if (UIFollowObject* follower = glow->GetComponent<UIFollowObject>()) follower->SetFollowObject(&line);
+    glow->SetActive(true);
+    return glow;
+}
+
+void CameraUI::HideDoorGlow(GameObject& glow) {
+    if (UIFollowObject* follower = glow.GetComponent<UIFollowObject>()) follower->TurnOff();
 }
 
 void CameraUI::Log(std::string_view text) {

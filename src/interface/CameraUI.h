@@ -18,13 +18,21 @@ namespace trio {
 
 class Animator;
 class Button;
+class ObjectPooler;
 class Text;
 class UIMessage;
 
 // One instance per level scene. Its state decides the page shown (the pocket
 // menu's animation gets it as "MenuState"), the pause and the board input gate.
-// The board reaches its undo button as its UndoControl.
-class CameraUI : public Component, public Singleton<CameraUI>, public UndoControl {
+// The board reaches its undo button as its UndoControl, and its level pop-up,
+// the screen's fade and its tap targets as its LevelPanels.
+//
+// The level pop-up's animation (demoPopUp) takes "PopUp", "ShowTitle",
+// "QuickFadeOut", "MainMenu", "RestartCheckpoint", "NextLevel", "ConfirmNext"
+// and "FadeOut"; when a fade ends it calls the level panel (CameraLevelPanel)
+// on its object: LoadNextLevel after "NextLevel", LoadMainMenu after
+// "MainMenu", RestartCheckpoint after "RestartCheckpoint".
+class CameraUI : public Component, public Singleton<CameraUI>, public UndoControl, public LevelPanels {
   public:
     enum class UIStates {
         inGame = 0,
@@ -51,10 +59,17 @@ class CameraUI : public Component, public Singleton<CameraUI>, public UndoContro
     Ref<Text> tmp;
     // The message queue; the first is the one shown.
     std::vector<Ref<UIMessage>> messages;
+    // Pools of the door-pad glows and the tap targets (each a UIFollowObject).
+    Ref<ObjectPooler> doorGlows;
+    Ref<ObjectPooler> tapTargetPool;
+    // The camera's shake animation; the weight of its layer 1 is the
+    // shake-strength setting ("CameraShake").
+    Ref<Animator> ShakeAnim;
 
     // Becomes the instance of this level.
     void Awake() override;
-    // Play starts with the menu closed.
+    // Play starts with the menu closed; the camera shakes as strongly as the
+    // "CameraShake" setting says (1 when it is not stored).
     void Start() override;
     // The menu keys, once past allowableInputTime (never in the exhibitor
     // notice): "Start" opens the pocket menu from play; from any other state
@@ -81,12 +96,33 @@ class CameraUI : public Component, public Singleton<CameraUI>, public UndoContro
     // the message counts as handed over.
     void AddMessage(UIMessage& message);
 
+    // The level pop-up's buttons: fade out quickly to the main menu or to the
+    // level's restart; in a booth's question, yes goes on to the next level
+    // and no to the main menu.
+    void FadeAndLoadMainMenu();
+    void FadeAndRestartCheckpoint();
+    void Demo_YesPressed();
+    void Demo_NoPressed();
+
+    Animator* PopUpAnimator() override;
+    // The fade of the screen overlay (on the input dispatcher).
+    Animator* ScreenFader() override;
+    GameObject* ShowTapTarget(GameObject& followObject) override;
+    // Its first child's image takes the colour.
+    GameObject* ShowDoorGlow(GameObject& line, const Color& color) override;
+    void HideDoorGlow(GameObject& glow) override;
+
   private:
     void ChangeUIState(UIStates targetState);
     void SetPause(bool paused) const;
     void PlaySound(const std::string& path) const;
     void SetPopUp(bool shown) const;
 };
+
+// The in-game interface under parent: its canvas, the level pop-up (with the
+// level panel its animation calls, controller "LevelPopUp") and the pools of
+// tap targets and door-pad glows (controller "DoorGlow").
+CameraUI& BuildCameraUI(GameObject* parent = nullptr);
 
 template <>
 struct EnumNames<CameraUI::UIStates> {

@@ -415,14 +415,22 @@ bool Door(const MeshShape& s, ShapeBuilder& b, std::string& error) {
     std::vector<Color> c;
     if (!Palette(s, {Rgb(0.68f, 0.64f, 0.62f), Rgb(0.46f, 0.40f, 0.42f)}, 2, c, error)) return false;
     glm::vec3 k = s.size;
-    // Two posts and a lintel around a recessed panel.
-    b.BevelBox(glm::vec3(-1.0f, 0, -0.2f) * k, glm::vec3(-0.7f, 2.2f, 0.2f) * k, 0.05f, c[0], c[0],
+    // Two posts and a lintel around a dark recess, the lock's niche.
+    b.BeginPart("Frame");
+    b.BevelBox(glm::vec3(-1.0f, 0, -0.25f) * k, glm::vec3(-0.7f, 2.2f, 0.2f) * k, 0.05f, c[0], c[0],
                Darker(c[0], 0.8f));
-    b.BevelBox(glm::vec3(0.7f, 0, -0.2f) * k, glm::vec3(1.0f, 2.2f, 0.2f) * k, 0.05f, c[0], c[0],
+    b.BevelBox(glm::vec3(0.7f, 0, -0.25f) * k, glm::vec3(1.0f, 2.2f, 0.2f) * k, 0.05f, c[0], c[0],
                Darker(c[0], 0.8f));
-    b.BevelBox(glm::vec3(-1.1f, 2.2f, -0.25f) * k, glm::vec3(1.1f, 2.6f, 0.25f) * k, 0.08f, c[0], c[0],
+    b.BevelBox(glm::vec3(-1.1f, 2.2f, -0.3f) * k, glm::vec3(1.1f, 2.6f, 0.25f) * k, 0.08f, c[0], c[0],
                Darker(c[0], 0.8f));
-    b.Box(glm::vec3(-0.7f, 0, -0.05f) * k, glm::vec3(0.7f, 2.2f, 0.05f) * k, c[1]);
+    b.Box(glm::vec3(-0.7f, 0, -0.25f) * k, glm::vec3(0.7f, 2.2f, -0.2f) * k, Darker(c[1], 0.6f));
+    // The two leaves, hinged on the posts; their pose swings them open.
+    b.BeginPart("LeftLeaf");
+    b.BevelBox(glm::vec3(-0.7f, 0.02f, 0.0f) * k, glm::vec3(-0.01f, 2.18f, kDoorLeafDepth) * k, 0.02f, c[1],
+               c[1], Darker(c[1], 0.8f));
+    b.BeginPart("RightLeaf");
+    b.BevelBox(glm::vec3(0.01f, 0.02f, 0.0f) * k, glm::vec3(0.7f, 2.18f, kDoorLeafDepth) * k, 0.02f, c[1],
+               c[1], Darker(c[1], 0.8f));
     return true;
 }
 
@@ -447,6 +455,32 @@ bool Piece(const MeshShape& s, ShapeBuilder& b, std::string& error, std::initial
                                  : w};
         b.Box(lo * k, hi * k, c[1]);
     }
+    return true;
+}
+
+// The fill of one run of a piece's channel: a bar along z, 1 long at size 1.
+bool Groove(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.5f, 0.5f, 0.5f)}, 1, c, error)) return false;
+    glm::vec3 k = s.size;
+    b.Box(glm::vec3(-0.055f, 0, -0.5f) * k, glm::vec3(0.055f, 0.03f, 0.5f) * k, c[0]);
+    return true;
+}
+
+// A power stone: a cut gem on a piece's channel.
+bool PowerStone(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.9f, 0.9f, 0.9f)}, 1, c, error)) return false;
+    glm::vec3 k = s.size;
+    b.Ellipsoid(glm::vec3(0, 0.07f, 0) * k, glm::vec3(0.14f, 0.11f, 0.14f) * k, c[0], 6);
+    return true;
+}
+
+// The ring the stone sits in.
+bool PowerStoneRim(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.7f, 0.7f, 0.7f)}, 1, c, error)) return false;
+    b.Tube(0.15f * s.size.x, 0.21f * s.size.x, 0, 0.05f * s.size.y, c[0], c[0], 18);
     return true;
 }
 
@@ -505,7 +539,10 @@ const std::map<std::string, ShapeInfo, std::less<>>& Shapes() {
         {shapes::kCharacter, {Character, true}},
         {shapes::kTapMarker, {TapMarker, true}},
         {shapes::kShadow, {Shadow}},
-        {shapes::kDoor, {Door}},
+        {shapes::kDoor, {Door, true}},
+        {shapes::kGroove, {Groove}},
+        {shapes::kPowerStone, {PowerStone}},
+        {shapes::kPowerStoneRim, {PowerStoneRim}},
         {shapes::kPieceEmpty,
          {[](const MeshShape& s, ShapeBuilder& b, std::string& e) { return Piece(s, b, e, {}); }}},
         {shapes::kPieceStraight, {[](const MeshShape& s, ShapeBuilder& b, std::string& e) {

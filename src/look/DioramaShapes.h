@@ -36,12 +36,18 @@ namespace trio {
 //               size (1: 1.05 tall); colors: body, belly, eyes.
 //   "TapMarker" posed: a ring on the floor with four arrows, 1.08 * size.x across; colors: ring.
 //   "Shadow"    a soft dark disc of diameter size.x just above the floor; colors: shade.
-//   "Door"      the exit door: two posts, a lintel and a recessed panel, 2.2 wide and 2.6
-//               tall at size 1; colors: stone, panel.
+//   "Door"      posed: the exit door, two posts and a lintel around a niche closed by two
+//               leaves that swing open towards +z, 2.2 wide and 2.6 tall at size 1;
+//               colors: stone, leaves.
 //   "PieceEmpty", "PieceStraight", "PieceCorner", "PieceEndCap", "PieceT"
 //               a piece of the door's lock: a flat stone 0.9 square and 0.15 high with its
 //               channel on top (straight along z; corner +z and +x; end cap +z; T +z, +x
 //               and -x); colors: stone, channel.
+//   "Groove"    the fill of a run of a lock piece's channel: a bar 0.11 wide and 0.03 high
+//               along z, 1 long at size 1; colors: fill.
+//   "PowerStone", "PowerStoneRim"
+//               a lock piece's power stone, a cut gem 0.28 across, and the ring it sits
+//               in; colors: stone; ring.
 //   "Pot"       a breakable pot 0.54 tall; colors: body, neck.
 //   "PotShards" the broken pot's pieces on the floor; colors: clay.
 // One colour tints every entry but a character's eyes; otherwise give one per entry.
@@ -66,9 +72,16 @@ inline constexpr const char* kPieceStraight = "PieceStraight";
 inline constexpr const char* kPieceCorner = "PieceCorner";
 inline constexpr const char* kPieceEndCap = "PieceEndCap";
 inline constexpr const char* kPieceT = "PieceT";
+inline constexpr const char* kGroove = "Groove";
+inline constexpr const char* kPowerStone = "PowerStone";
+inline constexpr const char* kPowerStoneRim = "PowerStoneRim";
 inline constexpr const char* kPot = "Pot";
 inline constexpr const char* kPotShards = "PotShards";
 }  // namespace shapes
+
+// How thick the door's leaves are, and where the left one's hinge stands, at size 1.
+inline constexpr float kDoorLeafDepth = 0.1f;
+inline constexpr glm::vec3 kDoorLeftHinge{-0.7f, 0, 0.1f};
 
 // Registers every shape above with MeshShapes, so MeshRenderers (in a window or
 // headless) find them by name. Calling it again changes nothing.

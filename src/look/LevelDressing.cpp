@@ -16,11 +16,13 @@
 #include "engine/physics/Layers.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "interface/CameraMaster.h"
+#include "look/CameraShakeMotion.h"
 #include "look/DioramaShapes.h"
+#include "look/DoorLook.h"
 #include "look/ShapePose.h"
 #include "mechanisms/Breakable.h"
 #include "mechanisms/Checkpoint.h"
-#include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
@@ -210,17 +212,10 @@ void DressMechanisms() {
         button->mainColor.emplace_back(&paintedPart("Pad", shapes::kPadRim));
         button->accentColor.emplace_back(&paintedPart("PadLight", shapes::kPadLight));
     }
-    for (Door* door : engine.FindObjectsOfType<Door>(true))
-        if (!HasLook(door->gameObject())) AddLook(door->gameObject(), Shape(shapes::kDoor));
-    for (DoorPiece* piece : engine.FindObjectsOfType<DoorPiece>(true)) {
-        // The turning part carries the look, so the channel turns with it.
-        GameObject& object = piece->gameObject();
-        GameObject& turning = object.childCount() > 0 ? *object.GetChild(0) : object;
-        if (HasLook(turning)) continue;
-        const char* kinds[] = {shapes::kPieceEmpty, shapes::kPieceStraight, shapes::kPieceCorner,
-                               shapes::kPieceEndCap, shapes::kPieceT};
-        AddLook(turning, Shape(kinds[std::clamp(static_cast<int>(piece->piece), 0, 4)]));
-    }
+    DressDoors(engine);
+    if (CameraMaster* rig = CameraMaster::Instance(); rig && rig->shakeAnim)
+        if (GameObject& camera = rig->shakeAnim->gameObject(); !camera.GetComponent<CameraShakeMotion>())
+            camera.AddComponent<CameraShakeMotion>();
     for (Breakable* pot : engine.FindObjectsOfType<Breakable>(true)) {
         GameObject& whole = pot->normalObject ? *pot->normalObject : pot->gameObject();
         if (!HasLook(whole)) AddLook(whole, Shape(shapes::kPot));

@@ -28,6 +28,8 @@ const glm::vec3 kEyeCentre{0, 0.79f, 0.20f};
 const glm::vec3 kHandlePivot{0, 0.12f, 0};
 constexpr float kHandleRest = -35;
 constexpr float kHandlePulled = 35;
+// How far the door's leaves swing, degrees.
+constexpr float kLeafSwing = 105;
 
 // Whether text holds word (lower case), in any case. Every posed shape asks
 // this a few times a frame, so it copies nothing.
@@ -38,6 +40,11 @@ bool Contains(std::string_view text, std::string_view word) {
 
 float Fraction(float x) {
     return x - std::floor(x);
+}
+
+float EaseOutQuad(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return 1 - (1 - t) * (1 - t);
 }
 
 float SecondsIn(const AnimatorStateInfo& info) {
@@ -159,6 +166,36 @@ PoseValues MarkerPose(std::span<const AnimatorStateInfo> layers) {
     return p;
 }
 
+enum class Leaves { Shut, Opening, Open };
+
+// "Opening" swings the leaves; every later state of the door holds them open.
+Leaves LeavesOf(std::span<const AnimatorStateInfo> layers) {
+    if (layers.empty()) return Leaves::Shut;
+    const std::string& state = layers.front().name;
+    if (Contains(state, "opening")) return Leaves::Opening;
+    if (Contains(state, "open") || Contains(state, "unlock")) return Leaves::Open;
+    return Leaves::Shut;
+}
+
+PoseValues DoorPose(std::span<const AnimatorStateInfo> layers) {
+    PoseValues p;
+    switch (LeavesOf(layers)) {
+        case Leaves::Opening: {
+            // A heavy start, then the swing, easing out at the end.
+            const float t = Progress(layers.front());
+            p.doorOpen = t < 0.15f ? 0.03f * std::sin(kTau * 3 * t) * (1 - t / 0.15f)
+                                   : EaseOutQuad((t - 0.15f) / 0.85f);
+            break;
+        }
+        case Leaves::Open:
+            p.doorOpen = 1;
+            break;
+        case Leaves::Shut:
+            break;
+    }
+    return p;
+}
+
 glm::mat4 Rotation(float degrees, const glm::vec3& axis) {
     return glm::mat4_cast(glm::angleAxis(glm::radians(degrees), axis));
 }
@@ -166,6 +203,8 @@ glm::mat4 Rotation(float degrees, const glm::vec3& axis) {
 }  // namespace
 
 BodyPose BodyPoseOf(std::string_view state) {
+    // Joy at an opened door, or at the end of the story: hop after hop.
+    if (Contains(state, "solved") || Contains(state, "victory")) return BodyPose::Hopping;
     if (Contains(state, "ladder") || Contains(state, "climb")) return BodyPose::Climbing;
     if (Contains(state, "boostup") || Contains(state, "boostdown") || Contains(state, "hop") ||
         Contains(state, "jump"))
@@ -188,6 +227,7 @@ PoseValues PoseValues::Blend(const PoseValues& from, const PoseValues& to, float
     p.eyesOpen = mix(from.eyesOpen, to.eyesOpen);
     p.handle = mix(from.handle, to.handle);
     p.ringScale = mix(from.ringScale, to.ringScale);
+    p.doorOpen = mix(from.doorOpen, to.doorOpen);
     // The ring turns on and on: follow it without unwinding.
     p.ringTurn = to.ringTurn;
     return p;
@@ -197,6 +237,7 @@ PoseValues PoseOf(std::string_view shape, std::span<const AnimatorStateInfo> lay
     if (shape == shapes::kCharacter) return CharacterPose(layers);
     if (shape == shapes::kLever) return LeverPose(layers);
     if (shape == shapes::kTapMarker) return MarkerPose(layers);
+    if (shape == shapes::kDoor) return DoorPose(layers);
     return PoseValues{};
 }
 
@@ -225,6 +266,16 @@ void PartMatrices(std::string_view shape, const glm::vec3& size, const PoseValue
                                  glm::translate(glm::mat4(1), -pivot)};
     } else if (shape == shapes::kTapMarker) {
         out = {Rotation(pose.ringTurn, {0, 1, 0}) * glm::scale(glm::mat4(1), glm::vec3(pose.ringScale))};
+    } else if (shape == shapes::kDoor) {
+        // Each leaf turns about its post's hinge, its free edge swinging out towards +z.
+        const glm::vec3 left = kDoorLeftHinge * size;
+        const glm::vec3 right{-left.x, left.y, left.z};
+        const float swing = kLeafSwing * pose.doorOpen;
+        out = {glm::mat4(1),
+               glm::translate(glm::mat4(1), left) * Rotation(-swing, {0, 1, 0}) *
+                   glm::translate(glm::mat4(1), -left),
+               glm::translate(glm::mat4(1), right) * Rotation(swing, {0, 1, 0}) *
+                   glm::translate(glm::mat4(1), -right)};
     } else {
         out = {glm::mat4(1)};
     }
@@ -238,6 +289,10 @@ std::string_view PoseNameOf(std::string_view shape, std::span<const AnimatorStat
         return names[static_cast<int>(HandleOf(layers))];
     }
     if (shape == shapes::kTapMarker) return MarkerHidden(layers) ? "Hidden" : "Shown";
+    if (shape == shapes::kDoor) {
+        static constexpr std::string_view names[] = {"Shut", "Opening", "Open"};
+        return names[static_cast<int>(LeavesOf(layers))];
+    }
     return "Still";
 }
 

@@ -1,7 +1,7 @@
 // Poses of the posed shapes: how a character's body, head and eyes, a lever's
-// handle and the tap marker's ring stand, worked out from the animation states
-// their objects play, and ShapePose, which gives a mesh renderer its pose
-// every frame.
+// handle, the tap marker's ring and the door's leaves stand, worked out from
+// the animation states their objects play, and ShapePose, which gives a mesh
+// renderer its pose every frame.
 #pragma once
 
 #include <span>
@@ -24,8 +24,8 @@ class MeshRenderer;
 enum class BodyPose { Idle, Sitting, Walking, Climbing, Hopping, Stacked };
 
 // The pose a character's state name shows ("Sitting_Idle" sits, "LadderUp1"
-// climbs, "HopUp" and "BoostUp" hop, "Boosting" and "Boosted_Idle" stand in a
-// stack); Idle for a name it does not know.
+// climbs, "HopUp" and "BoostUp" hop, "DoorSolved" and "Victory" hop for joy,
+// "Boosting" and "Boosted_Idle" stand in a stack); Idle for a name it does not know.
 BodyPose BodyPoseOf(std::string_view state);
 
 template <>
@@ -48,6 +48,7 @@ struct PoseValues {
     float handle = 0;        // a lever's handle, degrees towards +z
     float ringScale = 1;     // the tap marker's ring
     float ringTurn = 0;      // degrees about the vertical
+    float doorOpen = 0;      // the door's leaves: 0 shut .. 1 wide open
 
     // Moves every number towards target by the fraction t (0..1).
     static PoseValues Blend(const PoseValues& from, const PoseValues& to, float t);
@@ -65,7 +66,8 @@ void PartMatrices(std::string_view shape, const glm::vec3& size, const PoseValue
 
 // The pose's name, as the state dump shows it: a character's BodyPose
 // ("Walking"), a lever's "Resting", "Pulling", "Pulled" or "Releasing", the
-// tap marker's "Hidden" or "Shown"; "Still" for a shape that is not posed.
+// tap marker's "Hidden" or "Shown", the door's "Shut", "Opening" or "Open";
+// "Still" for a shape that is not posed.
 std::string_view PoseNameOf(std::string_view shape, std::span<const AnimatorStateInfo> layers);
 
 // Poses the MeshRenderer on its object, a posed shape, from the animation

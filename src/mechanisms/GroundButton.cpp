@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/LevelView.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
 #include "engine/anim/Animator.h"
@@ -268,6 +269,7 @@ void GroundButtonDoor::Update() {
 void GroundButtonDoor::Describe(Fields& f) {
     GroundButton::Describe(f);
     f("innerLine", innerLine);
+    f("myFollowObject", myFollowObject);
     f("myDoor", myDoor);
 }
 
@@ -277,12 +279,15 @@ Color GroundButtonDoor::GemColor() const {
 
 void GroundButtonDoor::ButtonActivation(bool activate, bool /*reset*/) {
     active = activate;
+    LevelPanels* panels = LevelPanels::Current();
     if (activate) {
         PlayPitched(onSound);
         const int presser = myWaypointGlobals ? myWaypointGlobals->playerUsing : 0;
         if (const PlayerColors::ColorProfile* profile = ProfileOf(presser)) targetColor = profile->primary;
+        if (panels && innerLine) myFollowObject = panels->ShowDoorGlow(innerLine->gameObject(), targetColor);
     } else {
         PlaySound(offSound);
+        if (panels && myFollowObject) panels->HideDoorGlow(*myFollowObject);
     }
 }
 

@@ -135,6 +135,8 @@ class GroundButtonCheckpoint : public GroundButton {
 class GroundButtonDoor : public GroundButton {
   public:
     Ref<LineRenderer> innerLine;
+    // The interface's glow over the line while the pad is pressed.
+    Ref<GameObject> myFollowObject;
     Ref<Door> myDoor;
     Color targetColor = Color::Black();
     Gradient g;
@@ -148,7 +150,8 @@ class GroundButtonDoor : public GroundButton {
 
   protected:
     // Pressed (never feeding a combined event): the sound, pitched by the
-    // characters on the checkpoint, and the presser's colour as the target.
+    // characters on the checkpoint, the presser's colour as the target and a
+    // glow of that colour over the line; released, the glow fades.
     void ButtonActivation(bool activate, bool reset) override;
     void ApplyHighlightedColor() override;
 

@@ -147,6 +147,12 @@ TEST_F(RunnerTest, BadUsageScriptsAndContentExitWith2) {
          "d.txt:1: walk 2 nowhere: no tile \"nowhere\""},
         {"--headless --level " + kYard + " --script " + Write("e.txt", "action NoSuchAction\n"),
          "e.txt:1: action NoSuchAction: no such action"},
+        {"--headless --level " + kYard + " --script " + Write("g.txt", "turn\n"),
+         "g.txt:1: turn: expected turn PIECE [back]"},
+        {"--headless --level " + kYard + " --script " + Write("h.txt", "turn 1,1 sideways\n"),
+         "h.txt:1: turn: sideways is not back"},
+        {"--headless --level " + kYard + " --script " + Write("i.txt", "turn 1,1\n"),
+         "i.txt:1: turn 1,1: no door piece \"1,1\""},
         {"--headless --level " + kYard + " --script " + Write("f.txt", "expect /frame == Idle\n"),
          "f.txt:1: expect: Idle is not a JSON value (strings take quotes: \"Idle\")"},
     };
@@ -209,7 +215,7 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
     std::vector<std::string> keys;
     for (auto it = dump.begin(); it != dump.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"achievementBanner", "achievements", "activePlayer", "audio",
-                                              "buttons", "checkpoints", "frame", "game", "gameService",
+                                              "buttons", "checkpoints", "door", "frame", "game", "gameService",
                                               "inputMode", "language", "log", "look", "players",
                                               "playersMoving", "scene", "tiles", "time", "ui"}));
     EXPECT_EQ(dump["scene"], "Yard");

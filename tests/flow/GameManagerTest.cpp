@@ -428,6 +428,26 @@ TEST_F(LevelFlowTest, CompletingALevelGoesToTheNextOrToTheSceneThatEndsItsWorld)
     EXPECT_TRUE(achievements->AchievementUnlocked(static_cast<int>(AchievementTypes::Summer)));
 }
 
+TEST_F(LevelFlowTest, ASceneTheGameDoesNotHaveYetGivesWayToTheMainMenu) {
+    Catalogue(GameModes::Normal);
+    // World 5 lists two levels, but the game has no scene for the second: its
+    // first goes on to the main menu. A scene that is there is loaded as before.
+    progress->WorldList.resize(5);
+    progress->WorldList[4].LevelList.resize(2);
+    struct Case {
+        int world, level;
+        std::string scene;
+    };
+    const Case cases[] = {{5, 1, "MainMenu"}, {1, 3, "Outro"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(GameManager::LevelSceneName(c.world, c.level));
+        Play(c.world, c.level);
+        game->LevelComplete();
+        EXPECT_EQ(Loaded(), c.scene);
+        EXPECT_TRUE(progress->GetLevel(c.world, c.level)->complete);
+    }
+}
+
 TEST_F(LevelFlowTest, TheBoothCapEndsTheDemoAfterItsLastLevelAndSavesNothing) {
     Catalogue(GameModes::Exhibitor);
     EXPECT_FALSE(Saved()) << "no save file is read or written at the start of a booth";

@@ -1,10 +1,15 @@
-// The camera rig's zoom as the input dispatcher drives it: where zoom is
-// allowed, the spring-back rule, the pan limit and the view turn.
+// The camera rig: its zoom as the input dispatcher drives it (where zoom is
+// allowed, the spring-back rule, the pan limit and the view turn), its shake
+// and jolt, the title after the opening move, and a turn of the screen during
+// a move between positions.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/store/PlayerPrefs.h"
 #include "interface/CameraMaster.h"
 #include "interface/InterfaceTest.h"
 #include "mechanisms/Checkpoint.h"
@@ -158,6 +163,111 @@ TEST_F(CameraRigTest, ToggleZoomZoomsInAtThePointerAndBackOut) {
     Run(0.6);
     EXPECT_FALSE(rig.usingZoom);
     EXPECT_NEAR(rig.ZoomScale(), 1, 1e-5);
+}
+
+TEST_F(CameraRigTest, AShakeIsClampedWithAWarningAndNothingShakesWhileTheLevelSetsUp) {
+    Floor(5, 5);
+    CameraMaster& rig = Rig(3);
+    Step();
+    Animator& shake = *rig.shakeAnim;
+    rig.Shake(1);
+    rig.Impact();
+    EXPECT_EQ(shake.GetInteger("Shake"), 0) << "ignored in the level's first half second";
+    EXPECT_FALSE(shake.GetBool("Impact"));
+    Run(0.5);
+
+    struct Case {
+        int asked, shaken;
+        const char* warning;
+    };
+    const Case cases[] = {{5, 2, "Warning, shake integer too high"},
+                          {-3, 0, "Warning, shake integer too low"},
+                          {1, 1, nullptr},
+                          {2, 2, nullptr}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        rig.Shake(c.asked);
+        EXPECT_EQ(shake.GetInteger("Shake"), c.shaken) << c.asked;
+        EXPECT_EQ(log.lines(), c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{})
+            << c.asked;
+    }
+    rig.Impact();
+    EXPECT_TRUE(shake.GetBool("Impact"));
+    Run(0.12);
+    EXPECT_FALSE(shake.GetBool("Impact")) << "a jolt lasts a tenth of a second";
+}
+
+TEST_F(CameraRigTest, ContentAnimationsShakeTheCameraThroughACameraShaker) {
+    Floor(5, 5);
+    CameraMaster& rig = Rig(3);
+    Animator* anim = nullptr;
+    {
+        Engine::Construction construction(engine);
+        GameObject& stone = GameObject::Create("Stone");
+        // The door's opening animation calls "Shake" (1, then 0) and "Impact".
+        anim = &stone.AddComponent<Animator>();
+        anim->controller = "Door";
+        stone.AddComponent<CameraShaker>();
+    }
+    Run(0.6);
+    anim->SetBool("Open", true);
+    Run(0.2);
+    EXPECT_EQ(rig.shakeAnim->GetInteger("Shake"), 1);
+    ASSERT_TRUE(RunUntil([&] { return rig.shakeAnim->GetBool("Impact"); }, 5));
+    EXPECT_EQ(rig.shakeAnim->GetInteger("Shake"), 0);
+}
+
+TEST_F(CameraRigTest, TheShakesStrengthIsTheSettingAsTheWeightOfItsLayer) {
+    PlayerPrefs::SetFloat(GameManager::kCameraShakeKey, 0.25f);
+    Floor(5, 5);
+    CameraMaster& rig = Rig(3);
+    Step();
+    EXPECT_FLOAT_EQ(rig.shakeAnim->GetLayerWeight(1), 0.25f);
+    EXPECT_EQ(ui->ShakeAnim.get(), rig.shakeAnim.get());
+}
+
+TEST_F(CameraRigTest, TheTitleShowsWhenTheOpeningMoveEndsAndNotOnARestart) {
+    Animator& popUp = *ui->demoPopUp;
+    Floor(5, 5);
+    for (const auto& [entry, shown] : {std::pair{0, true}, std::pair{2, false}}) {
+        SCOPED_TRACE(entry);
+        game->CurrentCheckpoint = entry;
+        CameraMaster& rig = Rig(3);
+        Step();
+        Run(2 + 4.5 + 0.1);  // the close-up, then the move to position 1
+        EXPECT_FALSE(rig.CamInTransition());
+        EXPECT_EQ(popUp.GetCurrentStateInfo(0).IsName("Title"), shown);
+        engine.DestroyImmediate(rig.gameObject());
+        popUp.Rebind();
+    }
+}
+
+TEST_F(CameraRigTest, TurningTheScreenDuringAMoveGoesOnToTheNewShapesFraming) {
+    Floor(5, 5);
+    game->CurrentCheckpoint = 1;
+    CameraMaster& rig = Rig(3);
+    // Portrait views stand higher than landscape ones, and position 2 further back.
+    for (int i = 0; i < 3; ++i) {
+        GameObject& point = rig.cameraPositions->At(i)->gameObject();
+        point.GetChild(0)->SetLocalPosition({0, 10, -7.0f - static_cast<float>(i)});
+        point.GetChild(1)->SetLocalPosition({0, 6, -7.0f - static_cast<float>(i)});
+    }
+    Step();
+    ASSERT_FALSE(rig.vertical);
+    rig.NextPosition();
+    Run(2);
+    Screen::SetHeadless(kHeight, kWidth, 96);
+    Step();
+    EXPECT_TRUE(rig.vertical);
+    EXPECT_TRUE(rig.CamInTransition()) << "the move goes on";
+    const glm::vec3 placed = rig.defaultCamPosition->localPosition();
+    EXPECT_NEAR(placed.y, 10, 1e-3) << "between the two portrait views";
+    EXPECT_LT(placed.z, -8) << "from where the move had got to";
+    EXPECT_GT(placed.z, -9);
+    Run(3);
+    EXPECT_FALSE(rig.CamInTransition());
+    EXPECT_NEAR(glm::distance(rig.defaultCamPosition->localPosition(), glm::vec3(0, 10, -9)), 0, 1e-3);
+    Screen::SetHeadless(kWidth, kHeight, 96);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // The in-game interface's state: the toggle and force-undo rules, what each
-// state pauses and blocks, and the undo button after an undo.
+// state pauses and blocks, the undo button after an undo and as a walk
+// starts, and the tap targets a character takes from its pool.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "interface/InterfaceTest.h"
+#include "interface/UIFollowObject.h"
 #include "mechanisms/Checkpoint.h"
+#include "services/ObjectPooler.h"
 
 namespace trio::test {
 namespace {
@@ -174,6 +178,49 @@ TEST_F(CameraUITest, AfterAnUndoTheUndoButtonIsAvailableOnlyWhileAPointIsLeftToU
     ui->LoadRestorePoint();
     EXPECT_EQ(current.restorePoints.size(), 1u);
     EXPECT_FALSE(ui->undoButton->interactable());
+}
+
+TEST_F(CameraUITest, AWalkThatSetsOffMakesTheUndoButtonAvailable) {
+    Floor(3, 3);
+    board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
+    board.AddCheckpoint(Checkpoint::CheckpointModes::basic, {});
+    Player& green = Body(1, At(0, 0, 0));
+    {
+        Engine::Construction construction(engine);
+        ui->undoButton = &GameObject::Create("Undo").AddComponent<Button>();
+    }
+    Begin(1, green);
+    ui->undoButton->SetInteractable(false);
+    green.PathRequest(&At(2, 0, 0), true);
+    EXPECT_FALSE(ui->undoButton->interactable()) << "not before the walk sets off";
+    ASSERT_TRUE(RunUntil([&] { return !green.moveComplete; }, 1));
+    EXPECT_TRUE(ui->undoButton->interactable());
+}
+
+TEST_F(CameraUITest, ACharacterTakesTapTargetsFromThePoolPinnedOverWhatTheyFollow) {
+    Floor(3, 3);
+    Player& green = Body(1, At(0, 0, 0));
+    Begin(1, green);
+    std::vector<GameObject*> targets;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* target = green.CreateTarget(At(static_cast<float>(i % 3), 0, 2).gameObject());
+        ASSERT_TRUE(target) << i;
+        EXPECT_TRUE(target->activeSelf());
+        targets.push_back(target);
+    }
+    EXPECT_NE(targets[0], targets[1]) << "each taken target is a copy of its own";
+    EXPECT_EQ(ui->tapTargetPool->pooledObjects.size(), 4u) << "the pool of three grows by one";
+    Step();
+    UIFollowObject& follower = *targets[2]->GetComponent<UIFollowObject>();
+    EXPECT_EQ(follower.FollowObject(), &At(2, 0, 2).gameObject());
+    const glm::vec3 viewport = camera->WorldToViewportPoint(At(2, 0, 2).position());
+    EXPECT_NEAR(glm::distance(targets[2]->GetComponent<RectTransform>()->anchorMin, glm::vec2(viewport)), 0,
+                1e-4);
+
+    follower.Disable();
+    EXPECT_FALSE(targets[2]->activeSelf());
+    EXPECT_EQ(green.CreateTarget(At(1, 0, 1).gameObject()), targets[2])
+        << "a hidden target goes back to the pool";
 }
 
 }  // namespace

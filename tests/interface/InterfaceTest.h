@@ -1,6 +1,7 @@
 // A fixture for the input dispatcher: a small board seen by a camera on a
 // 1280 x 720 screen, the game's input bindings, the dispatcher made from its
-// template (with its on-screen overlay), the in-game interface's state, and
+// template (with its on-screen overlay), the in-game interface as levels
+// build it (its level pop-up and pools), and
 // presses made through the programmatic input source (touches, the mouse,
 // keys and a gamepad).
 #pragma once
@@ -41,7 +42,7 @@ class InterfaceTest : public BoardTest {
         eye.LookAt({2, 0, 2});
         camera = &eye.AddComponent<Camera>();
         camera->fieldOfView = 45;
-        ui = &GameObject::Create("CameraUI").AddComponent<CameraUI>();
+        ui = &BuildCameraUI();
         dispatcher = BuildInputHelper().GetComponent<InputHelper>();
     }
     ~InterfaceTest() override { Application::ResetHeadless(); }

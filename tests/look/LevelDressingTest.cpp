@@ -19,6 +19,7 @@
 #include "engine/scene/SceneManager.h"
 #include "flow/GameManager.h"
 #include "look/DioramaShapes.h"
+#include "look/DoorLook.h"
 #include "look/LevelDressing.h"
 #include "look/ShapePose.h"
 #include "mechanisms/Breakable.h"
@@ -132,13 +133,8 @@ TEST_F(LevelDressingTest, DressingGivesTheBoardItsLookOnce) {
     EXPECT_NEAR(ladder->forward().z, -1, 1e-4f);
 }
 
-TEST_F(LevelDressingTest, DoorsLockPiecesPotsAndRunesAreDressedWhereTheyTurnAndBreak) {
+TEST_F(LevelDressingTest, PotsAndRunesAreDressedWhereTheyBreakAndTurn) {
     ASSERT_TRUE(engine.scenes().LoadNow("Overhang"));
-    GameObject& door = GameObject::Create("Door");
-    door.AddComponent<Door>();
-    GameObject& piece = GameObject::Create("Piece");
-    GameObject& turning = GameObject::Create("Turning", &piece);
-    piece.AddComponent<DoorPiece>().piece = DoorPiece::Pieces::Corner;
     GameObject& pot = GameObject::Create("Pot");
     GameObject& whole = GameObject::Create("Whole", &pot);
     GameObject& smashed = GameObject::Create("Smashed", &pot);
@@ -154,19 +150,58 @@ TEST_F(LevelDressingTest, DoorsLockPiecesPotsAndRunesAreDressedWhereTheyTurnAndB
         const char* shape;
     };
     const Case cases[] = {
-        {&door, shapes::kDoor},         {&turning, shapes::kPieceCorner}, {&whole, shapes::kPot},
-        {&smashed, shapes::kPotShards}, {&spinner, shapes::kRuneStone},
-    };
+        {&whole, shapes::kPot}, {&smashed, shapes::kPotShards}, {&spinner, shapes::kRuneStone}};
     for (const Case& c : cases) {
         const MeshRenderer* look = LookOf(*c.object);
         ASSERT_TRUE(look) << c.object->name();
         EXPECT_EQ(look->shape().name, c.shape) << c.object->name();
     }
-    EXPECT_FALSE(LookOf(piece)) << "the piece's turning part carries its look";
-    EXPECT_FALSE(LookOf(rune)) << "and the rune's spinning part its own";
+    EXPECT_FALSE(LookOf(rune)) << "the rune's spinning part carries its look";
     ASSERT_EQ(runeStone.colorChangers.size(), 1u) << "the rune paints its stone as it glows";
     EXPECT_EQ(&runeStone.colorChangers[0]->gameObject(), spinner.Find("Look"));
     EXPECT_TRUE(spinner.Find("Glyph"));
+}
+
+// A door of two pieces: an end cap holding a stone, and a corner.
+constexpr const char* kGate = R"({
+    "floor": {"rows": ["000", "000"]},
+    "checkpoints": [
+        {"tiles": ["0,0", "1,0", "2,0"]},
+        {"tiles": ["0,1", "1,1", "2,1"]}
+    ],
+    "door": {
+        "columns": 2, "rows": 1,
+        "pieces": [{"at": [0, 0], "shape": "EndCap", "stone": 2}, {"at": [1, 0], "shape": "Corner"}]
+    }
+})";
+
+TEST_F(LevelDressingTest, TheDoorsShellLockPiecesGroovesAndStoneAreDressed) {
+    engine.System<LevelRegistry>().AddFile(folder.Write("Gate.json", kGate));
+    ASSERT_TRUE(engine.scenes().LoadNow("Gate")) << engine.scenes().lastError();
+    Door* door = engine.FindObjectOfType<Door>(true);
+    ASSERT_TRUE(door);
+    const auto shapeOf = [](const GameObject* object) {
+        const MeshRenderer* renderer = object ? object->GetComponent<MeshRenderer>() : nullptr;
+        return renderer ? renderer->shape().name : std::string();
+    };
+    EXPECT_EQ(shapeOf(door->outerDoor.get()), shapes::kDoor);
+    EXPECT_TRUE(door->outerDoor->GetComponent<ShapePose>()) << "the leaves swing with the door's animation";
+    EXPECT_EQ(shapeOf(door->innerDoor->Find("Face")), "Box");
+    ASSERT_EQ(door->doorPieces.size(), 2u);
+    DoorPiece& stone = *door->doorPieces[0];
+    EXPECT_EQ(shapeOf(stone.ChosenPiece().mainObject.get()), shapes::kPieceEndCap)
+        << "the turning part carries the piece's look";
+    EXPECT_TRUE(stone.ChosenPiece().mainObject->IsChildOf(*stone.gameObject().GetChild(0)));
+    for (const Ref<DoorPiece>& piece : door->doorPieces)
+        for (const Channel& channel : piece->ChosenPiece().channels)
+            for (const Ref<ChangeVertexColors>& fill : channel.primaryFillObjects)
+                EXPECT_EQ(shapeOf(&fill->gameObject()), shapes::kGroove) << piece->gameObject().name();
+    ASSERT_EQ(stone.mainPowerStoneObjects.size(), 1u);
+    ASSERT_EQ(stone.accentPowerStoneObjects.size(), 1u);
+    EXPECT_EQ(stone.mainPowerStoneObjects[0]->shape().name, shapes::kPowerStone);
+    EXPECT_EQ(stone.accentPowerStoneObjects[0]->shape().name, shapes::kPowerStoneRim);
+    EXPECT_FALSE(door->doorPieces[1]->mainPowerStoneObjects.size()) << "a piece without a stone has none";
+    EXPECT_TRUE(door->innerDoor->GetComponent<DoorCelebration>());
 }
 
 // A character's pads are grey while their section sleeps; awake, the rim

@@ -1,5 +1,6 @@
-// The first level played through the game binary: solved section by section
-// with taps and an undo, and entered again at later checkpoints.
+// The first level played through the game binary: played to its end section
+// by section with taps and an undo and then its door's lock, and entered again
+// at later checkpoints.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,7 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "support/Process.h"
+#include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
@@ -20,10 +24,26 @@ std::string ScriptFile(const std::string& name, const std::string& text) {
     return path.string();
 }
 
-TEST(FirstLevel, ItsScriptSolvesEverySection) {
+TEST(FirstLevel, ItsScriptPlaysTheLevelToItsEndAndTheSaveShowsItComplete) {
+    TempFolder data;
     const ProcessResult run =
-        RunTrio("--headless --level Level1_1 --script " TRIO_CONTENT_DIR "/scripts/Level1_1.txt");
-    EXPECT_EQ(run.status, 0) << run.output;
+        RunTrio("--data-dir " + data.path().string() +
+                " --headless --level Level1_1 --script " TRIO_CONTENT_DIR "/scripts/Level1_1.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const ProcessResult save = RunTrio("save show " + (data / "SavedProgress.dat").string());
+    ASSERT_EQ(save.status, 0) << save.output;
+    const nlohmann::json progress = nlohmann::json::parse(save.output, nullptr, false);
+    ASSERT_FALSE(progress.is_discarded()) << save.output;
+    const nlohmann::json& level = progress["WorldList"][0]["LevelList"][0];
+    EXPECT_EQ(level["complete"], true);
+    EXPECT_EQ(level["checkpointReached"], 5);
+    // A time and a move count for each of the four sections and for the lock.
+    ASSERT_EQ(level["bestTime"].size(), 5u) << level.dump();
+    for (size_t stage = 0; stage < 5; ++stage) {
+        EXPECT_GT(level["bestTime"][stage].get<double>(), 0) << stage;
+        EXPECT_GT(level["bestMoveCount"][stage].get<int>(), 0) << stage;
+    }
+    EXPECT_EQ(level["bestMoveCount"][4], 5) << "the lock's five turns";
 }
 
 TEST(FirstLevel, EnteredAtACheckpointItRebuildsThePassedSections) {
@@ -45,7 +65,9 @@ TEST(FirstLevel, EnteredAtACheckpointItRebuildsThePassedSections) {
          "expect /checkpoints/3/restorePoints == 1\n"
          "expect /buttons/0,7/currentState == \"inactive\"\n"
          "select 1\ntap 2,7\nidle\nexpect /players/1/tile == \"2,7\"\n"},
-        {5, "expect /inputMode == \"door\"\nexpect /checkpoints/4/checkpointState == \"complete\"\n"},
+        {5,
+         "expect /inputMode == \"door\"\nexpect /checkpoints/4/checkpointState == \"complete\"\n"
+         "expect /door/doorState == \"Active\"\nexpect /door/movesToSolve == 0\n"},
     };
     for (const Case& c : cases) {
         const std::string script = ScriptFile("resume", std::string("wait 1\n") + c.expects);

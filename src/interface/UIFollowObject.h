@@ -1,0 +1,66 @@
+// UIFollowObject: an interface element pinned over a point of the level —
+// speech bubbles, door-pad glows, tap targets — that grows as the camera
+// zooms in; and DoorGlow, the glow over a door pad's line.
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Ref.h"
+
+namespace trio {
+
+class Animator;
+class AudioManager;
+class Camera;
+class CameraMaster;
+class RectTransform;
+
+// Hides its object when created: whoever uses it enables the object. Once
+// enabled (after the level's first 0.1 s it replays its animation and sound)
+// and after every frame's updates it puts its rectangle's anchors at the
+// followed point's place on the screen, offset by offsetPosition (hundredths
+// of the screen), both scaled by the camera's zoom. Its animation's event
+// "Disable" hides it (an element of a pool goes back to it).
+class UIFollowObject : public Component {
+  public:
+    Ref<GameObject> followObject;
+    Ref<CameraMaster> camMaster;
+    Ref<Animator> animator;
+    std::string animBoolName = "Active";
+    std::string audioClipName;
+    Ref<RectTransform> rect;
+    Ref<Camera> cam;
+    Ref<AudioManager> audioManager;
+    glm::vec2 offsetPosition{0};
+    bool follow = true;
+
+    void Awake() override;
+    void OnEnable() override;
+    void LateUpdate() override;
+    void Describe(Fields& f) override;
+
+    GameObject* FollowObject() const { return followObject.get(); }
+    void SetFollowObject(GameObject* target) { followObject = target; }
+    // Its animation hides it: animBoolName false.
+    void TurnOff();
+    // Follows nothing and hides its object.
+    void Disable();
+
+  private:
+    void Place();
+};
+
+// A glow of the in-game interface over a door pad's line: when it starts it
+// follows the line of the pad whose index among the door checkpoint's tiles is
+// its own index among its siblings, unless it follows a line already (a glow
+// a pad took from the pool).
+class DoorGlow : public Component {
+  public:
+    void Start() override;
+};
+
+}  // namespace trio

@@ -1,0 +1,143 @@
+#include "look/DoorLook.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "look/DioramaShapes.h"
+#include "look/ShapePose.h"
+#include "mechanisms/Door.h"
+#include "services/ColorManager.h"
+
+namespace trio {
+
+namespace {
+
+const Color kLockStone{0.38f, 0.34f, 0.38f, 1};
+const Color kPieceStone{0.78f, 0.74f, 0.69f, 1};
+const Color kChannelBed{0.27f, 0.24f, 0.29f, 1};
+// Sparks per stone, and how they fly.
+constexpr int kSparksPerStone = 28;
+constexpr float kSparkLifetime = 1.6f;
+
+MeshRenderer& Draw(GameObject& object, const char* name, const std::vector<Color>& colors = {}) {
+    MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
+    MeshShape shape;
+    shape.name = name;
+    shape.colors = colors;
+    renderer.SetShape(std::move(shape));
+    if (IsPosedShape(name)) object.AddComponent<ShapePose>();
+    return renderer;
+}
+
+const char* PieceShape(DoorPiece::Pieces piece) {
+    switch (piece) {
+        case DoorPiece::Pieces::Straight:
+            return shapes::kPieceStraight;
+        case DoorPiece::Pieces::Corner:
+            return shapes::kPieceCorner;
+        case DoorPiece::Pieces::EndCap:
+            return shapes::kPieceEndCap;
+        case DoorPiece::Pieces::T:
+            return shapes::kPieceT;
+        case DoorPiece::Pieces::Empty:
+            break;
+    }
+    return shapes::kPieceEmpty;
+}
+
+Color PrimaryOf(int character) {
+    ColorManager* colors = ColorManager::Instance();
+    if (!colors || character < 0 || character >= static_cast<int>(colors->playerColors.size()))
+        return Color::White();
+    const PlayerColors* player = colors->playerColors[static_cast<size_t>(character)].get();
+    const PlayerColors::ColorProfile* profile = player ? player->CurrentProfile() : nullptr;
+    return profile ? profile->primary : Color::White();
+}
+
+void DressPiece(DoorPiece& piece, const Color& unlit) {
+    Piece& chosen = piece.ChosenPiece();
+    if (GameObject* shape = chosen.mainObject.get(); shape && !shape->GetComponent<Renderer>())
+        Draw(*shape, PieceShape(piece.piece), {kPieceStone, kChannelBed});
+    for (Channel& channel : chosen.channels)
+        for (const Ref<ChangeVertexColors>& fill : channel.primaryFillObjects)
+            if (fill && !fill->gameObject().GetComponent<Renderer>())
+                Draw(fill->gameObject(), shapes::kGroove, {unlit});
+    for (const Ref<ChangeVertexColors>& part : piece.mainPowerStoneCols)
+        if (part && !part->gameObject().GetComponent<Renderer>())
+            piece.mainPowerStoneObjects.emplace_back(&Draw(part->gameObject(), shapes::kPowerStone));
+    for (const Ref<ChangeVertexColors>& part : piece.accentPowerStoneCols)
+        if (part && !part->gameObject().GetComponent<Renderer>())
+            piece.accentPowerStoneObjects.emplace_back(&Draw(part->gameObject(), shapes::kPowerStoneRim));
+}
+
+// The sparks: thrown out of the lock's face, falling and fading.
+ParticleSystem& Sparks(GameObject& lock) {
+    GameObject& object = GameObject::Create("Sparks", &lock);
+    ParticleSystem& sparks = object.AddComponent<ParticleSystem>();
+    sparks.playOnAwake = false;
+    sparks.looping = false;
+    sparks.emissionEnabled = false;
+    sparks.rateOverTime = 0;
+    sparks.simulationSpace = ParticleSpace::World;
+    sparks.startLifetime = kSparkLifetime;
+    sparks.startSpeed = 1.8f;
+    sparks.startSize = 0.09f;
+    sparks.gravityModifier = 0.35f;
+    sparks.shape.type = ParticleShapeType::Sphere;
+    sparks.shape.radius = 0.35f;
+    sparks.colorOverLifetimeEnabled = true;
+    sparks.colorOverLifetime =
+        Gradient({{0, Color::White()}, {1, Color::White()}}, {{0, 1}, {0.7f, 0.8f}, {1, 0}});
+    return sparks;
+}
+
+void DressDoor(Door& door) {
+    if (GameObject* shell = door.outerDoor.get(); shell && !shell->GetComponent<Renderer>())
+        Draw(*shell, shapes::kDoor);
+    GameObject* lock = door.innerDoor.get();
+    if (!lock) return;
+    if (GameObject* face = lock->Find("Face"); face && !face->GetComponent<Renderer>())
+        Draw(*face, "Box", {kLockStone});
+    for (const Ref<DoorPiece>& piece : door.doorPieces)
+        if (piece) DressPiece(*piece, door.unlitColor);
+    if (!lock->GetComponent<DoorCelebration>()) {
+        DoorCelebration& celebration = lock->AddComponent<DoorCelebration>();
+        celebration.door = &door;
+        celebration.sparks = &Sparks(*lock);
+    }
+}
+
+}  // namespace
+
+void DressDoors(Engine& engine) {
+    for (Door* door : engine.FindObjectsOfType<Door>(true)) DressDoor(*door);
+}
+
+void DoorCelebration::LateUpdate() {
+    if (burst_ || !door || !sparks || !door->doorAnim) return;
+    if (!door->doorAnim->GetCurrentStateInfo(0).IsName("Unlocking")) return;
+    burst_ = true;
+    bool any = false;
+    for (const Ref<DoorPiece>& piece : door->doorPieces) {
+        if (!piece || !piece->powerSource) continue;
+        sparks->startColor = PrimaryOf(piece->stoneColor);
+        sparks->Emit(kSparksPerStone);
+        any = true;
+    }
+    if (!any) {
+        sparks->startColor = door->litColor;
+        sparks->Emit(kSparksPerStone);
+    }
+}
+
+void DoorCelebration::Describe(Fields& f) {
+    f("door", door);
+    f("sparks", sparks);
+}
+
+}  // namespace trio

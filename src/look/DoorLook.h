@@ -1,0 +1,35 @@
+// DoorLook: the door's look — the shell, whose leaves swing open as the door's
+// animation opens it, the lock's face, each piece's stone with the grooves of
+// its channels (which the piece paints as power fills them) and its power
+// stone, and the celebration when the lock opens.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Ref.h"
+
+namespace trio {
+
+class Door;
+class Engine;
+class ParticleSystem;
+
+// Dresses every door of the running scene (its parts that have no renderer
+// yet); the level's dressing calls it.
+void DressDoors(Engine& engine);
+
+// On the lock: when the door's animation starts unlocking it, sparks burst
+// from the lock in the colours of its stones, once.
+class DoorCelebration : public Component {
+  public:
+    Ref<Door> door;
+    Ref<ParticleSystem> sparks;
+
+    void LateUpdate() override;
+    void Describe(Fields& f) override;
+
+  private:
+    bool burst_ = false;
+};
+
+}  // namespace trio
