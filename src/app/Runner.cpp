@@ -374,10 +374,12 @@ class ScriptRun {
     double Now() const { return engine_.clock().time(); }
 
     // When asked, the board's invariants after a frame; the first broken one is
-    // reported with the frame and the command that was running.
+    // reported with the frame and the command that was running. A frame that
+    // ends with another scene on its way is the level being left: its party
+    // has stopped and its board no longer holds.
     bool CheckInvariants() {
         if (broken_) return false;
-        if (!options_.checkInvariants) return true;
+        if (!options_.checkInvariants || engine_.scenes().loadPending()) return true;
         const std::string broken = FirstBrokenInvariant(engine_);
         if (broken.empty()) return true;
         broken_ = true;

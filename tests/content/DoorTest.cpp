@@ -28,6 +28,7 @@
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
+#include "services/AudioManager.h"
 #include "services/ObjectPooler.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
@@ -179,6 +180,10 @@ TEST_F(DoorTest, TheStonesPowerFillsChannelByChannelAndTheLockOpensOnItsLastTurn
 
     Solve();
     EXPECT_EQ(door->movesToSolve, 1);
+    AudioManager::Song* song = AudioManager::Instance()->CurrentSong();
+    ASSERT_TRUE(song);
+    EXPECT_EQ(song->songEvent.GetParameter(AudioManager::kEnding), 2);
+    EXPECT_TRUE(song->completed);
     EXPECT_TRUE(Piece("1,0").fullPower);
     EXPECT_EQ(PlayerManager::Instance()->inputMode, PlayerManager::InputModes::justBreakables);
     const LevelManager::Level* level = LevelManager::Instance()->CurrentLevel();
@@ -242,6 +247,9 @@ TEST_F(DoorTest, ThePartyOnThePadsLightsTheirGlowsAndOpensTheDoor) {
     EXPECT_TRUE(door->innerDoor->activeSelf());
     EXPECT_GT(LevelManager::Instance()->CurrentLevel()->bestTime[0], 0) << "the section's time is stored";
     EXPECT_EQ(party.inputMode, PlayerManager::InputModes::justBreakables) << "no taps while it opens";
+    AudioManager::Song* song = AudioManager::Instance()->CurrentSong();
+    ASSERT_TRUE(song) << "the level's song plays";
+    EXPECT_EQ(song->songEvent.GetParameter(AudioManager::kEnding), 1) << "the song's ending begins";
     ASSERT_TRUE(RunUntil([&] { return party.inputMode == PlayerManager::InputModes::door; }, 8));
     EXPECT_EQ(CheckpointManager::Instance()->checkpoints[1]->checkpointState,
               Checkpoint::CheckpointStates::complete);

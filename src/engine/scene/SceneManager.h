@@ -47,6 +47,8 @@ class SceneManager {
 
     // Loads a scene now, outside the frame (start-up and tests).
     bool LoadNow(const std::string& name);
+    // A load has been requested and waits for the next frame's scene step.
+    bool loadPending() const { return pending_.has_value(); }
 
     const std::string& activeScene() const { return active_; }
     int activeBuildIndex() const { return BuildIndexOf(active_); }
