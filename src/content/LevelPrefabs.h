@@ -27,8 +27,9 @@ struct LevelManagers {
 // level relies on (game manager, sound, achievements; each keeps the first
 // copy made and a later one removes itself), the path search with the board's
 // masks, the party controller, the level's checkpoint registry, the in-game
-// interface's state (CameraUI). The level builder adds the scene's reset
-// (ResetManager) last, so that it starts after the level's mechanisms.
+// interface (CameraUI, with its level pop-up and pools). The level builder
+// adds the scene's reset (ResetManager) last, so that it starts after the
+// level's mechanisms.
 // A manager joins every level here.
 LevelManagers BuildManagers(BoardBuilder& board, float playerSpeed);
 
