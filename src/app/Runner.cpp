@@ -28,6 +28,7 @@
 #include "engine/ui/Selectable.h"
 #include "flow/GameManager.h"
 #include "interface/InputHelper.h"
+#include "mechanisms/Breakable.h"
 #include "mechanisms/Door.h"
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
@@ -53,6 +54,8 @@ constexpr double kLongestRun = 24 * 60 * 60;
 constexpr glm::vec3 kBodyMiddle{0, 0.5f, 0};
 // Where a click on a door piece lands: the middle of its face, in its own space.
 constexpr glm::vec3 kPieceFace{0, 0.15f, 0};
+// And one on a pot at the pot's belly.
+constexpr glm::vec3 kPotMiddle{0, 0.25f, 0};
 
 // The line without its comment: '#' outside a quoted string.
 std::string_view StripComment(std::string_view line) {
@@ -227,7 +230,7 @@ bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std:
     };
     if (verb == "tap") {
         command.kind = Kind::Tap;
-        if (!inputMethod("tap TILE [mouse|touch]")) return false;
+        if (!inputMethod("tap TILE|POT [mouse|touch]")) return false;
         command.name = TileArgument(NextWord(rest));
         return true;
     }
@@ -438,6 +441,12 @@ class ScriptRun {
         return nullptr;
     }
 
+    const Breakable* PotNamed(const std::string& id) const {
+        for (const Breakable* pot : engine_.FindObjectsOfType<Breakable>(true))
+            if (pot->gameObject().name() == id) return pot;
+        return nullptr;
+    }
+
     bool Run(const ScriptCommand& command) {
         switch (command.kind) {
             case Kind::Wait:
@@ -532,17 +541,20 @@ class ScriptRun {
     // A tap as the player's hand makes it: the mouse moves over the point and
     // its left button goes down for a frame and comes up, or (touch) a finger
     // goes down on the point for a frame; the input dispatcher does the rest.
-    // A tile is tapped where a character stands on it, a character at the
-    // middle of its body.
+    // A tile is tapped where a character stands on it, a pot at its belly, a
+    // character at the middle of its body.
     bool Tap(const ScriptCommand& command) {
         if (!InputHelper::Instance())
             return Refuse(command,
                           "taps reach the game through its input dispatcher, and this level has none");
         glm::vec3 point{0};
         if (command.kind == Kind::Tap) {
-            Waypoint* tile = TileNamed(command.name);
-            if (!tile) return Refuse(command, "no tile \"" + command.name + "\"");
-            point = tile->position();
+            if (Waypoint* tile = TileNamed(command.name))
+                point = tile->position();
+            else if (const Breakable* pot = PotNamed(command.name))
+                point = pot->gameObject().position() + kPotMiddle;
+            else
+                return Refuse(command, "no tile or pot \"" + command.name + "\"");
         } else {
             Player* player = PlayerNumbered(command.player);
             if (!player)

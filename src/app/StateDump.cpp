@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/SmallMechanismDump.h"
 #include "board/Player.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
@@ -365,6 +366,7 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     dump.Add("tiles", [&engine] { return Tiles(engine); });
     dump.Add("checkpoints", [] { return Checkpoints(); });
     dump.Add("buttons", [&engine] { return Buttons(engine); });
+    AddSmallMechanismSections(dump, engine);
     dump.Add("door", [&engine] { return DoorSection(engine); });
     dump.Add("look", [&engine] { return SummarizeLook(engine); });
     dump.Add("audio", [&engine] { return Audio(engine); });

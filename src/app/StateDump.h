@@ -42,16 +42,17 @@ class StateDump {
 // restorePoints, movesToSolve, undoCounter, timeToSolve, players: the
 // characters counted on it); buttons (by tile id: currentState, active); door
 // (doorState, movesToSolve, timeToSolve, pieces by "column,row": piece,
-// rotation, rotating, stone, lit, fullPower; null without a door); look
-// (what the render model draws: look/LookSummary.h); audio (song: event,
-// parameters Layer, Solve, Ending, Env, Env_Rotate, position, completed;
-// songs; volumes; paused; focusHeld; buses by path: volume, paused; playing:
-// the events of the instances playing); ui (every text on the screen by its
-// object's path, "LevelList/Panel/Subtitle": text, font, fontSize, rect [x, y,
-// width, height] in screen pixels from the lower left corner, and key for a
-// text that follows the language); language (currentLanguage, its
-// languageName, and languages: languageName, nativeName, included); log (the
-// lines in `log`, which must outlive the dump); achievements (the names of the
+// rotation, rotating, stone, lit, fullPower; null without a door); the small
+// mechanisms' sections (app/SmallMechanismDump.h); look (what the render
+// model draws: look/LookSummary.h); audio (song: event, parameters Layer,
+// Solve, Ending, Env, Env_Rotate, position, completed; songs; volumes;
+// paused; focusHeld; buses by path: volume, paused; playing: the events of
+// the instances playing); ui (every text on the screen by its object's path,
+// "LevelList/Panel/Subtitle": text, font, fontSize, rect [x, y, width,
+// height] in screen pixels from the lower left corner, and key for a text
+// that follows the language); language (currentLanguage, its languageName,
+// and languages: languageName, nativeName, included); log (the lines in
+// `log`, which must outlive the dump); achievements (the names of the
 // unlocked ones); gameService (signedIn; screen: null, or while the service's
 // achievements screen is open each achievement's row with achievement,
 // unlocked, emblem, name, info); achievementBanner (shown, emblem, number,

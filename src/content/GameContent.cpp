@@ -31,6 +31,7 @@
 #include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
+#include "mechanisms/SmallMechanisms.h"
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
 #include "services/ColorManager.h"
@@ -74,6 +75,7 @@ void SizeRecord(LevelManager::Level& record, const LevelBlueprint& level) {
     GrowTo(record.bestTime, stages, 0.0f);
     GrowTo(record.bestMoveCount, stages, 0);
     GrowTo(record.undoCount, stages, -1);
+    GrowTo(record.collectablesFound, static_cast<size_t>(level.collectables), false);
 }
 
 // Room for every entry of the save, so a save made with more levels than this
@@ -161,6 +163,7 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
     RegisterButtonComponents();
     RegisterLeverComponents();
     RegisterDoorComponents();
+    RegisterSmallMechanismComponents();
     RegisterLookComponents();
     RegisterDioramaShapes();
     RegisterAudioComponents();

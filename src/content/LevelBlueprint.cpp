@@ -66,6 +66,30 @@ struct CheckpointEntry {
     }
 };
 
+struct BridgeEntry {
+    std::string tile;
+    std::vector<std::string> ends;
+    std::string note;
+
+    void Describe(Fields& f) {
+        f("tile", tile).Required("the tile that collapses");
+        f("ends", ends).Required("the two tiles at its ends, [\"a\", \"b\"]");
+        f("note", note);
+    }
+};
+
+struct LadderMiddleEntry {
+    std::string id;
+    int ladder = 0;
+    std::string note;
+
+    void Describe(Fields& f) {
+        f("id", id).Required();
+        f("ladder", ladder).Required("the index of its ladder in \"ladders\"");
+        f("note", note);
+    }
+};
+
 // Where a rune flies when no target is written: this far above its pad.
 constexpr float kRuneRise = 3;
 
@@ -83,6 +107,9 @@ struct LevelEntry {
     std::vector<EventBlueprint> events;
     std::vector<CameraBlueprint> cameras;
     Json door;  // read by the door's reader
+    std::vector<BridgeEntry> bridges;
+    std::vector<LadderMiddleEntry> ladderMiddles;
+    std::vector<PotBlueprint> pots;
 
     void Describe(Fields& f) {
         f("note", note);
@@ -98,11 +125,14 @@ struct LevelEntry {
         f("events", events);
         f("cameras", cameras);
         f("door", door);
+        f("bridges", bridges);
+        f("ladderMiddles", ladderMiddles);
+        f("pots", pots);
     }
 };
 
 // How a tile kind gets into a level file.
-enum class KindUse { Written, ByLadder, ByPortal, NotYet };
+enum class KindUse { Written, ByLadder, ByPortal, ByBridge, ByLadderMiddle, NotYet };
 
 KindUse UseOf(TileType kind) {
     switch (kind) {
@@ -112,9 +142,11 @@ KindUse UseOf(TileType kind) {
         case TileType::PortalDoor:
         case TileType::Portal:
             return KindUse::ByPortal;
-        case TileType::Lever:
         case TileType::CollapseBridge:
+            return KindUse::ByBridge;
         case TileType::LadderMiddle:
+            return KindUse::ByLadderMiddle;
+        case TileType::Lever:
         case TileType::Sled:
             return KindUse::NotYet;
         default:
@@ -183,6 +215,9 @@ class LevelReader {
         ReadButtons();
         ReadCameras();
         ReadDoorEntry();
+        ReadBridges();
+        ReadLadderMiddles();
+        ReadPots();
     }
 
   private:
@@ -313,6 +348,13 @@ class LevelReader {
                 return;
             case KindUse::ByPortal:
                 problems_.Add(base + "/kind", kind + " is made by a portal: list the tile in \"portals\"");
+                return;
+            case KindUse::ByBridge:
+                problems_.Add(base + "/kind", kind + " is made by a bridge: list the tile in \"bridges\"");
+                return;
+            case KindUse::ByLadderMiddle:
+                problems_.Add(base + "/kind",
+                              kind + " is made by a ladder middle: list it in \"ladderMiddles\"");
                 return;
             case KindUse::NotYet:
                 problems_.Add(base + "/kind", kind + " cannot be built from level files yet");
@@ -568,7 +610,9 @@ class LevelReader {
                       CheckpointBlueprint& checkpoint) {
         bool ok = true;
         for (size_t m = 0; m < entry.messages.size(); ++m) {
-            if (problems_.Has(base + "/messages/" + std::to_string(m)))
+            const std::string at = base + "/messages/" + std::to_string(m);
+            const bool arrows = ArrowsFound(entry.messages[m], at);
+            if (problems_.Has(at) || !arrows)
                 ok = false;
             else
                 checkpoint.messages.push_back(entry.messages[m]);
@@ -724,6 +768,235 @@ class LevelReader {
         }
     }
 
+    // The small mechanisms.
+
+    // Each arrow of a message points at a tile of the level, for one character or more.
+    bool ArrowsFound(const MessageBlueprint& message, const std::string& base) {
+        bool ok = true;
+        for (size_t a = 0; a < message.arrows.size(); ++a) {
+            const ArrowBlueprint& arrow = message.arrows[a];
+            const std::string at = base + "/arrows/" + std::to_string(a);
+            if (!problems_.Has(at + "/tile") && !Tile(arrow.tile)) {
+                problems_.Add(at + "/tile", "no tile " + Quote(arrow.tile));
+                ok = false;
+            }
+            if (!problems_.Has(at + "/playerRequired") && arrow.playerRequired.empty()) {
+                problems_.Add(at + "/playerRequired", "name the characters (1 to 3) that may stand there");
+                ok = false;
+            }
+        }
+        return ok;
+    }
+
+    // What a tile is already that keeps it from being a mechanism's plain
+    // tile; empty when it is plain floor.
+    std::string TileInUse(const TileBlueprint& tile) {
+        if (tile.kind != TileType::Generic) return "is a " + std::string(EnumName(tile.kind));
+        if (auto pad = checkpointTiles_.find(tile.id); pad != checkpointTiles_.end())
+            return "is a checkpoint's tile, at " + pad->second;
+        for (const LinkBlueprint& ladder : level_.ladders)
+            if (ladder.first == tile.id || ladder.second == tile.id) return "is a ladder's end";
+        for (const LinkBlueprint& portal : level_.portals)
+            if (portal.first == tile.id || portal.second == tile.id) return "is a portal's doorway";
+        for (const ButtonBlueprint& button : level_.buttons)
+            if (button.tile == tile.id) return "has a button";
+        return {};
+    }
+
+    static bool SideBySide(const glm::vec3& a, const glm::vec3& b) {
+        const float dx = std::fabs(b.x - a.x);
+        const float dz = std::fabs(b.z - a.z);
+        return (std::fabs(dx - 1) < 0.01f && dz < 0.01f) || (std::fabs(dz - 1) < 0.01f && dx < 0.01f);
+    }
+
+    // A bridge turns a plain tile into a CollapseBridge between two tiles
+    // side by side with it.
+    void ReadBridges() {
+        std::map<std::string, std::string> taken;  // tile id -> the bridge entry on it
+        for (size_t i = 0; i < entry_.bridges.size(); ++i) {
+            const std::string base = "/bridges/" + std::to_string(i);
+            if (!RawEntry("bridges", i) || problems_.Has(base)) continue;
+            const BridgeEntry& entry = entry_.bridges[i];
+            problems_.Name(base, "bridge", entry.tile);
+            TileBlueprint* tile = Tile(entry.tile);
+            if (!tile) {
+                problems_.Add(base + "/tile", "no tile " + Quote(entry.tile));
+                continue;
+            }
+            // A kind that is refused is reported already, at the tile.
+            if (problems_.Has(pointers_[index_[entry.tile]] + "/kind")) continue;
+            if (const std::string use = TileInUse(*tile); !use.empty()) {
+                problems_.Add(base + "/tile", "tile " + Quote(entry.tile) + " " + use +
+                                                  ": a collapsing bridge is a plain tile");
+                continue;
+            }
+            if (auto [other, fresh] = taken.emplace(entry.tile, base); !fresh) {
+                problems_.Add(base + "/tile",
+                              "tile " + Quote(entry.tile) + " is a bridge already, at " + other->second);
+                continue;
+            }
+            if (entry.ends.size() != 2) {
+                problems_.Add(base + "/ends", "expected the two tiles at its ends, found " +
+                                                  std::to_string(entry.ends.size()));
+                continue;
+            }
+            bool ok = true;
+            for (size_t e = 0; e < 2; ++e) {
+                const std::string at = base + "/ends/" + std::to_string(e);
+                const TileBlueprint* end = Tile(entry.ends[e]);
+                if (!end) {
+                    problems_.Add(at, "no tile " + Quote(entry.ends[e]));
+                    ok = false;
+                } else if (end == tile || !SideBySide(end->at, tile->at)) {
+                    problems_.Add(at, "tile " + Quote(entry.ends[e]) +
+                                          " is not side by side with the bridge " + Quote(entry.tile));
+                    ok = false;
+                }
+            }
+            if (!ok) continue;
+            if (entry.ends[0] == entry.ends[1]) {
+                problems_.Add(base + "/ends", "the two ends are one tile, " + Quote(entry.ends[0]));
+                continue;
+            }
+            tile->kind = TileType::CollapseBridge;
+            level_.bridges.push_back({entry.tile, {entry.ends[0], entry.ends[1]}});
+        }
+    }
+
+    // An id for a ladder middle or a pot: one that no tile, pot or ladder middle has.
+    bool FreeId(const std::string& id, const std::string& at) {
+        if (problems_.Has(at)) return false;
+        if (!ValidId(id)) {
+            problems_.Add(at, Quote(id) + " is not an id: use letters, digits and _ , - only");
+            return false;
+        }
+        if (Tile(id)) {
+            problems_.Add(at, "duplicate id " + Quote(id) + ": a tile has this id");
+            return false;
+        }
+        if (auto [other, fresh] = otherIds_.emplace(id, at.substr(0, at.rfind('/'))); !fresh) {
+            problems_.Add(at, "duplicate id " + Quote(id) + " (also at " + other->second + ")");
+            return false;
+        }
+        return true;
+    }
+
+    // The place of ladder entry `index` among the ladders read; -1 when it was refused.
+    int LadderPlace(size_t index) const {
+        if (problems_.Has("/ladders/" + std::to_string(index))) return -1;
+        int place = 0;
+        for (size_t i = 0; i < index; ++i)
+            if (!problems_.Has("/ladders/" + std::to_string(i))) ++place;
+        return place;
+    }
+
+    // A ladder middle stands against the middle of its ladder's face, turned
+    // towards the foot, as the ladder itself is drawn.
+    void ReadLadderMiddles() {
+        std::map<int, std::string> onLadder;  // ladder index -> the middle on it
+        for (size_t i = 0; i < entry_.ladderMiddles.size(); ++i) {
+            const std::string base = "/ladderMiddles/" + std::to_string(i);
+            if (!RawEntry("ladderMiddles", i)) continue;
+            const LadderMiddleEntry& entry = entry_.ladderMiddles[i];
+            if (!FreeId(entry.id, base + "/id")) continue;
+            problems_.Name(base, "ladder middle", entry.id);
+            if (problems_.Has(base)) continue;
+            const std::string at = base + "/ladder";
+            const int count = static_cast<int>(entry_.ladders.size());
+            if (entry.ladder < 0 || entry.ladder >= count) {
+                problems_.Add(at, "no ladder " + std::to_string(entry.ladder) + " (the level has " +
+                                      std::to_string(count) + ")");
+                continue;
+            }
+            const int place = LadderPlace(static_cast<size_t>(entry.ladder));
+            if (place < 0) continue;
+            const LinkBlueprint& ladder = level_.ladders[static_cast<size_t>(place)];
+            const TileBlueprint* a = Tile(ladder.first);
+            const TileBlueprint* b = Tile(ladder.second);
+            if (!a || !b) continue;
+            const TileBlueprint& foot = a->at.y < b->at.y ? *a : *b;
+            const TileBlueprint& top = a->at.y < b->at.y ? *b : *a;
+            const float span = top.at.y - foot.at.y;
+            if (math::RoundHalfToEven(span) < 2) {
+                problems_.Add(at, "ladder " + std::to_string(entry.ladder) +
+                                      " climbs one level: only a ladder of two levels or more has a middle");
+                continue;
+            }
+            if (auto [other, fresh] = onLadder.emplace(entry.ladder, base); !fresh) {
+                problems_.Add(at, "ladder " + std::to_string(entry.ladder) + " has a middle already, at " +
+                                      other->second);
+                continue;
+            }
+            level_.ladderMiddles.push_back(MiddleOf(entry.id, static_cast<size_t>(place), foot.at, top.at));
+        }
+    }
+
+    static LadderMiddleBlueprint MiddleOf(const std::string& id, size_t ladder, const glm::vec3& foot,
+                                          const glm::vec3& top) {
+        // The ladder stands on the face between its ends, a little out from it,
+        // facing the foot; one straight above its foot stands at the foot's far edge.
+        constexpr float kOut = 0.06f;
+        const glm::vec3 across{top.x - foot.x, 0, top.z - foot.z};
+        const float reach = glm::length(across);
+        const glm::vec3 facing = reach > 0.01f ? -across / reach : glm::vec3(0, 0, -1);
+        glm::vec3 at = reach > 0.01f ? foot + across * (0.5f / reach) + facing * kOut : foot - facing * 0.45f;
+        at.y = (foot.y + top.y) / 2;
+        LadderMiddleBlueprint middle;
+        middle.id = id;
+        middle.ladder = ladder;
+        middle.at = at;
+        middle.yaw = glm::degrees(std::atan2(facing.x, facing.z));
+        middle.span = top.y - foot.y;
+        return middle;
+    }
+
+    // Pots with their collectables, numbered from 0 without a gap.
+    void ReadPots() {
+        std::map<int, std::string> holders;  // collectable ID -> the pot entry that holds it
+        bool numbered = true;                // every pot's collectable is known, to check their numbers
+        for (size_t i = 0; i < entry_.pots.size(); ++i) {
+            const std::string base = "/pots/" + std::to_string(i);
+            const Json* raw = RawEntry("pots", i);
+            const PotBlueprint& pot = entry_.pots[i];
+            if (!raw || !FreeId(pot.id, base + "/id")) {
+                numbered = false;
+                continue;
+            }
+            problems_.Name(base, "pot", pot.id);
+            if (problems_.Has(base)) {
+                numbered = false;
+                continue;
+            }
+            if (!pot.hasCollectable) {
+                if (raw->contains("ID"))
+                    problems_.Add(base + "/ID",
+                                  "only a pot with \"hasCollectable\" true holds a collectable");
+                else
+                    level_.pots.push_back(pot);
+                continue;
+            }
+            if (auto [other, fresh] = holders.emplace(pot.ID, base); !fresh) {
+                problems_.Add(base + "/ID", "collectable " + std::to_string(pot.ID) + " is in the pot at " +
+                                                other->second + " already");
+                continue;
+            }
+            level_.pots.push_back(pot);
+        }
+        if (!numbered) return;
+        int expected = 0;
+        for (const auto& [id, pointer] : holders) {
+            if (id != expected) {
+                problems_.Add(pointer + "/ID",
+                              "collectable " + std::to_string(id) + " leaves out " +
+                                  std::to_string(expected) +
+                                  ": a level's collectables are numbered from 0 without a gap");
+                return;
+            }
+            ++expected;
+        }
+        level_.collectables = expected;
+    }
+
     const Json& root_;
     LevelBlueprint& level_;
     ContentProblems& problems_;
@@ -734,6 +1007,7 @@ class LevelReader {
     std::map<std::string, std::string> entryOf_;          // tile id -> the tiles entry that names it
     std::map<std::string, std::string> checkpointTiles_;  // tile id -> the checkpoint that has it
     std::vector<int> eventPlaces_;  // events entry -> its place in level_.events, -1 when refused
+    std::map<std::string, std::string> otherIds_;  // pot and ladder-middle id -> the entry that names it
 };
 
 }  // namespace
@@ -757,6 +1031,29 @@ void MessageBlueprint::Describe(Fields& f) {
     f("appearDelay", appearDelay).Min(0, "seconds");
     f("dismissAfterTime", dismissAfterTime);
     f("dismissDelay", dismissDelay).Min(0, "seconds");
+    f("arrows", arrows);
+    f("note", note);
+}
+
+void ArrowBlueprint::Describe(Fields& f) {
+    f("tile", tile).Required("the tile the arrow points at");
+    f("playerRequired", playerRequired)
+        .Required("the characters that may stand there, as [1, 2]")
+        .Range(1, 3, "characters 1 to 3");
+    f("note", note);
+}
+
+void PotBlueprint::Describe(Fields& f) {
+    f("id", id).Required();
+    f("at", at).Required("where it stands, [x, y, z]").Range(-kMaxCoordinate, kMaxCoordinate);
+    f("yaw", yaw);
+    f("hasCollectable", hasCollectable);
+    f("ID", ID).Min(0);
+    f("smashSound", smashSound);
+    f("shinySound", shinySound);
+    f("triggersAchievement", triggersAchievement);
+    f("achievement", achievement);
+    f("collectionDelay", collectionDelay).Min(0, "seconds");
     f("note", note);
 }
 

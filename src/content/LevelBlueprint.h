@@ -1,8 +1,9 @@
 // LevelBlueprint: a level as its designer writes it — tiles (one by one or as a
 // height map), ladders, portals, blockers, checkpoints with their runes and
 // messages, ground buttons and their combined events, camera positions, the
-// door — and the loader that reads a level file and reports everything wrong
-// with it.
+// door, and the small mechanisms (collapsing bridges, ladder middles, pots,
+// hint arrows) — and the loader that reads a level file and reports
+// everything wrong with it.
 #pragma once
 
 #include <array>
@@ -55,6 +56,17 @@ struct BlockerBlueprint {
     glm::vec3 size{1};
 };
 
+// One arrow of a message's hint chain: it points at a tile and names the
+// characters that may complete its step by standing there. The arrows of a
+// message follow one another in the order written.
+struct ArrowBlueprint {
+    std::string tile;
+    std::vector<int> playerRequired;
+    std::string note;
+
+    void Describe(Fields& f);
+};
+
 // A message shown when its checkpoint becomes active.
 struct MessageBlueprint {
     UIMessage::MessageTypes messageType = UIMessage::MessageTypes::Chat;
@@ -65,6 +77,7 @@ struct MessageBlueprint {
     float appearDelay = 0;
     bool dismissAfterTime = false;
     float dismissDelay = 0;
+    std::vector<ArrowBlueprint> arrows;
     std::string note;
 
     void Describe(Fields& f);
@@ -137,6 +150,43 @@ struct CameraBlueprint {
     void Describe(Fields& f);
 };
 
+// A collapsing bridge: a tile between two tiles at its ends, side by side
+// with it, that gives way under the first character to cross it. A character
+// left standing on it walks off to the end it was heading for (at first the
+// second end).
+struct BridgeBlueprint {
+    std::string tile;
+    std::array<std::string, 2> ends;
+};
+
+// The middle of a ladder that climbs two levels or more: a tile of its own
+// against the ladder, halfway up, that a tap turns into the ladder's top (for
+// a character at its foot's height) or its foot (any other).
+struct LadderMiddleBlueprint {
+    std::string id;
+    size_t ladder = 0;  // index into the level's ladders
+    glm::vec3 at{0};    // where it stands: the middle of the ladder's face
+    float yaw = 0;      // degrees: its face turned towards the ladder's foot
+    float span = 0;     // the height of the ladder between its two ends
+};
+
+// A pot a tap breaks, that may hold one of the level's collectables.
+struct PotBlueprint {
+    std::string id;
+    glm::vec3 at{0};  // where it stands
+    float yaw = 0;
+    bool hasCollectable = false;
+    int ID = 0;  // which of the level's collectables, numbered from 0
+    std::string smashSound = "event:/SFX/InGame/Pot Smash";
+    std::string shinySound = "event:/SFX/InGame/Collectable Shine";
+    bool triggersAchievement = false;
+    AchievementTypes achievement = AchievementTypes::NearSighted;
+    float collectionDelay = 0;
+    std::string note;
+
+    void Describe(Fields& f);
+};
+
 // A whole level, checked: every id it names exists and every value is in range.
 struct LevelBlueprint {
     std::string scene;  // the file's name without ".json"
@@ -153,6 +203,11 @@ struct LevelBlueprint {
     // The door of the last checkpoint, when that is the door's (as written,
     // or a door without pieces when the file has none).
     std::optional<DoorBlueprint> door;
+    std::vector<BridgeBlueprint> bridges;
+    std::vector<LadderMiddleBlueprint> ladderMiddles;
+    std::vector<PotBlueprint> pots;
+    // How many collectables its pots hold (their IDs run from 0 to one less).
+    int collectables = 0;
 
     // The tile with this id; nullptr when there is none.
     const TileBlueprint* FindTile(std::string_view id) const;

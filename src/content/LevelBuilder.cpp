@@ -1,6 +1,7 @@
 #include "content/LevelBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -14,11 +15,19 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
 #include "flow/GameManager.h"
 #include "interface/ResetManager.h"
 #include "interface/UIMessage.h"
+#include "mechanisms/BoostChainArrow.h"
+#include "mechanisms/Breakable.h"
+#include "mechanisms/CollapseBridge.h"
 #include "mechanisms/GroundButton.h"
+#include "mechanisms/LadderMiddle.h"
 #include "mechanisms/LaserPlatform.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/MultiGroundButtonEvent.h"
@@ -43,6 +52,19 @@ void Sound(GroundButton& pad, const std::string& on = {}, const std::string& off
     pad.offSound = off.empty() ? kPadOffSound : off;
 }
 
+// A laser bridge's beam runs just over its tile, from the near edge; the
+// beams of a bridge start their runs this far apart per tile (a fraction of a run).
+constexpr float kBeamLift = 0.06f;
+constexpr float kBeamStagger = 0.3f;
+// A ladder middle is tapped on the ladder between its ends, clear of both ends' tiles.
+constexpr float kMiddleWidth = 0.6f;
+constexpr float kMiddleDepth = 0.15f;
+constexpr float kMiddleClearance = 0.3f;
+// A pot is tapped on a box around it, on the pots' layer.
+const glm::vec3 kPotBox{0.5f, 0.6f, 0.5f};
+// A hint arrow hangs this high over its tile, above a character standing there.
+constexpr float kArrowHeight = 1.5f;
+
 // A ladder end on a tile: which ladder, and whether it is the top.
 struct LadderEnd {
     size_t ladder = 0;
@@ -59,6 +81,9 @@ class Builder {
         FindLadderEnds();
         BuildTiles();
         if (!Link(error) || !Portals(error)) return false;
+        if (!Bridges(error) || !LadderMiddles(error)) return false;
+        LaserBeams();
+        BuildPots();
         BuildBlockers();
         if (!Checkpoints(*managers.checkpoints, error)) return false;
         if (!Events(*managers.checkpoints, error) || !Buttons(*managers.checkpoints, error)) return false;
@@ -218,7 +243,7 @@ class Builder {
     }
 
     // The messages shown when the checkpoint becomes active, each on an object of its own.
-    static void AddMessages(Checkpoint& checkpoint, const std::vector<MessageBlueprint>& messages) {
+    void AddMessages(Checkpoint& checkpoint, const std::vector<MessageBlueprint>& messages) {
         for (size_t m = 0; m < messages.size(); ++m) {
             const MessageBlueprint& blueprint = messages[m];
             GameObject& object = GameObject::Create("Message " + std::to_string(m), &checkpoint.gameObject());
@@ -234,6 +259,7 @@ class Builder {
             message.appearDelay = blueprint.appearDelay;
             message.dismissAfterTime = blueprint.dismissAfterTime;
             message.dismissDelay = blueprint.dismissDelay;
+            AddArrows(message, blueprint.arrows);
             checkpoint.messages.emplace_back(&message);
         }
     }
@@ -367,6 +393,157 @@ class Builder {
             BuildCharacter(board_, party, number, *tile->gameObject().GetComponent<Waypoint>());
         }
         return true;
+    }
+
+    // The small mechanisms.
+
+    // A bridge tile goes under an object of its own that holds its
+    // CollapseBridge; the tile collapses by its own animation.
+    bool Bridges(std::string& error) {
+        for (const BridgeBlueprint& blueprint : level_.bridges) {
+            WaypointGlobals* tile = TileNamed(blueprint.tile, error);
+            WaypointGlobals* start = TileNamed(blueprint.ends[0], error);
+            WaypointGlobals* end = TileNamed(blueprint.ends[1], error);
+            if (!tile || !start || !end) return false;
+            GameObject& object = tile->gameObject();
+            GameObject& holder = GameObject::Create(blueprint.tile + " bridge", object.parent());
+            holder.SetPositionAndRotation(object.position(), object.rotation());
+            object.SetParent(&holder, true);
+            CollapseBridge& bridge = holder.AddComponent<CollapseBridge>();
+            bridge.waypointStart = start->gameObject().GetComponent<Waypoint>();
+            bridge.waypointEnd = end->gameObject().GetComponent<Waypoint>();
+            bridge.stopTarget = bridge.waypointEnd;
+            Animator& animator = object.AddComponent<Animator>();
+            animator.controller = "CollapseBridge";
+            if (Waypoint* option = object.GetComponent<Waypoint>()) option->activatedAnimator = &animator;
+        }
+        return true;
+    }
+
+    // A ladder middle: an upright tile against the ladder that no path
+    // enters, tapped to climb to the ladder's top or down to its foot.
+    bool LadderMiddles(std::string& error) {
+        if (level_.ladderMiddles.empty()) return true;
+        GameObject& root = GameObject::Create("LadderMiddles");
+        for (const LadderMiddleBlueprint& blueprint : level_.ladderMiddles) {
+            const LinkBlueprint& ladder = level_.ladders[blueprint.ladder];
+            WaypointGlobals* a = TileNamed(ladder.first, error);
+            WaypointGlobals* b = TileNamed(ladder.second, error);
+            if (!a || !b) return false;
+            const bool firstIsFoot = a->gameObject().position().y < b->gameObject().position().y;
+            Waypoint* foot = LadderOption(firstIsFoot ? ladder.first : ladder.second, blueprint.ladder);
+            Waypoint* top = LadderOption(firstIsFoot ? ladder.second : ladder.first, blueprint.ladder);
+            if (!foot || !top) {
+                error = "ladder " + std::to_string(blueprint.ladder) + " has no options on its tiles";
+                return false;
+            }
+            BoardBuilder::TileDesign design;
+            design.options = {TileType::LadderMiddle};
+            design.walkable = false;
+            design.yaw = blueprint.yaw;
+            design.parent = &root;
+            design.name = blueprint.id;
+            WaypointGlobals& tile = board_.Tile(blueprint.at, design);
+            if (BoxCollider* box = tile.GetComponent<BoxCollider>()) {
+                box->size = {kMiddleWidth, blueprint.span - 2 * kMiddleClearance, kMiddleDepth};
+                box->center = glm::vec3(0);
+            }
+            LadderMiddle& middle = tile.gameObject().AddComponent<LadderMiddle>();
+            middle.upperWaypoint = top;
+            middle.lowerWaypoint = foot;
+        }
+        return true;
+    }
+
+    // Each laser bridge tile opens by its own animation and carries its beam as
+    // its first child, running along the bridge.
+    void LaserBeams() {
+        for (const TileBlueprint& blueprint : level_.tiles) {
+            if (blueprint.kind != TileType::LaserBridge) continue;
+            GameObject& object = tiles_[blueprint.id]->gameObject();
+            LaserPlatform* platform = object.GetComponent<LaserPlatform>();
+            if (!platform) continue;
+            Animator& animator = object.AddComponent<Animator>();
+            animator.controller = "LaserPlatform";
+            platform->activatedAnimator = &animator;
+
+            const glm::vec3 along = BridgeAxis(blueprint);
+            GameObject& beam = GameObject::Create(blueprint.id + " beam", &object);
+            beam.SetSiblingIndex(0);
+            beam.SetPositionAndRotation(blueprint.at - along * 0.5f + glm::vec3(0, kBeamLift, 0),
+                                        math::LookRotation(along));
+            beam.AddComponent<Animator>().controller = "LaserBridge";
+            LaserBridge& bridge = beam.AddComponent<LaserBridge>();
+            bridge.player = blueprint.playerSpecificTile;
+            const float run = kBeamStagger * (blueprint.at.x + blueprint.at.z);
+            bridge.startDelay = run - std::floor(run);
+        }
+    }
+
+    // A laser bridge runs along x when a tile stands beside it on x, else along z.
+    glm::vec3 BridgeAxis(const TileBlueprint& laser) const {
+        for (const TileBlueprint& other : level_.tiles)
+            if (std::fabs(std::fabs(other.at.x - laser.at.x) - 1) < 0.01f &&
+                std::fabs(other.at.z - laser.at.z) < 0.01f && std::fabs(other.at.y - laser.at.y) < 0.5f)
+                return {1, 0, 0};
+        return {0, 0, 1};
+    }
+
+    // Pots under a "Pots" object, each on the pots' layer with its whole pot,
+    // its shards (hidden) and, holding a collectable, the sparkle of its
+    // finding (hidden).
+    void BuildPots() {
+        if (level_.pots.empty()) return;
+        GameObject& root = GameObject::Create("Pots");
+        int layer = Layers::NameToLayer("Pots");
+        if (layer < 0) {
+            Log::Line("Level: no layer is named \"Pots\"; the pots take layer 0");
+            layer = 0;
+        }
+        for (const PotBlueprint& blueprint : level_.pots) {
+            GameObject& object = GameObject::Create(blueprint.id, &root);
+            object.SetPositionAndRotation(blueprint.at, math::Euler({0, blueprint.yaw, 0}));
+            object.SetLayer(layer);
+            BoxCollider& box = object.AddComponent<BoxCollider>();
+            box.size = kPotBox;
+            box.center = {0, kPotBox.y / 2, 0};
+            Breakable& pot = object.AddComponent<Breakable>();
+            pot.hasCollectable = blueprint.hasCollectable;
+            pot.ID = blueprint.ID;
+            pot.smashSound = blueprint.smashSound;
+            pot.shinySound = blueprint.shinySound;
+            pot.triggersAchievement = blueprint.triggersAchievement;
+            pot.achievement = blueprint.achievement;
+            pot.collectionDelay = blueprint.collectionDelay;
+            pot.normalObject = &GameObject::Create("Whole", &object);
+            GameObject& shards = GameObject::Create("Shards", &object);
+            shards.SetActive(false);
+            pot.smashedObject = &shards;
+            if (blueprint.hasCollectable) {
+                GameObject& sparkle = GameObject::Create("Sparkle", &object);
+                sparkle.SetActive(false);
+                pot.particles = &sparkle;
+            }
+        }
+    }
+
+    // A message's hint arrows, each over its tile and after the one before it.
+    void AddArrows(UIMessage& message, const std::vector<ArrowBlueprint>& arrows) {
+        BoostChainArrow* previous = nullptr;
+        for (size_t a = 0; a < arrows.size(); ++a) {
+            const ArrowBlueprint& blueprint = arrows[a];
+            auto tile = tiles_.find(blueprint.tile);
+            if (tile == tiles_.end()) continue;
+            GameObject& object = GameObject::Create("Arrow " + std::to_string(a), &message.gameObject());
+            object.SetPosition(tile->second->gameObject().position() + glm::vec3(0, kArrowHeight, 0));
+            object.AddComponent<Animator>().controller = "BoostChainArrow";
+            BoostChainArrow& arrow = object.AddComponent<BoostChainArrow>();
+            arrow.previousArrow = previous;
+            arrow.targetWaypoint = tile->second;
+            arrow.playerRequired = blueprint.playerRequired;
+            message.boostChainArrows.emplace_back(&arrow);
+            previous = &arrow;
+        }
     }
 
     const LevelBlueprint& level_;

@@ -40,6 +40,7 @@ constexpr int kShakeLayer = 1;
 void CameraUI::Awake() {
     UndoControl::Provide([]() -> UndoControl* { return CameraUI::Instance(); });
     LevelPanels::Provide([]() -> LevelPanels* { return CameraUI::Instance(); });
+    InterfacePages::Provide([]() -> InterfacePages* { return CameraUI::Instance(); });
     ClaimSceneInstance();
 }
 

@@ -24,15 +24,20 @@ class UIMessage;
 
 // One instance per level scene. Its state decides the page shown (the pocket
 // menu's animation gets it as "MenuState"), the pause and the board input gate.
-// The board reaches its undo button as its UndoControl, and its level pop-up,
-// the screen's fade and its tap targets as its LevelPanels.
+// The board reaches its undo button as its UndoControl, its level pop-up, the
+// screen's fade and its tap targets as its LevelPanels, and its pages as
+// InterfacePages.
 //
 // The level pop-up's animation (demoPopUp) takes "PopUp", "ShowTitle",
 // "QuickFadeOut", "MainMenu", "RestartCheckpoint", "NextLevel", "ConfirmNext"
 // and "FadeOut"; when a fade ends it calls the level panel (CameraLevelPanel)
 // on its object: LoadNextLevel after "NextLevel", LoadMainMenu after
 // "MainMenu", RestartCheckpoint after "RestartCheckpoint".
-class CameraUI : public Component, public Singleton<CameraUI>, public UndoControl, public LevelPanels {
+class CameraUI : public Component,
+                 public Singleton<CameraUI>,
+                 public UndoControl,
+                 public LevelPanels,
+                 public InterfacePages {
   public:
     enum class UIStates {
         inGame = 0,
@@ -92,6 +97,7 @@ class CameraUI : public Component, public Singleton<CameraUI>, public UndoContro
     void Log(std::string_view text);
     // Makes the undo button pressable or not; nothing without one.
     void SetUndoInteractable(bool interactable) override;
+    bool ColorBlindPageShown() const override { return UIState == UIStates::colorBlind; }
     // Queues a message, except a chat line while dialogue is off; either way
     // the message counts as handed over.
     void AddMessage(UIMessage& message);

@@ -2,6 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
+#include "mechanisms/BoostChainArrow.h"
 
 namespace trio {
 
@@ -9,6 +10,7 @@ void UIMessage::Describe(Fields& f) {
     f("messageType", messageType);
     f("player", player);
     f("messageKey", messageKey);
+    f("boostChainArrows", boostChainArrows);
     f("canMovePlayersWhileActive", canMovePlayersWhileActive);
     f("canMovePlayersOnClose", canMovePlayersOnClose);
     f("appearDelay", appearDelay);
@@ -17,6 +19,17 @@ void UIMessage::Describe(Fields& f) {
     f("canSwitchPlayersWhileActive", canSwitchPlayersWhileActive);
     f("canSwitchPlayersOnClose", canSwitchPlayersOnClose);
     f("audioClip", audioClip);
+}
+
+void UIMessage::SetOnScreen(bool value) {
+    onScreen = value;
+    for (const Ref<BoostChainArrow>& arrow : boostChainArrows) {
+        if (!arrow) continue;
+        if (value)
+            arrow->gameObject().SetActive(true);
+        else
+            arrow->Dismiss();
+    }
 }
 
 void UIMessage::HoldPartyWhileShown(PlayerManager& party) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "board/PlayerManager.h"
 #include "engine/core/Component.h"
@@ -12,6 +13,8 @@
 #include "mechanisms/Checkpoint.h"
 
 namespace trio {
+
+class BoostChainArrow;
 
 // What to show and what the party may do while it shows. The queue in
 // CameraUI shows one message at a time.
@@ -25,6 +28,8 @@ class UIMessage : public CheckpointMessage {
     int player = 1;
     // The localisation key of the text.
     std::string messageKey;
+    // Hint arrows shown with the message.
+    std::vector<Ref<BoostChainArrow>> boostChainArrows;
     bool canMovePlayersWhileActive = false;
     bool canMovePlayersOnClose = true;
     // Seconds before the message shows once it is first in the queue.
@@ -41,6 +46,9 @@ class UIMessage : public CheckpointMessage {
     void Describe(Fields& f) override;
 
     bool OnScreen() const { return onScreen; }
+    // The queue puts the message on the screen (true), which shows its arrows,
+    // or takes it off, which dismisses them.
+    void SetOnScreen(bool value);
     // A chat line holds the party only with dialogue on.
     void HoldPartyWhileShown(PlayerManager& party) override;
     // Hands the message to the in-game interface's queue; without an interface

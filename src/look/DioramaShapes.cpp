@@ -518,6 +518,99 @@ bool PotShards(const MeshShape& s, ShapeBuilder& b, std::string& error) {
     return true;
 }
 
+// The small mechanisms.
+
+bool Collectable(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(1.0f, 0.80f, 0.30f)}, 1, c, error)) return false;
+    glm::vec3 k = s.size;
+    // Eight facets above the girdle and eight below, lit face by face.
+    const float girdle = 0.19f * k.y, top = 0.30f * k.y, r = 0.12f * k.x, table = 0.06f * k.x;
+    for (int i = 0; i < 8; ++i) {
+        glm::vec3 a = ShapeBuilder::Around(r, girdle, i, 8), d = ShapeBuilder::Around(r, girdle, i + 1, 8);
+        glm::vec3 ta = ShapeBuilder::Around(table, top, i, 8),
+                  td = ShapeBuilder::Around(table, top, i + 1, 8);
+        glm::vec3 crown = glm::normalize(glm::cross(d - a, ta - a));
+        if (crown.y < 0) crown = -crown;
+        const Color lit = Darker(c[0], 0.9f + 0.1f * static_cast<float>(i % 2));
+        b.Quad(a, d, td, ta, crown, lit);
+        glm::vec3 tip{0, 0, 0};
+        glm::vec3 pavilion = glm::normalize(glm::cross(d - a, tip - a));
+        if (pavilion.y > 0) pavilion = -pavilion;
+        b.Triangle(b.Vertex(a, pavilion, Darker(lit, 0.75f)), b.Vertex(d, pavilion, Darker(lit, 0.75f)),
+                   b.Vertex(tip, pavilion, Darker(lit, 0.75f)));
+    }
+    b.Disc(table, top, Rgb(1, 0.95f, 0.75f), c[0], 8);
+    return true;
+}
+
+bool LaserSlab(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.55f, 0.92f, 1.0f, 0.45f)}, 1, c, error)) return false;
+    glm::vec3 half{s.size.x * 0.45f, 0, s.size.z * 0.5f};
+    b.BevelBox({-half.x, -s.size.y, -half.z}, {half.x, 0, half.z}, 0.02f, c[0], Darker(c[0], 0.85f),
+               Darker(c[0], 0.7f));
+    return true;
+}
+
+bool LaserEmitter(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.36f, 0.36f, 0.40f), Rgb(0.55f, 0.92f, 1.0f)}, 2, c, error)) return false;
+    glm::vec3 k = s.size;
+    b.BevelBox(glm::vec3(-0.47f, -0.1f, -0.05f) * k, glm::vec3(0.47f, 0.05f, 0.05f) * k, 0.015f, c[0], c[0],
+               Darker(c[0], 0.8f));
+    b.Box(glm::vec3(-0.4f, 0.05f, -0.02f) * k, glm::vec3(0.4f, 0.065f, 0.02f) * k, c[1]);
+    return true;
+}
+
+bool CollapseBridgeDeck(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.74f, 0.55f, 0.36f), Rgb(0.86f, 0.78f, 0.60f), Rgb(0.52f, 0.38f, 0.26f)}, 3, c,
+                 error))
+        return false;
+    glm::vec3 k = s.size;
+    b.BeginPart("Posts");
+    for (float x : {-0.47f, 0.47f})
+        for (float z : {-0.5f, 0.5f})
+            b.BevelBox(glm::vec3(x - 0.035f, -0.25f, z - 0.035f) * k,
+                       glm::vec3(x + 0.035f, 0.26f, z + 0.035f) * k, 0.01f, c[2], c[2], Darker(c[2], 0.8f));
+    b.BeginPart("Deck");
+    // Five planks across the bridge with gaps between them, a shade apart.
+    for (int i = 0; i < 5; ++i) {
+        const float z = -0.4f + 0.2f * static_cast<float>(i);
+        const Color plank = Darker(c[0], i % 2 == 0 ? 1.0f : 0.9f);
+        b.BevelBox(glm::vec3(-0.44f, -0.07f, z - 0.085f) * k, glm::vec3(0.44f, 0, z + 0.085f) * k, 0.012f,
+                   plank, Darker(plank, 0.85f), Darker(plank, 0.7f));
+    }
+    // The ropes the planks hang from, from post to post.
+    for (float x : {-0.47f, 0.47f})
+        b.Box(glm::vec3(x - 0.015f, 0.2f, -0.5f) * k, glm::vec3(x + 0.015f, 0.23f, 0.5f) * k, c[1]);
+    return true;
+}
+
+bool LadderMiddleHint(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.30f, 0.24f, 0.20f), Rgb(1.0f, 0.94f, 0.70f)}, 2, c, error)) return false;
+    const float k = s.size.x;
+    b.BeginPart("Plate");
+    const uint32_t centre = b.Vertex({0, 0, 0.01f * k}, {0, 0, 1}, c[0]);
+    std::vector<uint32_t> rim;
+    for (int i = 0; i < 20; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / 20;
+        rim.push_back(b.Vertex({0.2f * k * std::cos(a), 0.2f * k * std::sin(a), 0.01f * k}, {0, 0, 1}, c[0]));
+    }
+    for (size_t i = 0; i < rim.size(); ++i) b.Triangle(centre, rim[i], rim[(i + 1) % rim.size()]);
+    b.BeginPart("Chevron");
+    // Two bars meeting at the top.
+    for (float side : {-1.0f, 1.0f}) {
+        glm::vec3 lo{side * 0.12f * k, -0.06f * k, 0.02f * k}, hi{0, 0.08f * k, 0.02f * k};
+        glm::vec3 along = glm::normalize(hi - lo), across{-along.y, along.x, 0};
+        across *= 0.03f * k;
+        b.Quad(lo - across, lo + across, hi + across, hi - across, {0, 0, 1}, c[1]);
+    }
+    return true;
+}
+
 struct ShapeInfo {
     Generator generator;
     bool posed = false;
@@ -559,6 +652,11 @@ const std::map<std::string, ShapeInfo, std::less<>>& Shapes() {
          }}},
         {shapes::kPot, {Pot}},
         {shapes::kPotShards, {PotShards}},
+        {shapes::kLaserSlab, {LaserSlab, true}},
+        {shapes::kLaserEmitter, {LaserEmitter}},
+        {shapes::kCollapseBridge, {CollapseBridgeDeck, true}},
+        {shapes::kLadderMiddle, {LadderMiddleHint}},
+        {shapes::kCollectable, {Collectable}},
     };
     return all;
 }

@@ -1,6 +1,7 @@
 // The game's procedural meshes by shape name: tiles, the base under the board,
 // ladders, levers, pads, runes, portals, the characters, the tap marker, soft
-// shadows, the door with its lock's pieces, and pots. Some shapes are made of
+// shadows, the door with its lock's pieces, and the small mechanisms: pots and
+// their collectables, laser platforms, collapsing bridges, ladder middles. Some shapes are made of
 // parts that their ShapePose moves.
 #pragma once
 
@@ -50,6 +51,18 @@ namespace trio {
 //               in; colors: stone; ring.
 //   "Pot"       a breakable pot 0.54 tall; colors: body, neck.
 //   "PotShards" the broken pot's pieces on the floor; colors: clay.
+//   "Collectable" a cut gem 0.3 * size.y tall standing on its point; colors: gem.
+//   "LaserSlab" posed: a laser platform's sheet of light, its top at y = 0, footprint size.x
+//               by size.z, size.y deep; it narrows across x as it closes; colors: light.
+//   "LaserEmitter"
+//               the bar at an end of a laser bridge, across x, lit along its top, scaled
+//               by size (1: 0.94 wide); colors: bar, light.
+//   "CollapseBridge"
+//               posed: a plank bridge 1 long along z between four posts, scaled by size;
+//               its deck swings down from one end as it collapses; colors: planks, ropes, posts.
+//   "LadderMiddle"
+//               a chevron on a round plate, facing +z, centred on y = 0, 0.4 * size.x across;
+//               part "Chevron" points up (a pose turns it down); colors: plate, chevron.
 // One colour tints every entry but a character's eyes; otherwise give one per entry.
 namespace shapes {
 inline constexpr const char* kTile = "Tile";
@@ -77,6 +90,11 @@ inline constexpr const char* kPowerStone = "PowerStone";
 inline constexpr const char* kPowerStoneRim = "PowerStoneRim";
 inline constexpr const char* kPot = "Pot";
 inline constexpr const char* kPotShards = "PotShards";
+inline constexpr const char* kCollectable = "Collectable";
+inline constexpr const char* kLaserSlab = "LaserSlab";
+inline constexpr const char* kLaserEmitter = "LaserEmitter";
+inline constexpr const char* kCollapseBridge = "CollapseBridge";
+inline constexpr const char* kLadderMiddle = "LadderMiddle";
 }  // namespace shapes
 
 // How thick the door's leaves are, and where the left one's hinge stands, at size 1.

@@ -21,7 +21,7 @@
 #include "look/DioramaShapes.h"
 #include "look/DoorLook.h"
 #include "look/ShapePose.h"
-#include "mechanisms/Breakable.h"
+#include "look/SmallMechanismLooks.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
@@ -216,12 +216,6 @@ void DressMechanisms() {
     if (CameraMaster* rig = CameraMaster::Instance(); rig && rig->shakeAnim)
         if (GameObject& camera = rig->shakeAnim->gameObject(); !camera.GetComponent<CameraShakeMotion>())
             camera.AddComponent<CameraShakeMotion>();
-    for (Breakable* pot : engine.FindObjectsOfType<Breakable>(true)) {
-        GameObject& whole = pot->normalObject ? *pot->normalObject : pot->gameObject();
-        if (!HasLook(whole)) AddLook(whole, Shape(shapes::kPot));
-        if (GameObject* smashed = pot->smashedObject.get(); smashed && !HasLook(*smashed))
-            AddLook(*smashed, Shape(shapes::kPotShards));
-    }
     for (Rune* rune : engine.FindObjectsOfType<Rune>(true)) {
         // The spinning part (its frame's child, until the rune starts and
         // takes it) carries the look, so the rune turns as it glows and flies.
@@ -297,9 +291,19 @@ void DressBase(const Board& board) {
 
 }  // namespace
 
+MeshRenderer& DrawShape(GameObject& object, MeshShape shape) {
+    return Draw(object, std::move(shape));
+}
+
+Color CharacterColor(int number) {
+    if (const PlayerColors::ColorProfile* profile = ColorManager::ProfileOf(number)) return profile->primary;
+    return kCharacterColors[number >= 1 && number <= 3 ? number : 0];
+}
+
 void DressLevel() {
     Engine& engine = Engine::Current();
     Board board = Survey(engine);
+    DressSmallMechanisms();
     DressTiles(board);
     DressBlockers();
     DressOptions();

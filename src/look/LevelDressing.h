@@ -3,14 +3,27 @@
 // posed where they follow an animation, and a base under the board.
 #pragma once
 
+#include "engine/core/Curve.h"
+#include "engine/render/Mesh.h"
+
 namespace trio {
 
+class GameObject;
+class MeshRenderer;
+
 // Gives every tile, blocker, ladder, portal, pad, rune, lever, door, lock piece,
-// pot, character, tap marker and shadow of the running scene its mesh, unless
+// small mechanism (look/SmallMechanismLooks.h), character, tap marker and
+// shadow of the running scene its mesh, unless
 // it has a renderer already (content may give them their own), a ShapePose
 // beside each posed shape, and adds the base under the board. Call it once the
 // level's objects exist and have woken, before they start (the level
 // registry does, as each level scene loads).
 void DressLevel();
+
+// Draws the shape on the object, with a ShapePose beside it when the shape is posed.
+MeshRenderer& DrawShape(GameObject& object, MeshShape shape);
+// Character `number`'s colour: the primary colour of its current profile,
+// else its own green, blue or orange (white for none).
+Color CharacterColor(int number);
 
 }  // namespace trio

@@ -1,4 +1,4 @@
-// The poses of characters, levers and the tap marker, from state names and
+// The poses of characters, levers, the tap marker, laser platforms and bridges, from state names and
 // the time played in them, and the component that hands them to a renderer.
 #include "look/ShapePose.h"
 
@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "look/DioramaShapes.h"
+#include "look/SmallMechanismLooks.h"
 
 namespace trio {
 
@@ -196,6 +197,78 @@ PoseValues DoorPose(std::span<const AnimatorStateInfo> layers) {
     return p;
 }
 
+// A laser platform's light narrows to a thread along its bridge when closed.
+constexpr float kClosedLight = 0.06f;
+// A collapsed bridge's deck hangs this far down from the end it holds on to.
+constexpr float kBridgeFall = 80;
+
+enum class Light { Closed, Opening, Open, Closing };
+
+Light LightOf(std::span<const AnimatorStateInfo> layers) {
+    if (layers.empty()) return Light::Closed;
+    const std::string& state = layers.front().name;
+    if (Contains(state, "opening")) return Light::Opening;
+    if (Contains(state, "closing")) return Light::Closing;
+    if (Contains(state, "opened")) return Light::Open;
+    return Light::Closed;
+}
+
+PoseValues LaserSlabPose(std::span<const AnimatorStateInfo> layers) {
+    PoseValues p;
+    const float t = layers.empty() ? 0 : Progress(layers.front());
+    switch (LightOf(layers)) {
+        case Light::Closed:
+            p.open = kClosedLight;
+            break;
+        case Light::Opening:
+            p.open = kClosedLight + (1 - kClosedLight) * EaseOutQuad(t);
+            break;
+        case Light::Open:
+            p.open = 1;
+            break;
+        case Light::Closing:
+            p.open = 1 - (1 - kClosedLight) * EaseOutQuad(t);
+            break;
+    }
+    return p;
+}
+
+enum class Deck { Standing, Collapsing, Collapsed };
+
+Deck DeckOf(std::span<const AnimatorStateInfo> layers) {
+    if (layers.empty()) return Deck::Standing;
+    const std::string& state = layers.front().name;
+    if (Contains(state, "collapsed")) return Deck::Collapsed;
+    if (Contains(state, "collapse")) return Deck::Collapsing;
+    return Deck::Standing;
+}
+
+// "CollapseR" (crossed from the near end) keeps the far end and drops the
+// near one behind the character; "CollapseL" the other way round. The deck
+// gives a little first, then swings down and bounces once.
+PoseValues BridgePose(std::span<const AnimatorStateInfo> layers) {
+    PoseValues p;
+    if (layers.empty()) return p;
+    const AnimatorStateInfo& base = layers.front();
+    const float side = base.name.ends_with("R") ? 1.0f : -1.0f;
+    switch (DeckOf(layers)) {
+        case Deck::Standing:
+            break;
+        case Deck::Collapsing: {
+            const float t = Progress(base);
+            const float sag = t < 0.2f ? 0.1f * (t / 0.2f) : 0.1f + 0.9f * EaseOutQuad((t - 0.2f) / 0.8f);
+            const float bounce =
+                t > 0.8f ? 0.06f * std::sin(std::numbers::pi_v<float> * (t - 0.8f) / 0.2f) : 0;
+            p.fall = side * kBridgeFall * (sag - bounce);
+            break;
+        }
+        case Deck::Collapsed:
+            p.fall = side * kBridgeFall;
+            break;
+    }
+    return p;
+}
+
 glm::mat4 Rotation(float degrees, const glm::vec3& axis) {
     return glm::mat4_cast(glm::angleAxis(glm::radians(degrees), axis));
 }
@@ -228,6 +301,8 @@ PoseValues PoseValues::Blend(const PoseValues& from, const PoseValues& to, float
     p.handle = mix(from.handle, to.handle);
     p.ringScale = mix(from.ringScale, to.ringScale);
     p.doorOpen = mix(from.doorOpen, to.doorOpen);
+    p.open = mix(from.open, to.open);
+    p.fall = mix(from.fall, to.fall);
     // The ring turns on and on: follow it without unwinding.
     p.ringTurn = to.ringTurn;
     return p;
@@ -238,6 +313,8 @@ PoseValues PoseOf(std::string_view shape, std::span<const AnimatorStateInfo> lay
     if (shape == shapes::kLever) return LeverPose(layers);
     if (shape == shapes::kTapMarker) return MarkerPose(layers);
     if (shape == shapes::kDoor) return DoorPose(layers);
+    if (shape == shapes::kLaserSlab) return LaserSlabPose(layers);
+    if (shape == shapes::kCollapseBridge) return BridgePose(layers);
     return PoseValues{};
 }
 
@@ -276,6 +353,14 @@ void PartMatrices(std::string_view shape, const glm::vec3& size, const PoseValue
                    glm::translate(glm::mat4(1), -left),
                glm::translate(glm::mat4(1), right) * Rotation(swing, {0, 1, 0}) *
                    glm::translate(glm::mat4(1), -right)};
+    } else if (shape == shapes::kLaserSlab) {
+        out = {glm::scale(glm::mat4(1), glm::vec3(pose.open, 1, 1))};
+    } else if (shape == shapes::kCollapseBridge) {
+        // The deck turns about the edge it keeps: the far one (z = 0.5) for a
+        // fall above 0, the near one for a fall below.
+        const glm::vec3 hinge = glm::vec3(0, 0, pose.fall > 0 ? 0.5f : -0.5f) * size;
+        out = {glm::mat4(1), glm::translate(glm::mat4(1), hinge) * Rotation(-pose.fall, {1, 0, 0}) *
+                                 glm::translate(glm::mat4(1), -hinge)};
     } else {
         out = {glm::mat4(1)};
     }
@@ -292,6 +377,14 @@ std::string_view PoseNameOf(std::string_view shape, std::span<const AnimatorStat
     if (shape == shapes::kDoor) {
         static constexpr std::string_view names[] = {"Shut", "Opening", "Open"};
         return names[static_cast<int>(LeavesOf(layers))];
+    }
+    if (shape == shapes::kLaserSlab) {
+        static constexpr std::string_view names[] = {"Closed", "Opening", "Open", "Closing"};
+        return names[static_cast<int>(LightOf(layers))];
+    }
+    if (shape == shapes::kCollapseBridge) {
+        static constexpr std::string_view names[] = {"Standing", "Collapsing", "Collapsed"};
+        return names[static_cast<int>(DeckOf(layers))];
     }
     return "Still";
 }
@@ -328,6 +421,7 @@ void ShapePose::LateUpdate() {
 
 void RegisterLookComponents() {
     ComponentTypes::Register<ShapePose>("ShapePose");
+    RegisterSmallMechanismLooks();
 }
 
 }  // namespace trio

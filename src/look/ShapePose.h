@@ -1,7 +1,8 @@
 // Poses of the posed shapes: how a character's body, head and eyes, a lever's
-// handle, the tap marker's ring and the door's leaves stand, worked out from
-// the animation states their objects play, and ShapePose, which gives a mesh
-// renderer its pose every frame.
+// handle, the tap marker's ring, the door's leaves, a laser platform's light
+// and a collapsing bridge's deck stand, worked out from the animation states
+// their objects play, and ShapePose, which gives a mesh renderer its pose
+// every frame.
 #pragma once
 
 #include <span>
@@ -49,6 +50,8 @@ struct PoseValues {
     float ringScale = 1;     // the tap marker's ring
     float ringTurn = 0;      // degrees about the vertical
     float doorOpen = 0;      // the door's leaves: 0 shut .. 1 wide open
+    float open = 1;          // a laser platform's light, its width across the bridge 0..1
+    float fall = 0;  // a bridge's deck, degrees swung down: above 0 from its far end, below from its near one
 
     // Moves every number towards target by the fraction t (0..1).
     static PoseValues Blend(const PoseValues& from, const PoseValues& to, float t);
@@ -66,8 +69,9 @@ void PartMatrices(std::string_view shape, const glm::vec3& size, const PoseValue
 
 // The pose's name, as the state dump shows it: a character's BodyPose
 // ("Walking"), a lever's "Resting", "Pulling", "Pulled" or "Releasing", the
-// tap marker's "Hidden" or "Shown", the door's "Shut", "Opening" or "Open";
-// "Still" for a shape that is not posed.
+// tap marker's "Hidden" or "Shown", the door's "Shut", "Opening" or "Open", a
+// laser platform's light "Closed", "Opening", "Open" or "Closing", a bridge's
+// "Standing", "Collapsing" or "Collapsed"; "Still" for a shape that is not posed.
 std::string_view PoseNameOf(std::string_view shape, std::span<const AnimatorStateInfo> layers);
 
 // Poses the MeshRenderer on its object, a posed shape, from the animation

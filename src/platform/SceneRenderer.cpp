@@ -304,12 +304,14 @@ void SceneRenderer::CollectMesh(MeshRenderer& renderer, const glm::vec3& eye, st
         }
         return;
     }
+    // A posed mesh of one part moves as a whole, its see-through triangles too.
+    const glm::mat4 posed = poses.size() == 1 && parts.size() == 1 ? world * poses[0] : world;
     if (seeThrough) {
-        clear.push_back(Item{depth, gpu, 0, gpu->opaqueCount + gpu->clearCount, world, material});
+        clear.push_back(Item{depth, gpu, 0, gpu->opaqueCount + gpu->clearCount, posed, material});
         return;
     }
-    if (gpu->opaqueCount) opaque.push_back(Item{depth, gpu, 0, gpu->opaqueCount, world, material});
-    if (gpu->clearCount) clear.push_back(Item{depth, gpu, gpu->clearFirst, gpu->clearCount, world, material});
+    if (gpu->opaqueCount) opaque.push_back(Item{depth, gpu, 0, gpu->opaqueCount, posed, material});
+    if (gpu->clearCount) clear.push_back(Item{depth, gpu, gpu->clearFirst, gpu->clearCount, posed, material});
 }
 
 void SceneRenderer::CollectLine(const LineRenderer& line, const glm::vec3& eye, const glm::vec3& viewForward,

@@ -29,6 +29,13 @@ void ColorManager::Awake() {
     DontDestroyOnLoad(gameObject());
 }
 
+const PlayerColors::ColorProfile* ColorManager::ProfileOf(int number) {
+    ColorManager* manager = Instance();
+    if (!manager || number < 0 || number >= static_cast<int>(manager->playerColors.size())) return nullptr;
+    const PlayerColors* colors = manager->playerColors[static_cast<size_t>(number)].get();
+    return colors ? colors->CurrentProfile() : nullptr;
+}
+
 void ColorManager::Describe(Fields& f) {
     f("playerColors", playerColors);
     f("colorAdjusters", colorAdjusters);

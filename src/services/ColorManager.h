@@ -108,6 +108,9 @@ class ColorManager : public Component {
 
     // The live manager, or nullptr.
     static ColorManager* Instance() { return instance_.get(); }
+    // The current profile of character `number`'s colours; none without a
+    // manager, for a number outside playerColors or a character without profiles.
+    static const PlayerColors::ColorProfile* ProfileOf(int number);
 
     // Takes over from an earlier manager (its choices, then its object goes),
     // becomes the instance and is kept across scene loads.

@@ -139,7 +139,7 @@ TEST_F(RunnerTest, BadUsageScriptsAndContentExitWith2) {
         {"--headless --level " + kYard + " --script " + Write("a.txt", "jump 2 4,0\n"),
          "a.txt:1: unknown command \"jump\""},
         {"--headless --level " + kYard + " --script " + Write("b.txt", "\n\ntap nowhere\n"),
-         "b.txt:3: tap nowhere: no tile \"nowhere\""},
+         "b.txt:3: tap nowhere: no tile or pot \"nowhere\""},
         {"--headless --level " + kYard + " --script " +
              Write("c.txt", "walk 4 4,0\nwait x\nexpect players == 1\nselect 0\n"),
          "c.txt:1: walk: 4 is not a character (1, 2 or 3)"},
@@ -214,10 +214,32 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
     nlohmann::json dump = nlohmann::json::parse(Read(end));
     std::vector<std::string> keys;
     for (auto it = dump.begin(); it != dump.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"achievementBanner", "achievements", "activePlayer", "audio",
-                                              "buttons", "checkpoints", "door", "frame", "game", "gameService",
-                                              "inputMode", "language", "log", "look", "players",
-                                              "playersMoving", "scene", "tiles", "time", "ui"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"achievementBanner",
+                                              "achievements",
+                                              "activePlayer",
+                                              "arrows",
+                                              "audio",
+                                              "bridges",
+                                              "buttons",
+                                              "checkpoints",
+                                              "collectables",
+                                              "door",
+                                              "frame",
+                                              "game",
+                                              "gameService",
+                                              "inputMode",
+                                              "ladderMiddles",
+                                              "language",
+                                              "lasers",
+                                              "log",
+                                              "look",
+                                              "players",
+                                              "playersMoving",
+                                              "pots",
+                                              "scene",
+                                              "tiles",
+                                              "time",
+                                              "ui"}));
     EXPECT_EQ(dump["scene"], "Yard");
     EXPECT_EQ(dump["players"]["2"]["tile"], "4,1");
     EXPECT_EQ(dump["players"]["1"]["state"], "Sitting");

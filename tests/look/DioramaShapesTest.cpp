@@ -58,6 +58,11 @@ TEST(DioramaShapes, EveryShapeStandsOnItsOriginWithPartsCoveringItsTriangles) {
         {shapes::kPadLight, 0, 0.07f},
         {shapes::kRuneStone, 0, 0.6f},
         {shapes::kRuneGlyph, 0.21f, 0.45f},
+        {shapes::kCollectable, 0, 0.3f},
+        {shapes::kLaserSlab, -1, 0},
+        {shapes::kLaserEmitter, -0.1f, 0.065f},
+        {shapes::kCollapseBridge, -0.25f, 0.26f},
+        {shapes::kLadderMiddle, -0.2f, 0.2f},
     };
     for (const Case& c : cases) {
         const Mesh mesh = Make(Shape(c.name));
@@ -76,12 +81,15 @@ TEST(DioramaShapes, EveryShapeStandsOnItsOriginWithPartsCoveringItsTriangles) {
 }
 
 TEST(DioramaShapes, PosedShapesAreTheOnesWithMovingParts) {
-    for (const char* name : {shapes::kCharacter, shapes::kLever, shapes::kTapMarker})
+    for (const char* name : {shapes::kCharacter, shapes::kLever, shapes::kTapMarker, shapes::kLaserSlab,
+                             shapes::kCollapseBridge})
         EXPECT_TRUE(IsPosedShape(name));
     for (const char* name : {shapes::kTile, shapes::kLadder, shapes::kShadow, "Box"})
         EXPECT_FALSE(IsPosedShape(name));
     EXPECT_EQ(Make(Shape(shapes::kCharacter)).parts().size(), 3u);
     EXPECT_EQ(Make(Shape(shapes::kLever)).parts().size(), 2u);
+    EXPECT_EQ(Make(Shape(shapes::kCollapseBridge)).parts().size(), 2u) << "posts and the deck that falls";
+    EXPECT_EQ(Make(Shape(shapes::kLadderMiddle)).parts().size(), 2u) << "a plate and the chevron that turns";
 }
 
 TEST(DioramaShapes, BlocksAndRoundShapesFaceOutwards) {

@@ -91,6 +91,48 @@ TEST(ShapePoses, LeverHandleFollowsPullAndTheMarkerHides) {
     EXPECT_NEAR(glm::length(Carry(parts[0], {0.4f, 0, 0})), 0, 1e-5f);
 }
 
+// A laser platform's light narrows to a thread as it closes; a bridge's deck
+// swings down from the end it keeps: the far one after "CollapseR", the near
+// one after "CollapseL".
+TEST(ShapePoses, LaserLightAndBridgeDeckFollowTheirStates) {
+    struct Light {
+        AnimatorStateInfo state;
+        float open;
+    };
+    const Light lights[] = {
+        {State("Closed"), 0.06f},
+        {State("Opening", 0.5f, 0.4f, false), 0.06f + 0.94f * 0.75f},
+        {State("Opened"), 1},
+        {State("Closing", 1, 0.4f, false), 0.06f},
+    };
+    for (const Light& c : lights)
+        EXPECT_NEAR(PoseOf(shapes::kLaserSlab, {&c.state, 1}).open, c.open, 1e-4f) << c.state.name;
+
+    struct Deck {
+        AnimatorStateInfo state;
+        float nearEnd, farEnd;  // heights of the deck's two ends after the pose
+    };
+    const Deck decks[] = {
+        {State("Standing"), 0, 0},
+        {State("CollapsedR"), -0.98f, 0},
+        {State("CollapsedL"), 0, -0.98f},
+        {State("CollapseR", 1, 1.2f, false), -0.98f, 0},
+    };
+    std::vector<glm::mat4> parts;
+    for (const Deck& c : decks) {
+        PartMatrices(shapes::kCollapseBridge, glm::vec3(1), PoseOf(shapes::kCollapseBridge, {&c.state, 1}),
+                     parts);
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_NEAR(Carry(parts[0], {0, 0, -0.5f}).y, 0, 1e-4f) << "the posts stand";
+        EXPECT_NEAR(Carry(parts[1], {0, 0, -0.5f}).y, c.nearEnd, 0.01f) << c.state.name;
+        EXPECT_NEAR(Carry(parts[1], {0, 0, 0.5f}).y, c.farEnd, 0.01f) << c.state.name;
+    }
+    AnimatorStateInfo halfway = State("CollapseL", 0.5f, 1.2f, false);
+    const float fall = PoseOf(shapes::kCollapseBridge, {&halfway, 1}).fall;
+    EXPECT_LT(fall, -10);
+    EXPECT_GT(fall, -80) << "on its way down";
+}
+
 // The names the state dump shows, from the same states that pick the pose.
 TEST(ShapePoses, PosesAreNamedForTheDump) {
     struct Case {
@@ -99,11 +141,23 @@ TEST(ShapePoses, PosesAreNamedForTheDump) {
         const char* pose;
     };
     const Case cases[] = {
-        {shapes::kCharacter, "LadderUp1", "Climbing"}, {shapes::kCharacter, "Sitting_Idle", "Sitting"},
-        {shapes::kCharacter, nullptr, "Idle"},         {shapes::kLever, "Pull", "Pulling"},
-        {shapes::kLever, "Pulled", "Pulled"},          {shapes::kLever, "Release", "Releasing"},
-        {shapes::kLever, nullptr, "Resting"},          {shapes::kTapMarker, "Hidden", "Hidden"},
-        {shapes::kTapMarker, "Shown", "Shown"},        {shapes::kTile, "Idle", "Still"},
+        {shapes::kCharacter, "LadderUp1", "Climbing"},
+        {shapes::kCharacter, "Sitting_Idle", "Sitting"},
+        {shapes::kCharacter, nullptr, "Idle"},
+        {shapes::kLever, "Pull", "Pulling"},
+        {shapes::kLever, "Pulled", "Pulled"},
+        {shapes::kLever, "Release", "Releasing"},
+        {shapes::kLever, nullptr, "Resting"},
+        {shapes::kTapMarker, "Hidden", "Hidden"},
+        {shapes::kTapMarker, "Shown", "Shown"},
+        {shapes::kTile, "Idle", "Still"},
+        {shapes::kLaserSlab, "Closed", "Closed"},
+        {shapes::kLaserSlab, "Opening", "Opening"},
+        {shapes::kLaserSlab, "Opened", "Open"},
+        {shapes::kLaserSlab, "Closing", "Closing"},
+        {shapes::kCollapseBridge, "Standing", "Standing"},
+        {shapes::kCollapseBridge, "CollapseL", "Collapsing"},
+        {shapes::kCollapseBridge, "CollapsedR", "Collapsed"},
     };
     for (const Case& c : cases) {
         AnimatorStateInfo state = State(c.state ? c.state : "");
