@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace trio {
 
@@ -16,6 +17,35 @@ void Component::SetEnabled(bool enabled) {
         gameObject_->engine().ComponentEnabled(*this);
     else
         gameObject_->engine().ComponentDisabled(*this);
+}
+
+void Component::Update() {
+    noUpdate_ = true;
+    gameObject_->engine().FrameCallsChanged(*this);
+}
+
+void Component::LateUpdate() {
+    noLateUpdate_ = true;
+    gameObject_->engine().FrameCallsChanged(*this);
+}
+
+void Component::Sleep() {
+    if (asleep_) return;
+    asleep_ = true;
+    gameObject_->engine().FrameCallsChanged(*this);
+}
+
+void Component::Wake() {
+    if (!asleep_) return;
+    asleep_ = false;
+    gameObject_->engine().FrameCallsChanged(*this);
+}
+
+void Component::WakeAt(float time) {
+    if (Time::time() >= time)
+        Wake();
+    else
+        gameObject_->engine().WakeAt(*this, time);
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -18,6 +18,14 @@ class GameObject;
 // OnEnable whenever it becomes enabled and active, Start before its first
 // Update, then every frame Update and LateUpdate; OnDisable when it stops being
 // enabled and active; OnDestroy at the end of the frame it was destroyed in.
+//
+// A type that does not override Update (or LateUpdate) costs the frame nothing
+// after its first frame: the base versions take the component off the frame's
+// list, so overrides never call them. A component with nothing to do for a
+// while sleeps: the frame skips its Update and LateUpdate until it wakes, by a
+// call of Wake (from whatever changed what it follows) or at a game time. A
+// component woken during a frame's Update still runs that frame when it comes
+// after the caller in creation order, as it would have had it polled.
 class Component : public Object {
   public:
     ~Component() override;
@@ -35,8 +43,8 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Trigger contacts reported by physics, on the components of both objects.
@@ -54,6 +62,15 @@ class Component : public Object {
     void StopAllSequences();
     bool IsRunning(SequenceId id) const;
 
+    // Stops the frame's calls of Update and LateUpdate until Wake.
+    void Sleep();
+    // Resumes them; nothing when awake.
+    void Wake();
+    // Wakes before the Update of the first frame whose game time (Time::time())
+    // reaches `time`; at once when it has already.
+    void WakeAt(float time);
+    bool asleep() const { return asleep_; }
+
     template <class T>
     T* GetComponent() const;
 
@@ -69,6 +86,9 @@ class Component : public Object {
     bool constructing_ = false;
     bool destroyPending_ = false;
     bool startQueued_ = false;
+    bool asleep_ = false;
+    bool noUpdate_ = false;      // the type does not override Update
+    bool noLateUpdate_ = false;  // nor LateUpdate
     int runningSequences_ = 0;
     size_t engineIndex_ = 0;
 };

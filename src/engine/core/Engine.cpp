@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
 
 #include "engine/scene/SceneManager.h"
 
@@ -35,25 +36,72 @@ bool Engine::HasCurrent() {
 }
 
 void Engine::Step(double dt) {
-    StepSystems(FramePhase::Input);                           // 1
-    clock_.Advance(dt);                                       // 2
-    scenes_->ApplyPending();                                  // 3
-    RunStarts();                                              // 4
-    StepSystems(FramePhase::Physics);                         // 5
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {  // 6
+    StepSystems(FramePhase::Input);                   // 1
+    clock_.Advance(dt);                               // 2
+    scenes_->ApplyPending();                          // 3
+    RunStarts();                                      // 4
+    StepSystems(FramePhase::Physics);                 // 5
+    WakeDue();                                        // 6
+    CallEach(updating_, &Component::Update);          // 6
+    sequences_.ResumeReady();                         // 7
+    StepSystems(FramePhase::Animation);               // 8
+    CallEach(lateUpdating_, &Component::LateUpdate);  // 9
+    StepSystems(FramePhase::Present);                 // 10
+    FlushDestroys();                                  // 11
+}
+
+void Engine::CallEach(const IndexSet& listed, void (Component::*hook)()) {
+    // Components made during the pass wait for the next frame.
+    for (size_t i = listed.Next(0), n = components_.size(); i < n; i = listed.Next(i + 1)) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_)
-            c->Update();
+        if (c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_)
+            (c->*hook)();
     }
-    sequences_.ResumeReady();                                 // 7
-    StepSystems(FramePhase::Animation);                       // 8
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {  // 9
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_)
-            c->LateUpdate();
+}
+
+void Engine::TakeMovedObjects(std::vector<GameObject*>& out) {
+    out.clear();
+    for (const Ref<GameObject>& ref : moved_)
+        if (GameObject* object = ref.get()) {
+            object->movedListed_ = false;
+            out.push_back(object);
+        }
+    moved_.clear();
+}
+
+// The frame's lists.
+
+void Engine::FrameCallsChanged(Component& c) {
+    const size_t i = c.engineIndex_;
+    if (i >= components_.size() || components_[i] != &c) return;
+    if (!c.asleep_ && !c.noUpdate_)
+        updating_.Add(i);
+    else
+        updating_.Remove(i);
+    if (!c.asleep_ && !c.noLateUpdate_)
+        lateUpdating_.Add(i);
+    else
+        lateUpdating_.Remove(i);
+}
+
+void Engine::RelistFrameCalls() {
+    updating_.Clear();
+    lateUpdating_.Clear();
+    for (Component* c : components_) FrameCallsChanged(*c);
+}
+
+void Engine::WakeAt(Component& c, float time) {
+    wakeUps_.push_back({time, Ref<Component>(&c)});
+    std::push_heap(wakeUps_.begin(), wakeUps_.end(), std::greater<>());
+}
+
+void Engine::WakeDue() {
+    const float now = static_cast<float>(clock_.time());
+    while (!wakeUps_.empty() && wakeUps_.front().time <= now) {
+        std::pop_heap(wakeUps_.begin(), wakeUps_.end(), std::greater<>());
+        if (Component* c = wakeUps_.back().component.get()) c->Wake();
+        wakeUps_.pop_back();
     }
-    StepSystems(FramePhase::Present);  // 10
-    FlushDestroys();                   // 11
 }
 
 void Engine::StepSystems(FramePhase phase) {
@@ -130,6 +178,7 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 void Engine::ComponentAttached(Component& c) {
     c.engineIndex_ = components_.size();
     components_.push_back(&c);
+    FrameCallsChanged(c);
     if (constructionDepth_ > 0) {
         c.constructing_ = true;
         pendingConstruction_.emplace_back(&c);
@@ -285,6 +334,8 @@ void Engine::RunDestroyHooks(GameObject& object) {
 
 void Engine::Release(Component& c) {
     assert(components_[c.engineIndex_] == &c);
+    updating_.Remove(c.engineIndex_);
+    lateUpdating_.Remove(c.engineIndex_);
     components_[c.engineIndex_] = nullptr;
     componentsDirty_ = true;
     auto& list = c.gameObject_->components_;
@@ -338,6 +389,7 @@ void Engine::CompactComponents() {
     if (!componentsDirty_) return;
     std::erase(components_, nullptr);
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->engineIndex_ = i;
+    RelistFrameCalls();
     componentsDirty_ = false;
 }
 

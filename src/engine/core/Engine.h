@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/IndexSet.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SequenceRunner.h"
 #include "engine/core/Time.h"
@@ -48,10 +49,11 @@ class Engine {
     //  3. a scene load requested earlier happens;
     //  4. Start for components that have not started;
     //  5. physics: collider poses follow their objects; trigger callbacks;
-    //  6. Update;
+    //  6. Update (components whose wake-up time has come wake first; sleeping
+    //     ones, and those of types without an Update, are passed over);
     //  7. sequences whose wait is over resume;
     //  8. animation controllers advance and fire their events;
-    //  9. LateUpdate;
+    //  9. LateUpdate (likewise);
     // 10. render and audio;
     // 11. destroys take effect.
     void Step(double dt);
@@ -106,6 +108,13 @@ class Engine {
     // Counts every change of any object's world pose: services that cache poses
     // compare it to know, at one load, whether anything moved since they looked.
     uint64_t transformEpoch() const { return transformEpoch_; }
+    // Counts every change of any object's layer.
+    uint64_t layerEpoch() const { return layerEpoch_; }
+    // Replaces out with the objects whose world pose changed since the last
+    // call (also through a parent), each once, destroyed ones left out: the
+    // one service that follows poses (physics) reads moves at a cost that
+    // follows the moves, not the objects.
+    void TakeMovedObjects(std::vector<GameObject*>& out);
 
     // Destroy at the end of the frame (step 11); destroying an object destroys its subtree.
     void Destroy(GameObject& object);
@@ -172,6 +181,13 @@ class Engine {
     void InsertRoot(GameObject& object, size_t index);
     void EndConstruction();
     void StepSystems(FramePhase phase);
+    // Calls hook on each listed component that has started and is enabled and active.
+    void CallEach(const IndexSet& listed, void (Component::*hook)());
+    // Lists the component for Update and LateUpdate as its flags say.
+    void FrameCallsChanged(Component& c);
+    void WakeAt(Component& c, float time);
+    void WakeDue();
+    void RelistFrameCalls();
 
     uint64_t serial_;
     Clock clock_;
@@ -181,6 +197,15 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;  // every attached component, in creation order
+    // By place in components_: those whose Update (LateUpdate) the frame calls.
+    IndexSet updating_;
+    IndexSet lateUpdating_;
+    struct TimedWake {
+        float time;
+        Ref<Component> component;
+        bool operator>(const TimedWake& other) const { return time > other.time; }
+    };
+    std::vector<TimedWake> wakeUps_;  // a heap, earliest first
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> pendingConstruction_;
     std::vector<Ref<GameObject>> destroyObjects_;
@@ -188,6 +213,8 @@ class Engine {
     bool componentsDirty_ = false;
     int constructionDepth_ = 0;
     uint64_t transformEpoch_ = 0;
+    uint64_t layerEpoch_ = 0;
+    std::vector<Ref<GameObject>> moved_;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;

@@ -154,9 +154,19 @@ std::string GameObject::Path() const {
 
 // Transform.
 
+void GameObject::SetLayer(int layer) {
+    if (layer_ == layer) return;
+    layer_ = layer;
+    ++engine_->layerEpoch_;
+}
+
 void GameObject::MarkTransformDirty() const {
     ++transformStamp_;
     ++engine_->transformEpoch_;
+    if (!movedListed_) {
+        movedListed_ = true;
+        engine_->moved_.emplace_back(const_cast<GameObject*>(this));
+    }
     if (worldDirty_) {
         // A dirty object's subtree is dirty already; only the stamps move on.
         for (GameObject* child : children_) child->MarkTransformDirty();

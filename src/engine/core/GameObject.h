@@ -36,7 +36,7 @@ class GameObject final : public Object {
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -197,6 +197,7 @@ class GameObject final : public Object {
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable bool worldDirty_ = true;
     mutable uint64_t transformStamp_ = 0;
+    mutable bool movedListed_ = false;  // in the engine's list of moved objects
 };
 
 template <class T>

@@ -34,7 +34,7 @@ WorldShape Collider::worldShape() const {
 
 void Collider::Describe(Fields& f) {
     f("isTrigger", isTrigger)("center", center);
-    if (f.loading() && world_) world_->FieldsChanged();
+    if (f.loading() && world_) world_->FieldsChanged(*this);
 }
 
 void Collider::OnEnable() {

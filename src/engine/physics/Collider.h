@@ -39,9 +39,10 @@ struct LocalShape {
 // is switched off or its object deactivated, or when the pair is ignored; a
 // destroyed collider's contacts end without callbacks.
 //
-// Poses and fields are read again before every query that follows a move, and
-// at every physics step; a field changed without any object moving is seen at
-// the next physics step or after Physics::SyncTransforms().
+// Poses are read again before every query that follows a move, and at every
+// physics step. Fields are read when the collider joins, when its object
+// moves, when content loads them, and at Physics::SyncTransforms(); a field
+// changed by code after the collider joined is seen at the next of those.
 class Collider : public Component {
   public:
     bool isTrigger = false;

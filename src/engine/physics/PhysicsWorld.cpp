@@ -43,27 +43,56 @@ void PhysicsWorld::Add(Collider& c) {
     body.collider = &c;
     body.object = &c.gameObject();
     body.order = nextOrder_++;
+    uint32_t& first = FirstBodyOf(*body.object);
+    body.nextOnObject = first;
+    first = index;
     c.world_ = this;
     c.body_ = index;
-    fieldsChanged_ = true;
+    MarkPending(index);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
     if (c.world_ != this) return;
     uint32_t index = c.body_;
     c.world_ = nullptr;
+    Body& body = bodies_[index];
+    Unchain(index);
     grid_.Remove(index);
-    bodies_[index] = Body();
+    if (body.placed) Touch(body.layer);
+    if (body.trigger) triggersStale_ = true;
+    body = Body();
     free_.push_back(index);
     boundsStale_ = true;
+}
+
+uint32_t& PhysicsWorld::FirstBodyOf(const GameObject& object) {
+    const uint32_t slot = object.id().slot;
+    if (slot >= firstBody_.size()) firstBody_.resize(slot + 1, kNoBody);
+    return firstBody_[slot];
+}
+
+void PhysicsWorld::Unchain(uint32_t index) {
+    uint32_t* link = &FirstBodyOf(*bodies_[index].object);
+    while (*link != kNoBody && *link != index) link = &bodies_[*link].nextOnObject;
+    if (*link == index) *link = bodies_[index].nextOnObject;
+}
+
+void PhysicsWorld::MarkPending(uint32_t index) {
+    Body& body = bodies_[index];
+    if (body.pending) return;
+    body.pending = true;
+    pending_.push_back(index);
+}
+
+void PhysicsWorld::FieldsChanged(const Collider& c) {
+    if (c.world_ == this) MarkPending(c.body_);
 }
 
 void PhysicsWorld::SetCellSize(float size) {
     if (!(size > 0) || !std::isfinite(size)) return;
     grid_.Reset(size);
-    for (Body& body : bodies_)
-        if (body.collider) body.fresh = true;
-    fieldsChanged_ = true;
+    for (uint32_t index = 0; index < bodies_.size(); ++index)
+        if (bodies_[index].collider) MarkPending(index);
 }
 
 uint32_t PhysicsWorld::NextVisit() const {
@@ -101,47 +130,67 @@ bool PhysicsWorld::IsIgnored(const Collider& a, const Collider& b) const {
 // Placing.
 
 void PhysicsWorld::Place(Body& body) {
+    if (body.placed) Touch(body.layer);
+    const bool wasTrigger = body.trigger;
     body.stamp = body.object->transformStamp();
     body.local = body.collider->localShape();
     body.trigger = body.collider->isTrigger;
+    body.layer = body.object->layer();
     body.shape = PlaceShape(body.local, *body.object);
     body.bounds = Bounds(body.shape);
     body.placed = body.bounds.Finite();
-    body.fresh = false;
+    body.pending = false;
+    if (body.trigger != wasTrigger) triggersStale_ = true;
     uint32_t index = body.collider->body_;
-    if (body.placed)
+    if (body.placed) {
         grid_.Place(index, body.bounds);
-    else
+        Touch(body.layer);
+    } else {
         grid_.Remove(index);
-    boundsStale_ = true;
+        boundsStale_ = true;
+    }
 }
 
 void PhysicsWorld::Refresh(bool all) {
     if (!engine_) return;
-    uint64_t epoch = engine_->transformEpoch();
-    if (!all && !fieldsChanged_ && epoch == seenEpoch_) return;
-    bool fields = all || fieldsChanged_;
-    for (Body& body : bodies_) {
-        if (!body.collider) continue;
-        if (body.fresh || body.object->transformStamp() != body.stamp ||
-            (fields &&
-             (body.collider->localShape() != body.local || body.collider->isTrigger != body.trigger)))
+    engine_->TakeMovedObjects(moved_);
+    for (GameObject* object : moved_) {
+        const uint32_t slot = object->id().slot;
+        if (slot >= firstBody_.size()) continue;
+        for (uint32_t index = firstBody_[slot]; index != kNoBody; index = bodies_[index].nextOnObject) {
+            Body& body = bodies_[index];
+            if (!body.pending && body.object->transformStamp() != body.stamp) Place(body);
+        }
+    }
+    for (uint32_t index : pending_) {
+        Body& body = bodies_[index];
+        if (body.collider && body.pending) Place(body);
+    }
+    pending_.clear();
+    if (!all) return;
+    for (Body& body : bodies_)
+        if (body.collider &&
+            (body.collider->localShape() != body.local || body.collider->isTrigger != body.trigger))
             Place(body);
+}
+
+uint64_t PhysicsWorld::QueryVersion(LayerMask mask) {
+    Refresh(false);
+    if (queriesHitTriggers != seenHitTriggers_) {
+        seenHitTriggers_ = queriesHitTriggers;
+        ++triggerSwitches_;
     }
-    seenEpoch_ = epoch;
-    fieldsChanged_ = false;
-    // Moves only widen the grid's reach; the physics step narrows it again.
-    if (all && boundsStale_) {
-        grid_.RecomputeBounds();
-        boundsStale_ = false;
-    }
+    uint64_t version = triggerSwitches_ + (engine_ ? engine_->layerEpoch() : 0);
+    for (int layer = 0; layer < 32; ++layer)
+        if (mask & Layers::MaskOf(layer)) version += layerVersions_[layer];
+    return version;
 }
 
 // Queries.
 
 bool PhysicsWorld::Accepts(const Body& body, LayerMask mask) const {
     if (!(mask & Layers::MaskOf(body.object->layer()))) return false;
-    return queriesHitTriggers || !body.collider->isTrigger;
+    return queriesHitTriggers || !body.trigger;
 }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
@@ -213,7 +262,12 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
 
 void PhysicsWorld::Step(FramePhase phase) {
     if (phase != FramePhase::Physics) return;
-    Refresh(true);
+    Refresh(false);
+    // Moves only widen the grid's reach; a collider that left narrows it here.
+    if (boundsStale_) {
+        grid_.RecomputeBounds();
+        boundsStale_ = false;
+    }
     UpdateContacts();
 }
 
@@ -237,7 +291,14 @@ void PhysicsWorld::UpdateContacts() {
     std::vector<Contact> now;
     std::set<PairKey> seen;
     std::vector<uint32_t> near;
-    for (const Body& t : bodies_) {
+    if (triggersStale_) {
+        triggers_.clear();
+        for (uint32_t index = 0; index < bodies_.size(); ++index)
+            if (bodies_[index].collider && bodies_[index].trigger) triggers_.push_back(index);
+        triggersStale_ = false;
+    }
+    for (uint32_t index : triggers_) {
+        const Body& t = bodies_[index];
         if (!t.collider || !t.trigger || !t.placed) continue;
         // The colliders whose cells it reaches, once each, in world order.
         near.clear();
