@@ -102,6 +102,7 @@ void PlayerManager::ResetSettings() {
     for (int n = 1; n <= 3; ++n)
         if (Player* p = GetPlayer(n)) p->ResetPlayer();
     activePlayer = 0;
+    selectionFollowers.WakeAll();
 
     const int first = FirstSelection();
     if (game->TurnPlayersOffInstantly) {
@@ -153,6 +154,7 @@ void PlayerManager::SwitchPlayer(int pNum, bool stopMove, bool forceSwitch) {
     }
 
     activePlayer = pNum;
+    selectionFollowers.WakeAll();
     nextCharacterSwitchTime = Time::time() + nextCharacterSwitchInterval;
     if (Time::timeSinceLevelLoad() > 0.5f) PlaySound(kSelectedSound);
 

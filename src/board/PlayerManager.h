@@ -10,6 +10,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
+#include "engine/core/WakeUpList.h"
 #include "flow/PartyControl.h"
 
 namespace trio {
@@ -52,6 +53,8 @@ class PlayerManager : public Component, public Singleton<PlayerManager>, public 
     Players popup_canSwitchPlayers = Players::All;
     bool popup_canMovePlayers = true;
     InputModes inputMode = InputModes::normal;
+    // Sleepers that follow the selection (ground buttons), woken whenever it changes.
+    WakeUpList selectionFollowers;
 
     // Becomes the instance, or destroys this duplicate's object.
     void Awake() override;

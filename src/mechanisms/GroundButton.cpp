@@ -124,6 +124,7 @@ void GroundButton::Describe(Fields& f) {
 void GroundButton::SwitchButtonState(ButtonStates targetState, bool reset) {
     const ButtonStates previous = currentState;
     if (oneWay && previous == ButtonStates::active) return;
+    Wake();
     if (buttonsAlwaysOn) targetState = ButtonStates::highlighted;
     currentState = targetState;
     if (previous == ButtonStates::inactive) {
@@ -182,6 +183,34 @@ void GroundButton::ButtonActivation(bool activate, bool /*reset*/) {
 
 void GroundButton::Update() {
     ButtonUpdate();
+    if (Settled()) SleepUntilNeeded();
+}
+
+bool GroundButton::Settled() const {
+    return currentLerpTime >= lerpTime && highlightedColor == (awake_ ? 1.0f : 0.0f) &&
+           activeColor == (activate_ ? 1.0f : 0.0f);
+}
+
+void GroundButton::SleepUntilNeeded() {
+    // Settled and inactive, the colours are the switched-off ones whatever the
+    // selection or the profile, and only a state request changes anything.
+    if (currentState == ButtonStates::inactive) {
+        Sleep();
+        return;
+    }
+    PlayerManager* party = PlayerManager::Instance();
+    if (!party) return;
+    if (player > 0 && !buttonsAlwaysOn) {
+        ColorManager* colors = ColorManager::Instance();
+        PlayerColors* profiles = colors && player < static_cast<int>(colors->playerColors.size())
+                                     ? colors->playerColors[static_cast<size_t>(player)].get()
+                                     : nullptr;
+        if (!profiles) return;
+        profiles->profileFollowers.Add(*this);
+    }
+    party->selectionFollowers.Add(*this);
+    Sleep();
+    if (currentState == ButtonStates::activeRelease) WakeAt(releaseDelayTime);
 }
 
 void GroundButton::ButtonUpdate() {

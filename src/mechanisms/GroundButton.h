@@ -77,6 +77,9 @@ class GroundButton : public Component {
     // its character's colours.
     void Start() override;
     // Dimming and colours, the release after its delay, selection changes.
+    // Once the colours have settled it sleeps: an inactive button until a
+    // state request; any other until a request, a change of the selection or
+    // of its character's colour profile, or (letting go) its release time.
     void Update() override;
     void Describe(Fields& f) override;
 
@@ -106,6 +109,11 @@ class GroundButton : public Component {
 
   private:
     void SelectionStep();
+    // The dimming blend has run out and both colour blends stand at their targets.
+    bool Settled() const;
+    // Sleeps until something the per-frame step follows changes; stays awake
+    // where that cannot be followed (no party controller or colour profile).
+    void SleepUntilNeeded();
     // The button's animation: highlightedColor follows "Awake" and
     // activeColor follows "Activate", each over kColorBlendTime.
     void AnimateColors();

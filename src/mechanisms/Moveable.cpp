@@ -29,7 +29,10 @@ void Moveable::Start() {
 }
 
 void Moveable::Update() {
-    if (!useLerp) return;
+    if (!useLerp) {
+        Sleep();
+        return;
+    }
     currentLerpTime += Time::deltaTime();
     if (currentLerpTime > lerpTime) {
         currentLerpTime = lerpTime;
@@ -93,6 +96,7 @@ void Moveable::StartLerp(bool moveStopped, bool /*reset*/) {
     currentLerpTime = 0;
     lerpPercent = 0;
     useLerp = true;
+    Wake();
 }
 
 bool Moveable::SafeToMove() const {

@@ -61,7 +61,8 @@ class Moveable : public Component {
     // Not moving, progress 0, blockers down.
     void Start() override;
     // Advances a move under way; it lands when its time is used up and the
-    // next step starts while the requested stop is not reached.
+    // next step starts while the requested stop is not reached. Standing
+    // still it sleeps until a move starts.
     void Update() override;
     void Describe(Fields& f) override;
 

@@ -128,10 +128,14 @@ void MultiGroundButtonEvent::TriggerEvent() {
     if (!Actions.empty()) Actions.front().active = true;
     for (const Ref<GroundButton>& button : groundButtons)
         if (button) button->oneWay = true;
+    Wake();
 }
 
 void MultiGroundButtonEvent::Update() {
-    if (!triggered || complete || currentAction >= static_cast<int>(Actions.size())) return;
+    if (!triggered || complete || currentAction >= static_cast<int>(Actions.size())) {
+        Sleep();
+        return;
+    }
     GroundButtonEvent& action = Actions[static_cast<size_t>(currentAction)];
     action.currentWaitBeforeAction -= Time::deltaTime();
     if (action.currentWaitBeforeAction > 0) return;

@@ -68,7 +68,8 @@ class MultiGroundButtonEvent : public Component {
     // Joins myCheckpoint's combined events (a line in the log without one);
     // each action's countdown starts at its wait.
     void Awake() override;
-    // Counts down the current action once fired.
+    // Counts down the current action once fired; until then, and once no
+    // action is left, it sleeps.
     void Update() override;
     void Describe(Fields& f) override;
 

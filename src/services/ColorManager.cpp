@@ -155,6 +155,7 @@ void PlayerColors::SetActiveProfile(int value) {
     else if (value < 0)
         value = count - 1;
     activeProfile = value;
+    profileFollowers.WakeAll();
     const ColorProfile* profile = CurrentProfile();
     if (playerEditorMaterial && profile && !profile->texture.empty())
         playerEditorMaterial->SetTexture("_Diffuse", profile->texture);

@@ -14,6 +14,7 @@
 #include "engine/core/Curve.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
+#include "engine/core/WakeUpList.h"
 #include "engine/render/Material.h"
 
 namespace trio {
@@ -49,6 +50,8 @@ class PlayerColors : public Component {
     Ref<Animator> anim;
     int playerNumber = 0;
     std::string prayerPrefKey;
+    // Sleepers painted in this character's colours (ground buttons), woken when the profile changes.
+    WakeUpList profileFollowers;
 
     // Takes its number from its place among its siblings and the stored profile.
     void Awake() override;

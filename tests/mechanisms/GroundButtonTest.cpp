@@ -51,6 +51,34 @@ class GroundButtonTest : public MechanismTest {
         animator.controller = "Mechanism";
         return animator;
     }
+    // A colour manager with one profile per character: character n's primary
+    // colour is (0.1 n, 1, 0), its accent blue, its tertiary white.
+    ColorManager& Colours() {
+        Engine::Construction construction(engine);
+        ColorManager& colors = GameObject::Create("Colors").AddComponent<ColorManager>();
+        for (int n = 0; n <= 3; ++n) {
+            GameObject& holder = GameObject::Create("Player" + std::to_string(n), &colors.gameObject());
+            PlayerColors& profiles = holder.AddComponent<PlayerColors>();
+            PlayerColors::ColorProfile profile;
+            profile.primary = {0.1f * static_cast<float>(n), 1, 0, 1};
+            profile.accent = {0, 0, 1, 1};
+            profile.tertiary = {1, 1, 1, 1};
+            profiles.colorProfiles.push_back(profile);
+            colors.playerColors.emplace_back(&profiles);
+        }
+        return colors;
+    }
+    // A mesh on the button that takes its main colour.
+    MeshRenderer& Painted(GroundButton& button) {
+        Engine::Construction construction(engine);
+        GameObject& look = GameObject::Create("Look", &button.gameObject());
+        Mesh mesh;
+        mesh.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
+        MeshRenderer& renderer = look.AddComponent<MeshRenderer>();
+        renderer.SetSharedMesh(std::make_shared<Mesh>(std::move(mesh)));
+        button.mainColor.emplace_back(&look.AddComponent<ChangeVertexColors>());
+        return renderer;
+    }
 };
 
 TEST_F(GroundButtonTest, OnlyItsOwnCharacterPressesAButtonOfOneCharacter) {
@@ -154,48 +182,76 @@ TEST_F(GroundButtonTest, AButtonAlwaysOnStaysHighlightedWhateverIsAsked) {
 TEST_F(GroundButtonTest, OnlyButtonsOfOneCharacterAreRecolouredEveryFrame) {
     GroundButton& anyones = Button(4, 1, 0);
     GroundButton& greens = Button(4, 2, 1);
-    ColorManager* colors = nullptr;
-    MeshRenderer* anyLook = nullptr;
-    MeshRenderer* greenLook = nullptr;
-    {
-        Engine::Construction construction(engine);
-        colors = &GameObject::Create("Colors").AddComponent<ColorManager>();
-        for (int n = 0; n <= 3; ++n) {
-            GameObject& holder = GameObject::Create("Player" + std::to_string(n), &colors->gameObject());
-            PlayerColors& profiles = holder.AddComponent<PlayerColors>();
-            PlayerColors::ColorProfile profile;
-            profile.primary = {0.1f * static_cast<float>(n), 1, 0, 1};
-            profile.accent = {0, 0, 1, 1};
-            profile.tertiary = {1, 1, 1, 1};
-            profiles.colorProfiles.push_back(profile);
-            colors->playerColors.emplace_back(&profiles);
-        }
-        auto painted = [](GroundButton& button) {
-            GameObject& look = GameObject::Create("Look", &button.gameObject());
-            Mesh mesh;
-            mesh.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
-            MeshRenderer& renderer = look.AddComponent<MeshRenderer>();
-            renderer.SetSharedMesh(std::make_shared<Mesh>(std::move(mesh)));
-            button.mainColor.emplace_back(&look.AddComponent<ChangeVertexColors>());
-            return &renderer;
-        };
-        anyLook = painted(anyones);
-        greenLook = painted(greens);
-    }
+    ColorManager& colors = Colours();
+    MeshRenderer& anyLook = Painted(anyones);
+    MeshRenderer& greenLook = Painted(greens);
     Enter();
-    const Color off = colors->ButtonMainOff;
-    EXPECT_EQ(anyLook->mesh().colors().front(), off) << "painted off at the start";
+    const Color off = colors.ButtonMainOff;
+    EXPECT_EQ(anyLook.mesh().colors().front(), off) << "painted off at the start";
     anyones.SwitchButtonState(BS::highlighted, false);
     greens.SwitchButtonState(BS::highlighted, false);
     Choose(1);
     Run(1);
-    EXPECT_EQ(anyLook->mesh().colors().front(), off) << "player 0 keeps its start colours";
-    const Color lit = greenLook->mesh().colors().front();
+    EXPECT_EQ(anyLook.mesh().colors().front(), off) << "player 0 keeps its start colours";
+    const Color lit = greenLook.mesh().colors().front();
     EXPECT_NEAR(lit.r, 0.1f, 1e-3f) << "green's button takes green's primary colour";
     EXPECT_NEAR(lit.g, 1, 1e-3f);
     Choose(2);
     Run(1);
-    EXPECT_NEAR(greenLook->mesh().colors().front().g, 0.85f, 1e-3f) << "15 % toward black while not selected";
+    EXPECT_NEAR(greenLook.mesh().colors().front().g, 0.85f, 1e-3f) << "15 % toward black while not selected";
+}
+
+TEST_F(GroundButtonTest, ASettledButtonSleepsYetIsPressedTheFrameItsCharacterArrivesAndLetsGoOnTime) {
+    GroundButton& button = Button<GroundButton>(4, 1, 1, [](GroundButton& b) { b.releaseDelay = 2; });
+    ColorManager& colors = Colours();
+    MeshRenderer& look = Painted(button);
+    Waypoint& tile = At(4, 0, 1);
+    Enter();
+    EXPECT_TRUE(button.asleep()) << "switched off, with nothing to blend";
+    button.SwitchButtonState(BS::highlighted, false);
+    EXPECT_FALSE(button.asleep()) << "a request wakes it";
+    Choose(1);
+    Run(0.5);
+    EXPECT_TRUE(button.asleep()) << "armed and settled";
+    EXPECT_NEAR(look.mesh().colors().front().g, 1, 1e-3f);
+
+    P(1).PathRequest(&tile, true);
+    bool pressedOnArrival = false;
+    ASSERT_TRUE(RunUntil([&] {
+        if (P(1).currentWaypoint.get() != &tile) return false;
+        pressedOnArrival = button.currentState == BS::active;
+        return true;
+    }));
+    EXPECT_TRUE(pressedOnArrival) << "pressed in the frame its character arrives";
+    Run(1);
+    EXPECT_TRUE(button.asleep()) << "held down and settled";
+
+    P(1).PathRequest(&At(3, 0, 1), true);
+    ASSERT_TRUE(RunUntil([&] { return button.currentState == BS::activeRelease; }));
+    const float releaseAt = button.releaseDelayTime;
+    Run(1);
+    EXPECT_TRUE(button.asleep()) << "counting down asleep";
+    EXPECT_EQ(button.currentState, BS::activeRelease);
+    ASSERT_TRUE(RunUntil([&] { return button.currentState != BS::activeRelease; }));
+    EXPECT_EQ(button.currentState, BS::highlighted);
+    EXPECT_GE(Time::time(), releaseAt);
+    EXPECT_LT(Time::time() - static_cast<float>(kFrame), releaseAt)
+        << "let go in the first frame past its delay";
+    EXPECT_FALSE(button.active);
+
+    // The selection and the character's colour profile wake it too.
+    Run(1);
+    ASSERT_TRUE(button.asleep());
+    Choose(2);
+    EXPECT_NEAR(look.mesh().colors().front().g, 0.85f, 1e-3f) << "dimmed for blue's selection";
+    EXPECT_TRUE(button.asleep());
+    PlayerColors& green = *colors.playerColors[1];
+    PlayerColors::ColorProfile paler = green.colorProfiles.front();
+    paler.primary.g = 0.5f;
+    green.colorProfiles.push_back(paler);
+    green.SetActiveProfile(1);
+    Step();
+    EXPECT_NEAR(look.mesh().colors().front().g, 0.425f, 1e-3f) << "repainted in the new profile";
 }
 
 TEST_F(GroundButtonTest, ACombinedEventClearsUndoPinsItsButtonsAndActsInTurn) {

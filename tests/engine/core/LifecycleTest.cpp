@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Singleton.h"
+#include "engine/core/Time.h"
 #include "support/EngineTest.h"
 
 namespace trio::test {
@@ -199,6 +200,84 @@ TEST_F(LifecycleTest, ComponentsFoundByType) {
     EXPECT_EQ(root.GetComponentInChildren<Derived>(), nullptr);
     EXPECT_EQ(root.GetComponentInChildren<Derived>(true), &d);
     EXPECT_EQ(engine.FindObjectsOfType<Derived>(true).size(), 2u);
+}
+
+TEST_F(LifecycleTest, ASleeperIsPassedOverUntilWokenAndAWakeDuringUpdateKeepsCreationOrder) {
+    // Wakes its target during its own Update.
+    struct Waker : Component {
+        Ref<Component> target;
+        bool wake = false;
+        void Update() override {
+            if (wake && target) target->Wake();
+        }
+    };
+    Waker& early = GameObject::Create("early").AddComponent<Waker>();
+    Recorder& r = Make("r");
+    Waker& late = GameObject::Create("late").AddComponent<Waker>();
+    Step();
+    journal.clear();
+    r.Sleep();
+    Step(2);
+    EXPECT_TRUE(journal.empty()) << "asleep: neither Update nor LateUpdate";
+
+    // Woken by a component made before it: it updates in the same frame.
+    early.target = &r;
+    early.wake = true;
+    Step();
+    EXPECT_EQ(journal, (Journal{"r.Update", "r.LateUpdate"}));
+    early.wake = false;
+
+    // Woken by one made after it: its Update has gone by, as a polling one's would have.
+    r.Sleep();
+    journal.clear();
+    late.target = &r;
+    late.wake = true;
+    Step();
+    EXPECT_EQ(journal, (Journal{"r.LateUpdate"}));
+    journal.clear();
+    Step();
+    EXPECT_EQ(journal, (Journal{"r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ATimedWakeUpComesWithTheFirstFrameThatReachesItsTime) {
+    Recorder& r = Make("r");
+    Step();
+    journal.clear();
+    r.Sleep();
+    r.WakeAt(Time::time() + 0.1f);
+    int frames = 0;
+    while (journal.empty() && frames < 60) {
+        Step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 6) << "0.1 s at 60 frames a second";
+    EXPECT_GE(Time::time(), 0.1f);
+
+    // Game time stands still while the time scale is 0, and so does the wake-up.
+    r.Sleep();
+    r.WakeAt(Time::time() + 0.05f);
+    Time::SetTimeScale(0);
+    journal.clear();
+    Step(10);
+    EXPECT_TRUE(journal.empty());
+    Time::SetTimeScale(1);
+    Step(4);
+    EXPECT_FALSE(journal.empty());
+
+    // A time already reached wakes at once.
+    r.Sleep();
+    r.WakeAt(Time::time());
+    EXPECT_FALSE(r.asleep());
+}
+
+TEST_F(LifecycleTest, ATypeWithoutAnUpdateStillGetsItsLateUpdate) {
+    struct LateOnly : Component {
+        int lateUpdates = 0;
+        void LateUpdate() override { ++lateUpdates; }
+    };
+    LateOnly& late = GameObject::Create().AddComponent<LateOnly>();
+    Step(3);
+    EXPECT_EQ(late.lateUpdates, 3);
 }
 
 class Manager : public Component, public Singleton<Manager> {
