@@ -63,14 +63,32 @@ struct Board {
     Waypoint* Target() const { return At(side - 1, side - 1)->waypointOptions.front().get(); }
 };
 
-void RunFindPath(benchmark::State& state, int side, bool levels) {
+// Corner to corner; with `moving`, a platform of three tiles off the route
+// moves between two stops before every search, so each search finds the
+// probes it kept out of date and casts them again.
+void RunFindPath(benchmark::State& state, int side, bool levels, bool moving = false) {
     Log::SetEcho(false);
     Engine engine;
     Board board(side, levels);
+    GameObject* platform = nullptr;
+    if (moving) {
+        BoardBuilder builder(kTileLayer, kBlockerLayer);
+        Engine::Construction construction(engine);
+        platform = &GameObject::Create("Platform");
+        platform->SetPosition({-3, 0, 0});
+        BoardBuilder::TileDesign design;
+        design.parent = platform;
+        for (int z = 0; z < 3; ++z) builder.Tile({-3, 0, static_cast<float>(z)}, design);
+    }
     engine.Step(1.0 / 60);
     Pathfinder& pathfinder = *Pathfinder::Instance();
     size_t length = 0, expanded = 0;
+    bool away = false;
     for (auto _ : state) {
+        if (platform) {
+            away = !away;
+            platform->SetPosition({-3, 0, away ? 1.0f : 0.0f});
+        }
         WaypointList path = pathfinder.FindPath(board.Start(), board.Target(), 1);
         length = path.size();
         expanded = pathfinder.ClosedSet.size();
@@ -79,6 +97,9 @@ void RunFindPath(benchmark::State& state, int side, bool levels) {
     if (length == 0) state.SkipWithError("no route");
     state.counters["route"] = static_cast<double>(length);
     state.counters["expanded"] = static_cast<double>(expanded);
+    state.counters["ns_per_expanded"] =
+        benchmark::Counter(static_cast<double>(expanded) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Layers::Reset();
 }
 
@@ -88,6 +109,18 @@ void BM_FindPath900(benchmark::State& state) {
 }
 BENCHMARK(BM_FindPath900)->Unit(benchmark::kMicrosecond);
 
+// The same across 70 by 70 tiles.
+void BM_FindPath4900(benchmark::State& state) {
+    RunFindPath(state, 70, true);
+}
+BENCHMARK(BM_FindPath4900)->Unit(benchmark::kMicrosecond);
+
+// BM_FindPath900 with a platform moved before every search.
+void BM_FindPathAfterChange900(benchmark::State& state) {
+    RunFindPath(state, 30, true, true);
+}
+BENCHMARK(BM_FindPathAfterChange900)->Unit(benchmark::kMicrosecond);
+
 // Corner to corner across a flat level of 100 tiles.
 void BM_FindPath100(benchmark::State& state) {
     RunFindPath(state, 10, false);
@@ -96,10 +129,9 @@ BENCHMARK(BM_FindPath100)->Unit(benchmark::kMicrosecond);
 
 // The same route on the same graph by a textbook A*: neighbours precomputed
 // as index lists, unit step costs, a binary heap and a Manhattan estimate.
-void BM_AStarBaseline900(benchmark::State& state) {
+void RunAStarBaseline(benchmark::State& state, int side) {
     Log::SetEcho(false);
     Engine engine;
-    const int side = 30;
     Board board(side, true);
     const int n = side * side;
     std::vector<std::vector<int>> neighbours(static_cast<size_t>(n));
@@ -131,8 +163,9 @@ void BM_AStarBaseline900(benchmark::State& state) {
 
     std::vector<int> g(static_cast<size_t>(n)), parent(static_cast<size_t>(n));
     std::vector<char> closed(static_cast<size_t>(n));
-    size_t length = 0;
+    size_t length = 0, expanded = 0;
     for (auto _ : state) {
+        expanded = 0;
         std::fill(g.begin(), g.end(), 1 << 30);
         std::fill(closed.begin(), closed.end(), 0);
         using Entry = std::pair<int, int>;  // f, node
@@ -144,6 +177,7 @@ void BM_AStarBaseline900(benchmark::State& state) {
             open.pop();
             if (closed[static_cast<size_t>(node)]) continue;
             closed[static_cast<size_t>(node)] = 1;
+            ++expanded;
             if (node == goal) break;
             for (int next : neighbours[static_cast<size_t>(node)]) {
                 int cost = g[static_cast<size_t>(node)] + 1;
@@ -159,9 +193,21 @@ void BM_AStarBaseline900(benchmark::State& state) {
         benchmark::DoNotOptimize(length);
     }
     state.counters["route"] = static_cast<double>(length);
+    state.counters["ns_per_expanded"] =
+        benchmark::Counter(static_cast<double>(expanded) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Layers::Reset();
 }
+
+void BM_AStarBaseline900(benchmark::State& state) {
+    RunAStarBaseline(state, 30);
+}
 BENCHMARK(BM_AStarBaseline900)->Unit(benchmark::kMicrosecond);
+
+void BM_AStarBaseline4900(benchmark::State& state) {
+    RunAStarBaseline(state, 70);
+}
+BENCHMARK(BM_AStarBaseline4900)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace trio

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/PathfinderOpenList.h"
 #include "board/Waypoint.h"
 #include "engine/core/Component.h"
 #include "engine/core/Singleton.h"
@@ -23,13 +24,21 @@ using WaypointList = std::vector<Ref<Waypoint>>;
 
 // A best-first search of the A* family over tile options. Neighbours are found
 // by short ray casts (ordinary steps), links (ladders, portals), climbing up from
-// the top of a stack, and stepping down onto another character. The open and
-// closed sets are ordered lists whose order decides the tie-breaks; membership
-// is tested by a mark on each option, which gives the same answers as a scan.
-// Searches are not re-entrant: the queries share OpenSet, ClosedSet and Neighbours.
+// the top of a stack, and stepping down onto another character.
+//
+// The open set is a list whose order decides the tie-breaks; the selection
+// rule is answered by a tree over it, and membership of both sets by a mark on
+// each option, which give the same answers as scanning lists. What the ray
+// casts of an option found is kept on the option and used again by later
+// searches until something the casts see changes: a collider on the tile or
+// blocker layers placed, moved, switched on or off, any layer or the masks
+// changed, or a tile's options made or destroyed. Who stands on or has
+// reserved a tile, walkability and links are read afresh by every search.
+// Searches are not re-entrant: the queries share the sets and Neighbours.
 class Pathfinder : public Component, public Singleton<Pathfinder> {
   public:
-    std::vector<Waypoint*> OpenSet;
+    // The open options in the order they joined.
+    PathfinderOpenList OpenSet;
     std::vector<Waypoint*> ClosedSet;
     std::vector<Waypoint*> Neighbours;
     WaypointList Path;
@@ -49,8 +58,8 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
     // stands on; empty when none is reachable.
     WaypointList FindPathToEmptyTile(Waypoint* StartWaypoint, int pNum);
 
-    // The four neighbour queries: each replaces Neighbours (left empty for an
-    // option without a tile record).
+    // The four neighbour queries, casting their rays afresh: each replaces
+    // Neighbours (left empty for an option without a tile record).
     void GetGenericNeighbours(Waypoint& waypoint, int pNum);
     void GetLinkedNeighbours(Waypoint& waypoint, int pNum);
     void GetBoostUpNeighbours(Waypoint& waypoint, int pNum);
@@ -70,60 +79,97 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
 
   private:
     enum class Goal { Target, EmptyTile };
-
-    WaypointList Search(Waypoint* start, Waypoint* target, int pNum, Goal goal);
-    void Expand(Waypoint& current, Waypoint& goalRef, int pNum, Goal goal);
-    void Visit(Waypoint& current, Waypoint& n, Waypoint& goalRef, int pNum, Goal goal, int group);
-    // The chain from target back to start by shared parents (or by the options
-    // reached from); false when it breaks or repeats itself.
-    bool Chain(Waypoint& start, Waypoint& target, bool sharedParents, std::vector<Waypoint*>& chain);
-
-    bool InOpen(const Waypoint& w) const { return w.openSearch_ == search_; }
-    bool InClosed(const Waypoint& w) const { return w.closedSearch_ == search_; }
-    // Adds the options of a tile object hit by a probe, as a query allows them.
-    template <class Admit>
-    void AddOptionsOf(GameObject& tile, Admit admit);
-    // The tile record of an object hit by a probe, or none. Remembered by the
-    // object's id, so each object's components are searched once.
-    WaypointGlobals* TileOf(GameObject& object);
-
-    // What the probes in one axis direction of an option found: a blocker on
-    // the way, and the tile object at the same level beyond it. The generic
-    // and boost-down queries of one expansion cast the same rays, and nothing
-    // moves during a search, so an expansion casts them once.
-    struct AxisProbe {
-        bool cast = false;
-        bool blocked = false;
-        GameObject* sameLevel = nullptr;
-    };
     enum Axis { kRight, kLeft, kForward, kBack };
+
     // Where an option's probes start (a quarter unit above it) and its own axes.
     struct Frame {
         glm::vec3 origin{0};
         glm::vec3 up{0, 1, 0};
         glm::vec3 axes[4];  // by Axis
     };
+    // What the probes in one axis direction found: a blocker on the way, the
+    // tile object at the same level beyond it, and (only when neither) the
+    // tile object one level lower.
+    struct AxisProbe {
+        bool blocked = false;
+        GameObject* sameLevel = nullptr;
+        GameObject* below = nullptr;
+    };
+    // A neighbour an option's probes found, before the rules of the moment
+    // (reservations, occupants, laser bridges) are applied, with the part of
+    // the step's cost that follows from the two positions.
+    struct Candidate {
+        Waypoint* option;
+        WaypointGlobals* tile;
+        glm::vec3 position;
+        int step;
+    };
+    // What a search knows of the option it expands.
+    struct Expanding {
+        Waypoint* option;
+        WaypointGlobals* tile;
+        glm::vec3 position;
+        int leaving;  // what leaving it adds to every step: an elevator, someone standing on it
+    };
+
+    WaypointList Search(Waypoint* start, Waypoint* target, int pNum, Goal goal);
+    void Expand(const Expanding& current, int pNum, Goal goal);
+    // A neighbour of one of the four groups (generic, linked, boost-up,
+    // boost-down) that is walkable and not closed.
+    template <int group>
+    void Visit(const Expanding& current, const Candidate& n, int pNum, Goal goal);
+    bool Enterable(const Candidate& n) const { return !InClosed(*n.option) && n.tile->walkable; }
+    // Brings an option's kept probes up to date; false for an option without a tile record.
+    bool Prepare(Waypoint& option, Expanding& out);
+    void CastBoostUp(Waypoint& option);
+    // Appends the options of a tile object (none: nothing) to the pool, as
+    // reached from `from`.
+    void Collect(GameObject* tile, const glm::vec3& from);
+    // The cache epoch: moves on when anything the kept probes depend on changed.
+    void RefreshEpoch();
+    // The chain from target back to start by shared parents (or by the options
+    // reached from); false when it breaks or repeats itself.
+    bool Chain(Waypoint& start, Waypoint& target, bool sharedParents);
+
+    bool InOpen(const Waypoint& w) const { return w.openSearch_ == search_; }
+    bool InClosed(const Waypoint& w) const { return w.closedSearch_ == search_; }
+    // Sets the open-list keys of the tile's other open options from its costs.
+    void RekeyOthers(Waypoint& n, WaypointGlobals& tile);
+    // The tile record of an object hit by a probe, or none. Remembered by the
+    // object's id, so each object's components are searched once.
+    WaypointGlobals* TileOf(GameObject& object);
+
     static Frame FrameOf(const Waypoint& waypoint);
-    const Frame& FrameFor(const Waypoint& waypoint);
-    const AxisProbe& Probe(const Waypoint& waypoint, Axis axis);
+    AxisProbe CastAxis(const Frame& frame, Axis axis, bool below) const;
     // A ray along a unit direction; hit may be null.
     bool Cast(const glm::vec3& origin, const glm::vec3& direction, float length, LayerMask mask,
               RaycastHit* hit) const;
+    // Adds the options of a tile object hit by a probe, as a query allows them.
+    template <class Admit>
+    void AddOptionsOf(GameObject& tile, Admit admit);
 
     uint32_t search_ = 0;
     uint32_t retrace_ = 0;
-    const Waypoint* probesOf_ = nullptr;  // the option being expanded, while its probes are kept
-    Frame frame_;                         // its frame
-    Frame scratchFrame_;
-    AxisProbe probes_[4];
-    AxisProbe scratchProbe_;
     PhysicsWorld* world_ = nullptr;
+    // The cache key as last seen, and the epoch it was given.
+    struct CacheKey {
+        uint64_t physics = 0;
+        uint64_t board = 0;
+        LayerMask tiles = 0;
+        LayerMask blockers = 0;
+        friend bool operator==(const CacheKey&, const CacheKey&) = default;
+    };
+    CacheKey key_;
+    uint64_t epoch_ = 0;
+    std::vector<Candidate> pool_;  // the candidates of every option cached in this epoch
+    Waypoint* goal_ = nullptr;
+    glm::vec3 goalPosition_{0};
+    std::vector<Waypoint*> chain_;
     struct KnownTile {
         ObjectId object;
         Ref<WaypointGlobals> globals;
     };
-    std::vector<KnownTile> knownTiles_;          // by the object's id slot
-    std::vector<WaypointGlobals*> openGlobals_;  // the tile record of each OpenSet entry, same order
+    std::vector<KnownTile> knownTiles_;  // by the object's id slot
 };
 
 }  // namespace trio

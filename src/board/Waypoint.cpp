@@ -9,6 +9,7 @@
 namespace trio {
 
 void Waypoint::Awake() {
+    ++boardVersion_;
     globals = GetComponent<WaypointGlobals>();
     if (!globals) return;
     auto& options = globals->waypointOptions;
@@ -16,6 +17,7 @@ void Waypoint::Awake() {
 }
 
 void Waypoint::OnDestroy() {
+    ++boardVersion_;
     if (globals) std::erase(globals->waypointOptions, Ref<Waypoint>(this));
 }
 
@@ -62,9 +64,14 @@ glm::vec3 Waypoint::position() const {
 }
 
 void WaypointGlobals::Awake() {
+    ++Waypoint::boardVersion_;
     playerPathUsing = 0;
     waypointOptions.clear();
     for (Waypoint* option : gameObject().GetComponents<Waypoint>()) waypointOptions.emplace_back(option);
+}
+
+void WaypointGlobals::OnDestroy() {
+    ++Waypoint::boardVersion_;
 }
 
 void TileSettings::Describe(Fields& f, std::string_view surfaceKey) {

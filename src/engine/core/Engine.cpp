@@ -87,7 +87,12 @@ void Engine::FrameCallsChanged(Component& c) {
 void Engine::RelistFrameCalls() {
     updating_.Clear();
     lateUpdating_.Clear();
-    for (Component* c : components_) FrameCallsChanged(*c);
+    for (size_t i = 0; i < components_.size(); ++i) {
+        const Component& c = *components_[i];
+        if (c.asleep_) continue;
+        if (!c.noUpdate_) updating_.Add(i);
+        if (!c.noLateUpdate_) lateUpdating_.Add(i);
+    }
 }
 
 void Engine::WakeAt(Component& c, float time) {
@@ -362,8 +367,9 @@ void Engine::Release(GameObject& object) {
 void Engine::DestroyImmediate(GameObject& object) {
     Ref<GameObject> ref(&object);
     RunDestroyHooks(object);
+    // The component list closes its gaps at the end of the frame, once for
+    // however many objects went: a scene unload destroys its roots one by one.
     if (ref) Release(object);
-    CompactComponents();
 }
 
 void Engine::FlushDestroys() {

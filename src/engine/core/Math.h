@@ -22,7 +22,9 @@ struct Rect {
     float xMax() const { return x + width; }
     float yMax() const { return y + height; }
     glm::vec2 center() const { return {x + width / 2, y + height / 2}; }
-    bool Contains(const glm::vec2& p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    bool Contains(const glm::vec2& p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -36,6 +38,10 @@ inline constexpr glm::vec3 kForward{0, 0, 1};
 
 // Nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
 inline int RoundHalfToEven(float value) {
+    // Below 2^22 in size, adding and taking away 1.5 * 2^23 leaves the value
+    // rounded to a whole number, halves to even, without a library call.
+    constexpr float kShift = 12582912.0f;
+    if (std::fabs(value) < 4194304.0f) return static_cast<int>((value + kShift) - kShift);
     return static_cast<int>(std::nearbyint(value));
 }
 inline glm::ivec3 RoundHalfToEven(const glm::vec3& v) {

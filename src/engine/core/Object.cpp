@@ -2,11 +2,6 @@
 
 namespace trio {
 
-std::vector<ObjectTable::Slot>& ObjectTable::slots() {
-    static std::vector<Slot> table;
-    return table;
-}
-
 std::vector<uint32_t>& ObjectTable::freeSlots() {
     static std::vector<uint32_t> free;
     return free;

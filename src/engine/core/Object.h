@@ -37,7 +37,11 @@ class ObjectTable {
         Object* object = nullptr;
         uint32_t generation = 1;
     };
-    static std::vector<Slot>& slots();
+    // In the header, so that Alive (every Ref::get) inlines.
+    static std::vector<Slot>& slots() {
+        static std::vector<Slot> table;
+        return table;
+    }
     static std::vector<uint32_t>& freeSlots();
 };
 

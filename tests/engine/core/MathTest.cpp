@@ -8,8 +8,20 @@ namespace trio {
 namespace {
 
 TEST(Math, RoundsHalvesToEven) {
-    const std::pair<float, int> cases[] = {{0.5f, 0},  {1.5f, 2},  {2.5f, 2},    {-0.5f, 0}, {-1.5f, -2},
-                                           {0.49f, 0}, {0.51f, 1}, {-2.51f, -3}, {3.0f, 3}};
+    const std::pair<float, int> cases[] = {
+        {0.5f, 0},
+        {1.5f, 2},
+        {2.5f, 2},
+        {-0.5f, 0},
+        {-1.5f, -2},
+        {0.49f, 0},
+        {0.51f, 1},
+        {-2.51f, -3},
+        {3.0f, 3},
+        // either side of 2^22, where halves are the last ones a float holds
+        {4194303.5f, 4194304},
+        {4194304.5f, 4194304},
+        {-4194303.5f, -4194304}};
     for (auto [value, expected] : cases) EXPECT_EQ(math::RoundHalfToEven(value), expected) << value;
     EXPECT_EQ(math::RoundHalfToEven(glm::vec3(0.5f, 1.5f, -2.5f)), glm::ivec3(0, 2, -2));
 }
