@@ -78,6 +78,8 @@ std::string_view Expected(PrimitiveType type) {
 
 // Where a record is read: at the top of the stream, as a class member's value, or as an array item.
 enum class Place { Top, Member, Item };
+constexpr std::string_view kTopRecord = "a record or MessageEnd";
+constexpr std::string_view kValueRecord = "a value record";
 
 // What one record in a value place gave.
 struct Slot {
@@ -159,6 +161,10 @@ class Reader {
     std::size_t Left() const { return data_.size() - pos_; }
     bool Need(std::size_t n, std::string_view what) {
         if (Left() >= n) return true;
+        return EndOfData(what);
+    }
+    // Out of the way of the reads that succeed.
+    [[gnu::noinline]] bool EndOfData(std::string_view what) {
         return Fail(pos_, "expected " + std::string(what) + ", found the end of the data");
     }
 
@@ -315,6 +321,37 @@ class Reader {
         return true;
     }
 
+    // n items of a fixed-size primitive type, read in one pass after one bounds
+    // check (the save file's Boolean, Single and Int32 arrays); false, reading
+    // nothing, for the types of variable size.
+    bool FixedItems(PrimitiveType type, std::size_t n, std::vector<Value>& items) {
+        switch (type) {
+            case PrimitiveType::Boolean:
+                return FixedItems<std::uint8_t>(n, items,
+                                                [](std::uint8_t b) { return Value::Boolean(b != 0); });
+            case PrimitiveType::Int32:
+                return FixedItems<std::int32_t>(n, items, [](std::int32_t v) { return Value::Int32(v); });
+            case PrimitiveType::Single:
+                return FixedItems<float>(n, items,
+                                         [](float v) { return Value::Real(PrimitiveType::Single, v); });
+            default:
+                return false;
+        }
+    }
+    template <class T, class Make>
+    bool FixedItems(std::size_t n, std::vector<Value>& items, Make make) {
+        if (n > Left() / sizeof(T)) return false;  // the item-by-item read names where the data ends
+        items.resize(n, Value::Null());
+        const std::uint8_t* p = data_.data() + pos_;
+        for (std::size_t i = 0; i < n; ++i, p += sizeof(T)) {
+            T v;
+            std::memcpy(&v, p, sizeof(T));
+            items[i] = make(v);
+        }
+        pos_ += n * sizeof(T);
+        return true;
+    }
+
     // Takes n values from the allocation budget.
     bool Spend(std::size_t n, std::size_t at, std::string_view what) {
         if (n > budget_)
@@ -359,7 +396,7 @@ class Reader {
         }
     }
 
-    bool DefineObject(std::int32_t id, std::size_t at, Object object, std::uint32_t& index) {
+    bool DefineObject(std::int32_t id, std::size_t at, Object&& object, std::uint32_t& index) {
         if (!ids_.Add(id, static_cast<std::uint32_t>(graph_.objects.size())))
             return Fail(at, "expected a new object id, found id " + std::to_string(id) + " again");
         object.offset = at;
@@ -398,7 +435,7 @@ class Reader {
         for (;;) {
             std::size_t at = pos_;
             std::uint8_t code = 0;
-            if (!Byte(code, place == Place::Top ? "a record or MessageEnd" : "a value record")) return false;
+            if (!Byte(code, place == Place::Top ? kTopRecord : kValueRecord)) return false;
             switch (static_cast<RecordType>(code)) {
                 case RecordType::BinaryLibrary: {
                     std::int32_t id = 0;
@@ -562,21 +599,25 @@ class Reader {
 
     // The items of an array whose header is read: primitives in place, or one record per item (or run).
     bool Items(std::uint32_t index, std::int32_t length, std::size_t at, int depth) {
-        const TypeInfo element = std::get<ArrayObject>(graph_.objects[index].body).element;
+        // The element's kind, not its names: objects added while the items are read may move the array.
+        const TypeInfo& element = std::get<ArrayObject>(graph_.objects[index].body).element;
+        const bool primitive = element.binary == BinaryType::Primitive;
+        const PrimitiveType type = element.primitive;
         std::size_t n = static_cast<std::size_t>(length);
         std::vector<Value> items;
-        if (element.binary == BinaryType::Primitive) {
-            PrimitiveType type = element.primitive;
+        if (primitive) {
             if (n > Left() / MinSize(type))
                 return Fail(at, "expected an array of " + std::to_string(n) + " " +
                                     std::string(PrimitiveName(type)) + " that the data can hold, found " +
                                     std::to_string(Left()) + " bytes left");
             if (!Spend(n, at, "array items")) return false;
-            items.reserve(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                Value v = Value::Null();
-                if (!Primitive(type, v)) return false;
-                items.push_back(v);
+            if (!FixedItems(type, n, items)) {
+                items.reserve(n);
+                for (std::size_t i = 0; i < n; ++i) {
+                    Value v = Value::Null();
+                    if (!Primitive(type, v)) return false;
+                    items.push_back(v);
+                }
             }
         } else {
             if (!Spend(n, at, "array items")) return false;

@@ -142,6 +142,21 @@ class GraphBuilder {
     Graph graph_;
 };
 
+// Where a value sits in the graph ("SavedData.WorldList[0].LevelList[2]"), for
+// messages: a chain of parts on the stack, written out only when a message is.
+struct Path {
+    const Path* parent = nullptr;
+    std::string_view name;      // the root's name, or a member's (after a '.')
+    std::ptrdiff_t index = -1;  // then "[index]" when not negative
+
+    std::string Text() const {
+        std::string text = parent ? parent->Text() + "." : std::string();
+        text += name;
+        if (index >= 0) text += "[" + std::to_string(index) + "]";
+        return text;
+    }
+};
+
 // Reads the game's records out of a graph, naming the first thing that is not as expected.
 class GraphMapper {
   public:
@@ -159,25 +174,27 @@ class GraphMapper {
   private:
     bool Map(SavedData& out) {
         Value root = Value::Object(graph_.root);
-        const ClassObject* saved = Named(root, "SavedData", "the root", root);
-        std::vector<Value> worlds;
-        if (!saved || !Int(*saved, root, "SavedData", "LastLevelOpened", out.LastLevelOpened) ||
-            !Int(*saved, root, "SavedData", "LastWorldOpened", out.LastWorldOpened) ||
-            !Single(*saved, root, "SavedData", "TimePlayed", out.TimePlayed) ||
-            !List(*saved, root, "SavedData", "WorldList", "SavedWorldData", worlds))
+        const ClassObject* saved = Named(root, "SavedData", Path{nullptr, "the root"}, root);
+        const Path savedData{nullptr, "SavedData"};
+        std::span<const Value> worlds;
+        if (!saved || !Int(*saved, root, savedData, "LastLevelOpened", out.LastLevelOpened) ||
+            !Int(*saved, root, savedData, "LastWorldOpened", out.LastWorldOpened) ||
+            !Single(*saved, root, savedData, "TimePlayed", out.TimePlayed) ||
+            !List(*saved, root, savedData, "WorldList", "SavedWorldData", worlds))
             return false;
         out.WorldList.resize(worlds.size());
         for (std::size_t w = 0; w < worlds.size(); ++w) {
             if (worlds[w].IsNull()) continue;
-            std::string where = "SavedData.WorldList[" + std::to_string(w) + "]";
-            std::vector<Value> levels;
-            if (!List(*graph_.Class(worlds[w]), worlds[w], where, "LevelList", "SavedLevelData", levels))
+            const Path world{&savedData, "WorldList", static_cast<std::ptrdiff_t>(w)};
+            std::span<const Value> levels;
+            if (!List(*graph_.Class(worlds[w]), worlds[w], world, "LevelList", "SavedLevelData", levels))
                 return false;
             std::vector<std::optional<SavedLevelData>>& list = out.WorldList[w].emplace().LevelList;
             list.resize(levels.size());
             for (std::size_t l = 0; l < levels.size(); ++l)
                 if (!levels[l].IsNull() &&
-                    !Level(levels[l], where + ".LevelList[" + std::to_string(l) + "]", list[l].emplace()))
+                    !Level(levels[l], Path{&world, "LevelList", static_cast<std::ptrdiff_t>(l)},
+                           list[l].emplace()))
                     return false;
         }
         return true;
@@ -198,12 +215,11 @@ class GraphMapper {
 
     // The class object value refers to, when its class is called name. A fault is reported at the
     // object value refers to, or at the object holding it (at) for a null or a primitive.
-    const ClassObject* Named(const Value& value, std::string_view name, const std::string& where,
-                             const Value& at) {
+    const ClassObject* Named(const Value& value, std::string_view name, const Path& where, const Value& at) {
         const ClassObject* c = Class(value);
         if (c && c->info->name == name) return c;
         Fail(value.IsObject() ? value : at,
-             where + ": expected " + nrbf::WithArticle(name) + ", found " + Describe(value));
+             where.Text() + ": expected " + nrbf::WithArticle(name) + ", found " + Describe(value));
         return nullptr;
     }
 
@@ -216,39 +232,49 @@ class GraphMapper {
         return "a string";
     }
 
-    const Value* Member(const ClassObject& object, const Value& at, std::string_view cls,
-                        std::string_view name) {
-        const Value* v = object.Member(name);
-        if (!v) Fail(at, std::string(cls) + ": expected a member " + std::string(name));
+    const Value* Member(const ClassObject& object, const Value& at, const Path& cls, std::string_view name) {
+        const int index = MemberIndex(*object.info, name);
+        const Value* v = index >= 0 && static_cast<std::size_t>(index) < object.values.size()
+                             ? &object.values[static_cast<std::size_t>(index)]
+                             : nullptr;
+        if (!v) Fail(at, cls.Text() + ": expected a member " + std::string(name));
         return v;
     }
 
-    bool Primitive(const ClassObject& object, const Value& at, std::string_view cls, std::string_view name,
+    // A member's place in a class, found once per class layout: every level shares one.
+    int MemberIndex(const ClassInfo& info, std::string_view name) {
+        for (const KnownMember& known : knownMembers_)
+            if (known.info == &info && known.name.data() == name.data()) return known.index;
+        const int index = info.MemberIndex(name);
+        knownMembers_.push_back({&info, name, index});
+        return index;
+    }
+
+    bool Primitive(const ClassObject& object, const Value& at, const Path& cls, std::string_view name,
                    PrimitiveType type, Value& out) {
         const Value* v = Member(object, at, cls, name);
         if (!v) return false;
         if (!v->IsPrimitive(type))
-            return Fail(at, std::string(cls) + "." + std::string(name) + ": expected " +
+            return Fail(at, Path{&cls, name}.Text() + ": expected " +
                                 nrbf::WithArticle(nrbf::PrimitiveName(type)) + ", found " + Describe(*v));
         out = *v;
         return true;
     }
-    bool Int(const ClassObject& object, const Value& at, std::string_view cls, std::string_view name,
+    bool Int(const ClassObject& object, const Value& at, const Path& cls, std::string_view name,
              std::int32_t& out) {
         Value v = Value::Null();
         if (!Primitive(object, at, cls, name, PrimitiveType::Int32, v)) return false;
         out = static_cast<std::int32_t>(v.AsSigned());
         return true;
     }
-    bool Single(const ClassObject& object, const Value& at, std::string_view cls, std::string_view name,
+    bool Single(const ClassObject& object, const Value& at, const Path& cls, std::string_view name,
                 float& out) {
         Value v = Value::Null();
         if (!Primitive(object, at, cls, name, PrimitiveType::Single, v)) return false;
         out = static_cast<float>(v.AsReal());
         return true;
     }
-    bool Bool(const ClassObject& object, const Value& at, std::string_view cls, std::string_view name,
-              bool& out) {
+    bool Bool(const ClassObject& object, const Value& at, const Path& cls, std::string_view name, bool& out) {
         Value v = Value::Null();
         if (!Primitive(object, at, cls, name, PrimitiveType::Boolean, v)) return false;
         out = v.AsBool();
@@ -256,35 +282,37 @@ class GraphMapper {
     }
 
     // A generic list member: its first _size items, each of class element or null. A null list has none.
-    bool List(const ClassObject& owner, const Value& at, const std::string& cls, std::string_view member,
-              std::string_view element, std::vector<Value>& out) {
+    bool List(const ClassObject& owner, const Value& at, const Path& cls, std::string_view member,
+              std::string_view element, std::span<const Value>& out) {
         const Value* v = Member(owner, at, cls, member);
         if (!v) return false;
-        out.clear();
+        out = {};
         if (v->IsNull()) return true;
-        const std::string where = cls + "." + std::string(member);
+        const Path where{&cls, member};
         const ClassObject* list = Class(*v);
         if (!list || !list->info->name.starts_with(kListPrefix))
-            return Fail(v->IsObject() ? *v : at, where + ": expected a generic list, found " + Describe(*v));
+            return Fail(v->IsObject() ? *v : at,
+                        where.Text() + ": expected a generic list, found " + Describe(*v));
         const Value* items = list->Member("_items");
         const ArrayObject* array = items ? graph_.Array(*items) : nullptr;
-        if (!array) return Fail(*v, where + "._items: expected an array");
+        if (!array) return Fail(*v, where.Text() + "._items: expected an array");
         const Value* size = list->Member("_size");
         if (!size || !size->IsPrimitive(PrimitiveType::Int32))
-            return Fail(*v, where + "._size: expected an Int32");
+            return Fail(*v, where.Text() + "._size: expected an Int32");
         if (size->AsSigned() < 0 || static_cast<std::size_t>(size->AsSigned()) > array->items.size())
-            return Fail(*v, where + "._size: expected 0 to " + std::to_string(array->items.size()) +
+            return Fail(*v, where.Text() + "._size: expected 0 to " + std::to_string(array->items.size()) +
                                 ", found " + std::to_string(size->AsSigned()));
-        out.assign(array->items.begin(), array->items.begin() + size->AsSigned());
+        out = std::span<const Value>(array->items).first(static_cast<std::size_t>(size->AsSigned()));
         for (std::size_t i = 0; i < out.size(); ++i)
-            if (!out[i].IsNull() && !Named(out[i], element, where + "[" + std::to_string(i) + "]", *items))
+            if (!out[i].IsNull() &&
+                !Named(out[i], element, Path{&cls, member, static_cast<std::ptrdiff_t>(i)}, *items))
                 return false;
         return true;
     }
 
     // A primitive array member of the type, or null.
     template <class T>
-    bool Array(const ClassObject& object, const Value& at, const std::string& where, std::string_view name,
+    bool Array(const ClassObject& object, const Value& at, const Path& where, std::string_view name,
                PrimitiveType type, std::optional<std::vector<T>>& out) {
         const Value* v = Member(object, at, where, name);
         if (!v) return false;
@@ -295,7 +323,7 @@ class GraphMapper {
         const ArrayObject* array = graph_.Array(*v);
         if (!array || array->element.binary != nrbf::BinaryType::Primitive ||
             array->element.primitive != type)
-            return Fail(at, where + "." + std::string(name) + ": expected an array of " +
+            return Fail(at, Path{&where, name}.Text() + ": expected an array of " +
                                 std::string(nrbf::PrimitiveName(type)) + " or null, found " + Describe(*v));
         out.emplace();
         out->reserve(array->items.size());
@@ -311,7 +339,7 @@ class GraphMapper {
         return true;
     }
 
-    bool Level(const Value& value, const std::string& where, SavedLevelData& out) {
+    bool Level(const Value& value, const Path& where, SavedLevelData& out) {
         const ClassObject& level = *graph_.Class(value);
         return Bool(level, value, where, "complete", out.complete) &&
                Int(level, value, where, "checkpointReached", out.checkpointReached) &&
@@ -322,8 +350,15 @@ class GraphMapper {
                Array(level, value, where, "undoCount", PrimitiveType::Int32, out.undoCount);
     }
 
+    struct KnownMember {
+        const ClassInfo* info;
+        std::string_view name;  // the caller's literal: found again by its address
+        int index;
+    };
+
     const Graph& graph_;
     std::optional<nrbf::Error> error_;
+    std::vector<KnownMember> knownMembers_;
 };
 
 using OrderedJson = nlohmann::ordered_json;
