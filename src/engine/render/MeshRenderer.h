@@ -45,6 +45,8 @@ class Renderer : public Component {
 
     // Advances whatever the renderer animates on its own, by the frame's game time.
     virtual void Advance(float /*dt*/) {}
+    // Whether Advance does anything: only such renderers are advanced every frame.
+    virtual bool AnimatesOnItsOwn() const { return false; }
 
   private:
     std::vector<MaterialPtr> materials_;

@@ -113,6 +113,7 @@ class ParticleSystem : public Renderer {
     void OnEnable() override;
     void OnDisable() override;
     void Advance(float dt) override;
+    bool AnimatesOnItsOwn() const override { return true; }
     void Describe(Fields& f) override;
 
   private:

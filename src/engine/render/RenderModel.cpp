@@ -15,20 +15,22 @@ RenderModel& RenderModel::Current() {
 }
 
 void RenderModel::Add(Renderer& renderer) {
-    if (std::find(renderers_.begin(), renderers_.end(), &renderer) == renderers_.end())
-        renderers_.push_back(&renderer);
+    if (std::find(renderers_.begin(), renderers_.end(), &renderer) != renderers_.end()) return;
+    renderers_.push_back(&renderer);
+    if (renderer.AnimatesOnItsOwn()) animated_.push_back(&renderer);
 }
 
 void RenderModel::Remove(Renderer& renderer) {
     std::erase(renderers_, &renderer);
+    std::erase(animated_, &renderer);
 }
 
 void RenderModel::Step(FramePhase phase) {
-    if (phase != FramePhase::Animation) return;
+    if (phase != FramePhase::Animation || animated_.empty()) return;
     float dt = Time::deltaTime();
     // Advancing may enable or disable renderers; walk a snapshot.
-    std::vector<Ref<Renderer>> snapshot(renderers_.begin(), renderers_.end());
-    for (Ref<Renderer>& r : snapshot)
+    snapshot_.assign(animated_.begin(), animated_.end());
+    for (Ref<Renderer>& r : snapshot_)
         if (Renderer* renderer = r.get(); renderer && renderer->isActiveAndEnabled()) renderer->Advance(dt);
 }
 

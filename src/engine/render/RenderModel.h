@@ -24,10 +24,13 @@ class RenderModel : public EngineSystem {
     void Remove(Renderer& renderer);
 
     // At the animation step: particle systems advance by the frame's game time.
+    // The other renderers cost the step nothing.
     void Step(FramePhase phase) override;
 
   private:
     std::vector<Renderer*> renderers_;
+    std::vector<Renderer*> animated_;  // those of renderers_ that animate on their own
+    std::vector<Ref<Renderer>> snapshot_;
 };
 
 // Names the renderers for content ("MeshRenderer", "LineRenderer", "ParticleSystem").
