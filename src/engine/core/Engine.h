@@ -115,6 +115,7 @@ class Engine {
     // one service that follows poses (physics) reads moves at a cost that
     // follows the moves, not the objects.
     void TakeMovedObjects(std::vector<GameObject*>& out);
+    bool anyMoved() const { return !moved_.empty(); }
 
     // Destroy at the end of the frame (step 11); destroying an object destroys its subtree.
     void Destroy(GameObject& object);

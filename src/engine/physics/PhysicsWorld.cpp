@@ -152,7 +152,7 @@ void PhysicsWorld::Place(Body& body) {
 }
 
 void PhysicsWorld::Refresh(bool all) {
-    if (!engine_) return;
+    if (!engine_ || (!all && pending_.empty() && !engine_->anyMoved())) return;
     engine_->TakeMovedObjects(moved_);
     for (GameObject* object : moved_) {
         const uint32_t slot = object->id().slot;
