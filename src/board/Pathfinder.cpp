@@ -106,8 +106,7 @@ WaypointList Pathfinder::Search(Waypoint* start, Waypoint* target, int pNum, Goa
     if (!start || !start->globals) return {};
     if (goal == Goal::Target && (!target || !target->globals)) return {};
     RefreshEpoch();
-    goal_ = goal == Goal::Target ? target : start;
-    goalPosition_ = goal_->position();
+    goalPosition_ = (goal == Goal::Target ? target : start)->position();
 
     const WaypointGlobals& startTile = *start->globals;
     OpenSet.Push(*start, startTile.fCost(), startTile.hCost);
@@ -315,8 +314,8 @@ void Pathfinder::CastBoostUp(Waypoint& option) {
     probes.boostUpCast = true;
     probes.boostUp = static_cast<uint32_t>(pool_.size());
     const Frame frame = FrameOf(option);
-    probes.tileAbove = Cast(frame.origin, frame.up, kStepLength, waypointMask, nullptr);
-    if (!probes.tileAbove) {
+    // A tile right above leaves no way up.
+    if (!Cast(frame.origin, frame.up, kStepLength, waypointMask, nullptr)) {
         const glm::vec3 raised = frame.origin + glm::vec3(0, 1, 0);
         for (Axis axis : {kForward, kBack, kRight, kLeft}) {
             const glm::vec3& d = frame.axes[axis];

@@ -162,7 +162,6 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
     CacheKey key_;
     uint64_t epoch_ = 0;
     std::vector<Candidate> pool_;  // the candidates of every option cached in this epoch
-    Waypoint* goal_ = nullptr;
     glm::vec3 goalPosition_{0};
     std::vector<Waypoint*> chain_;
     struct KnownTile {

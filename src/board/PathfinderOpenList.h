@@ -25,8 +25,6 @@ class Waypoint;
 class PathfinderOpenList {
   public:
     void Clear();
-    bool empty() const { return live_ == 0; }
-    size_t size() const { return live_; }
     // Appends an option that is not in the list.
     void Push(Waypoint& option, int fCost, int hCost);
     // New keys for an option in the list.
@@ -46,7 +44,7 @@ class PathfinderOpenList {
     std::vector<int> f_;
     std::vector<int> h_;
     std::vector<Waypoint*> options_;
-    // By block: its smallest keys and how many entries it holds.
+    // By block: bounds no higher than its entries' keys, and how many entries it holds.
     mutable std::vector<int> blockF_;
     mutable std::vector<int> blockH_;
     std::vector<uint32_t> blockLive_;

@@ -105,7 +105,6 @@ class Waypoint : public Component {
         uint32_t boostDown = 0, boostDownCount = 0;
         uint32_t boostUp = 0, boostUpCount = 0;
         bool boostUpCast = false;
-        bool tileAbove = false;
     };
     ProbeCache probes_;
     // Counts every option and tile record made or destroyed: what the

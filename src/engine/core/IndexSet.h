@@ -32,10 +32,6 @@ class IndexSet {
         words_[w] &= ~Bit(i);
         if (!words_[w]) summary_[w / 64] &= ~Bit(w);
     }
-    bool Has(size_t i) const {
-        const size_t w = i / 64;
-        return w < words_.size() && (words_[w] & Bit(i));
-    }
     void Clear() {
         words_.clear();
         summary_.clear();

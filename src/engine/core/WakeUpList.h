@@ -27,7 +27,6 @@ class WakeUpList {
         for (const Ref<Component>& ref : woken)
             if (Component* sleeper = ref.get()) sleeper->Wake();
     }
-    size_t size() const { return sleepers_.size(); }
 
   private:
     std::vector<Ref<Component>> sleepers_;
