@@ -25,13 +25,19 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/DataFolder.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputModule.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "flow/GameManager.h"
+#include "interface/CameraUI.h"
 #include "interface/InputHelper.h"
 #include "mechanisms/Breakable.h"
 #include "mechanisms/Door.h"
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
+#include "services/ColorblindButton.h"
 #include "services/LanguageButton.h"
 #include "services/LanguageManager.h"
 
@@ -56,6 +62,9 @@ constexpr glm::vec3 kBodyMiddle{0, 0.5f, 0};
 constexpr glm::vec3 kPieceFace{0, 0.15f, 0};
 // And one on a pot at the pot's belly.
 constexpr glm::vec3 kPotMiddle{0, 0.25f, 0};
+// The run's colour-blind page, over the level and under the game's own overlay.
+constexpr const char* kColorblindPage = "ColorblindPage";
+constexpr int kColorblindPageOrder = 80;
 
 // The line without its comment: '#' outside a quoted string.
 std::string_view StripComment(std::string_view line) {
@@ -323,9 +332,21 @@ bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std:
         command.kind = Kind::Achievements;
         return wordCount(0, "achievements");
     }
+    if (verb == "profile") {
+        command.kind = Kind::Profile;
+        if (!wordCount(2, "profile N INDEX")) return false;
+        if (!player(NextWord(rest))) return false;
+        int64_t index = 0;
+        if (ReadWhole(rest, index) && index >= 0 && index < 100) {
+            command.index = static_cast<int>(index);
+            return true;
+        }
+        error = "profile: " + std::string(rest) + " is not a profile's place in the list (0, 1, 2, ...)";
+        return false;
+    }
     error = "unknown command \"" + verb +
             "\" (the commands: wait, frames, walk, tap, select, turn, action, focus, idle, "
-            "expect, language, dump, achievements, monkey)";
+            "expect, language, dump, achievements, monkey, profile)";
     return false;
 }
 
@@ -504,6 +525,8 @@ class ScriptRun {
                 return ShowAchievements(command);
             case Kind::Monkey:
                 return Monkey(command);
+            case Kind::Profile:
+                return PickProfile(command);
         }
         return false;
     }
@@ -745,6 +768,70 @@ class ScriptRun {
         return true;
     }
 
+    // The colour-blind page as the player uses it: the pocket menu opens it,
+    // the mouse clicks the character's profile there, and play resumes. Until
+    // the in-game interface places its own colour-blind buttons, the run puts
+    // a page of them on the screen.
+    bool PickProfile(const ScriptCommand& command) {
+        CameraUI* ui = CameraUI::Instance();
+        if (!ui)
+            return Refuse(command,
+                          "the colour-blind page belongs to a level's interface, and this level has none");
+        ui->ChangeUIState(static_cast<int>(CameraUI::UIStates::colorBlind));
+        GameObject* page = ColorblindPage(*ui);
+        if (!Step()) return false;
+        ColorblindButton* row = nullptr;
+        for (ColorblindButton* candidate : engine_.FindObjectsOfType<ColorblindButton>())
+            if (candidate->PlayerNumber == command.player) row = candidate;
+        const Graphic* face = row && command.index < static_cast<int>(row->ButtonColors.size())
+                                  ? row->ButtonColors[static_cast<size_t>(command.index)].get()
+                                  : nullptr;
+        const RectTransform* rect = face ? face->gameObject().GetComponent<RectTransform>() : nullptr;
+        if (!rect) {
+            ui->ChangeUIState(static_cast<int>(CameraUI::UIStates::inGame));
+            if (page) page->SetActive(false);
+            return Refuse(command, "the colour-blind page has no profile " + std::to_string(command.index) +
+                                       " for character " + std::to_string(command.player));
+        }
+        const glm::vec2 at = rect->screenRect().center();
+        input_.MoveMouse(at);
+        if (!Step()) return false;
+        input_.PressMouseButton(MouseButton::Left);
+        if (!Step()) return false;
+        input_.ReleaseMouseButton(MouseButton::Left);
+        if (!Step()) return false;
+        ui->ChangeUIState(static_cast<int>(CameraUI::UIStates::inGame));
+        if (page) page->SetActive(false);
+        if (!Step()) return false;
+        Say(command, "clicked at " + Pixels(glm::vec3(at, 0)));
+        return true;
+    }
+
+    // The run's own colour-blind page, shown now: a button for each character
+    // on a canvas over the level; nullptr when the level's interface has
+    // buttons of its own.
+    GameObject* ColorblindPage(CameraUI& ui) {
+        if (GameObject* page = colorblindPage_.get()) {
+            page->SetActive(true);
+            return page;
+        }
+        if (engine_.FindObjectOfType<ColorblindButton>(true)) return nullptr;
+        Engine::Construction construction(engine_);
+        if (!engine_.FindObjectOfType<InputModule>(true))
+            GameObject::Create("EventSystem").AddComponent<InputModule>();
+        GameObject& page = GameObject::Create(kColorblindPage);
+        page.AddComponent<RectTransform>().sizeDelta = {kScreenWidth, kScreenHeight};
+        page.AddComponent<Canvas>().sortingOrder = kColorblindPageOrder;
+        for (int n = 1; n <= 3; ++n) {
+            ColorblindButton& row = BuildColorblindButton(page, n);
+            row.gameObject().GetComponent<RectTransform>()->anchoredPosition = {
+                0, 150.0f * static_cast<float>(2 - n)};
+            ui.ColorblindButtons.emplace_back(&row);
+        }
+        colorblindPage_ = &page;
+        return &page;
+    }
+
     static std::string Pixels(const glm::vec3& screen) {
         char text[48];
         std::snprintf(text, sizeof text, "(%.0f, %.0f)", screen.x, screen.y);
@@ -769,6 +856,7 @@ class ScriptRun {
     const RunnerOptions& options_;
     ScriptedInput input_;
     StateDump dump_;
+    Ref<GameObject> colorblindPage_;
     std::string scriptName_;
     int failures_ = 0;
     const ScriptCommand* current_ = nullptr;

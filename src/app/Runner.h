@@ -47,7 +47,8 @@ struct ScriptCommand {
         Language,
         Dump,
         Achievements,
-        Monkey
+        Monkey,
+        Profile
     };
 
     Kind kind = Kind::Frames;
@@ -55,7 +56,8 @@ struct ScriptCommand {
     std::string text;    // the command as written, without its comment
     double seconds = 0;  // wait; idle's limit
     int64_t frames = 0;  // frames, monkey
-    int player = 0;      // walk, select
+    int player = 0;      // walk, select, profile
+    int index = 0;       // profile: which of the character's profiles
     bool touch = false;  // tap, select: with a finger rather than the mouse
     bool back = false;   // turn: the other way (a right click)
     // the tile (walk, tap), the piece (turn), the action, "lost" or "gained"

@@ -4,6 +4,7 @@
 
 #include "app/SmallMechanismDump.h"
 #include "board/Player.h"
+#include "board/PlayerAppearance.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
 #include "content/LevelBuilder.h"
@@ -28,6 +29,7 @@
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
 #include "services/AudioManager.h"
+#include "services/ColorManager.h"
 #include "services/LanguageManager.h"
 #include "services/StringReplace.h"
 
@@ -327,6 +329,35 @@ Json DoorSection(Engine& engine) {
     };
 }
 
+// The colour profiles in use: whether unselected characters fade, the sky,
+// and for each character its profile (index and name), the profile's body
+// and primary colours, its highlight and the blend its body shows (the
+// selection fade plus the portal darkening).
+Json Colors() {
+    ColorManager* colors = ColorManager::Instance();
+    if (!colors) return nullptr;
+    Json characters = Json::object();
+    PlayerManager* party = PlayerManager::Instance();
+    for (int n = 1; n <= 3; ++n) {
+        const PlayerColors* profiles = colors->Colors(n);
+        const PlayerColors::ColorProfile* profile = profiles ? profiles->CurrentProfile() : nullptr;
+        if (!profile) continue;
+        Player* player = party ? party->GetPlayer(n) : nullptr;
+        const PlayerAppearance* look = player ? player->playerAppearance.get() : nullptr;
+        characters[std::to_string(n)] = {
+            {"profile", profiles->ActiveProfile()}, {"name", profile->name},
+            {"player", profile->player.ToHex()},    {"primary", profile->primary.ToHex()},
+            {"highlight", profiles->Highlight},     {"blend", look ? Json(look->Blend()) : Json(nullptr)},
+        };
+    }
+    return {
+        {"useFade", colors->useFade},
+        {"sky",
+         {{"top", colors->skyTop.ToHex()}, {"bottom", colors->skyBottom.ToHex()}, {"ramp", colors->skyRamp}}},
+        {"characters", characters},
+    };
+}
+
 }  // namespace
 
 void StateDump::Add(const std::string& key, Section section) {
@@ -376,6 +407,7 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     dump.Add("achievements", [] { return UnlockedAchievements(); });
     dump.Add("gameService", [] { return GameServiceState(); });
     dump.Add("achievementBanner", [] { return BannerState(); });
+    dump.Add("colors", [] { return Colors(); });
 }
 
 }  // namespace trio

@@ -56,7 +56,8 @@ class StateDump {
 // unlocked ones); gameService (signedIn; screen: null, or while the service's
 // achievements screen is open each achievement's row with achievement,
 // unlocked, emblem, name, info); achievementBanner (shown, emblem, number,
-// name, info).
+// name, info); colors (useFade; sky: top, bottom, ramp; characters by number:
+// profile, name, player, primary, highlight, blend).
 void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::string>& log);
 
 }  // namespace trio

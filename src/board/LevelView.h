@@ -1,4 +1,4 @@
-// LevelCamera, UndoControl, LevelPanels and InterfacePages: what the board and
+// LevelCamera, UndoControl and LevelPanels: what the board and
 // its mechanisms ask of the camera rig and the in-game interface. Those
 // (interface/, the layer above) implement them and provide themselves when
 // they wake; in a scene without them the calls are skipped.
@@ -64,17 +64,6 @@ class LevelPanels : public Injected<LevelPanels> {
 
   protected:
     ~LevelPanels() = default;
-};
-
-// The pages of the in-game interface, as the board's painted parts see them.
-class InterfacePages : public Injected<InterfacePages> {
-  public:
-    // The colour-blind page shows: profiles change there, so painted parts
-    // repaint every frame while it does.
-    virtual bool ColorBlindPageShown() const = 0;
-
-  protected:
-    ~InterfacePages() = default;
 };
 
 }  // namespace trio

@@ -32,6 +32,8 @@ using TileType = Waypoint::TileType;
 using ButtonStates = GroundButton::ButtonStates;
 
 constexpr glm::vec3 kLift{0, 0.25f, 0};
+// A body darkens as it steps into a portal and brightens as it leaves one over this long.
+constexpr float kPortalDarkeningTime = 0.25f;
 
 void PlaySound(std::string_view path) {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path);
@@ -285,6 +287,8 @@ void Player::TakeWaypointAction() {
                 pad->SwitchButtonState(ButtonStates::activeRelease, false);
             if (pad->buttonDoor) SetBool("DoorMode", false);
         }
+        if (previous->Is(TileType::Portal) && playerAppearance)
+            playerAppearance->ToggleFakeLighting(false, kPortalDarkeningTime);
     }
 
     currentWaypoint = thePath.front();
@@ -314,6 +318,8 @@ void Player::TakeWaypointAction() {
             nextTile->playerUsing == playerNumber)
             pad->SwitchButtonState(ButtonStates::active, false);
     }
+    if (nextWaypoint && nextWaypoint->Is(TileType::Portal) && playerAppearance)
+        playerAppearance->ToggleFakeLighting(true, kPortalDarkeningTime);
 
     if (!thePath.empty() && nextTile) {
         if (nextTile->playerUsing == 0) {

@@ -105,6 +105,8 @@ class GameManager : public Component, public Singleton<GameManager>, public Game
     void SetGameState(GameStates state) { gameState = state; }
     bool InMainMenu() const override { return gameState == GameStates::MainMenu; }
     bool InExhibitorMode() const override { return gameMode == GameModes::Exhibitor; }
+    bool CharacterHighlighting() const override { return useCharacterHighlighting; }
+    bool PadsAlwaysOn() const override { return ButtonsAlwaysOn; }
     InputMethods InputMethod() const { return inputMethod; }
     InputMethods InputMethodDelta() const { return inputMethodDelta; }
     bool Pause() const { return pause; }

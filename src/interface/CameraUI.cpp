@@ -16,6 +16,7 @@
 #include "interface/UIMessage.h"
 #include "mechanisms/Checkpoint.h"
 #include "services/AudioManager.h"
+#include "services/ColorblindButton.h"
 #include "services/ObjectPooler.h"
 
 namespace trio {
@@ -40,7 +41,7 @@ constexpr int kShakeLayer = 1;
 void CameraUI::Awake() {
     UndoControl::Provide([]() -> UndoControl* { return CameraUI::Instance(); });
     LevelPanels::Provide([]() -> LevelPanels* { return CameraUI::Instance(); });
-    InterfacePages::Provide([]() -> InterfacePages* { return CameraUI::Instance(); });
+    ColorInterface::Provide([]() -> ColorInterface* { return CameraUI::Instance(); });
     ClaimSceneInstance();
 }
 
@@ -49,6 +50,11 @@ void CameraUI::SetUndoInteractable(bool interactable) {
 }
 
 void CameraUI::Start() {
+    ColorManager* colors = ColorManager::Instance();
+    for (const Ref<ColorblindButton>& button : ColorblindButtons) {
+        const PlayerColors* profiles = button && colors ? colors->Colors(button->PlayerNumber) : nullptr;
+        if (profiles) button->SwapColorProfile(profiles->ActiveProfile());
+    }
     if (!ShakeAnim)
         if (CameraMaster* rig = CameraMaster::Instance()) ShakeAnim = rig->shakeAnim;
     if (ShakeAnim)
@@ -82,6 +88,9 @@ void CameraUI::Describe(Fields& f) {
     f("doorGlows", doorGlows);
     f("tapTargetPool", tapTargetPool);
     f("ShakeAnim", ShakeAnim);
+    f("chatSprite", chatSprite);
+    f("nameText", nameText);
+    f("ColorblindButtons", ColorblindButtons);
 }
 
 bool CameraUI::AllowInGameInput() const {
@@ -206,6 +215,16 @@ GameObject* CameraUI::ShowDoorGlow(GameObject& line, const Color& color) {
 
 void CameraUI::HideDoorGlow(GameObject& glow) {
     if (UIFollowObject* follower = glow.GetComponent<UIFollowObject>()) follower->TurnOff();
+}
+
+int CameraUI::FirstMessageSpeaker() const {
+    const UIMessage* first = messages.empty() ? nullptr : messages.front().get();
+    return first && first->messageType == UIMessage::MessageTypes::Chat ? first->player : 0;
+}
+
+void CameraUI::ShowSpeaker(const Color& nameColor, const std::string& portrait) {
+    if (nameText) nameText->color = nameColor;
+    if (chatSprite && !portrait.empty()) chatSprite->sprite = portrait;
 }
 
 void CameraUI::Log(std::string_view text) {

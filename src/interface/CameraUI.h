@@ -13,20 +13,24 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
+#include "services/ColorManager.h"
 
 namespace trio {
 
 class Animator;
 class Button;
 class ObjectPooler;
+class ColorblindButton;
+class Image;
 class Text;
 class UIMessage;
 
 // One instance per level scene. Its state decides the page shown (the pocket
 // menu's animation gets it as "MenuState"), the pause and the board input gate.
-// The board reaches its undo button as its UndoControl, its level pop-up, the
-// screen's fade and its tap targets as its LevelPanels, and its pages as
-// InterfacePages.
+// The board reaches its undo button as its UndoControl, and its level pop-up,
+// the screen's fade and its tap targets as its LevelPanels; the colour
+// profiles and the board's painted parts its colour-blind page and chat
+// window as their ColorInterface.
 //
 // The level pop-up's animation (demoPopUp) takes "PopUp", "ShowTitle",
 // "QuickFadeOut", "MainMenu", "RestartCheckpoint", "NextLevel", "ConfirmNext"
@@ -37,7 +41,7 @@ class CameraUI : public Component,
                  public Singleton<CameraUI>,
                  public UndoControl,
                  public LevelPanels,
-                 public InterfacePages {
+                 public ColorInterface {
   public:
     enum class UIStates {
         inGame = 0,
@@ -70,10 +74,16 @@ class CameraUI : public Component,
     // The camera's shake animation; the weight of its layer 1 is the
     // shake-strength setting ("CameraShake").
     Ref<Animator> ShakeAnim;
+    // The chat window's portrait and the speaker's name.
+    Ref<Image> chatSprite;
+    Ref<Text> nameText;
+    // The colour-blind page's buttons, one per character.
+    std::vector<Ref<ColorblindButton>> ColorblindButtons;
 
     // Becomes the instance of this level.
     void Awake() override;
-    // Play starts with the menu closed; the camera shakes as strongly as the
+    // Each colour-blind button shows its character's chosen profile; play
+    // starts with the menu closed; the camera shakes as strongly as the
     // "CameraShake" setting says (1 when it is not stored).
     void Start() override;
     // The menu keys, once past allowableInputTime (never in the exhibitor
@@ -97,7 +107,6 @@ class CameraUI : public Component,
     void Log(std::string_view text);
     // Makes the undo button pressable or not; nothing without one.
     void SetUndoInteractable(bool interactable) override;
-    bool ColorBlindPageShown() const override { return UIState == UIStates::colorBlind; }
     // Queues a message, except a chat line while dialogue is off; either way
     // the message counts as handed over.
     void AddMessage(UIMessage& message);
@@ -117,6 +126,12 @@ class CameraUI : public Component,
     // Its first child's image takes the colour.
     GameObject* ShowDoorGlow(GameObject& line, const Color& color) override;
     void HideDoorGlow(GameObject& glow) override;
+
+    bool ColorBlindPageShown() const override { return UIState == UIStates::colorBlind; }
+    // The speaker of the first queued message when it is a chat line; else 0.
+    int FirstMessageSpeaker() const override;
+    // The name label's colour, and the portrait's sprite unless it is empty.
+    void ShowSpeaker(const Color& nameColor, const std::string& portrait) override;
 
   private:
     void ChangeUIState(UIStates targetState);

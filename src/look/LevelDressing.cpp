@@ -18,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "interface/CameraMaster.h"
 #include "look/CameraShakeMotion.h"
+#include "look/CharacterTint.h"
 #include "look/DioramaShapes.h"
 #include "look/DoorLook.h"
 #include "look/ShapePose.h"
@@ -33,15 +34,13 @@ namespace trio {
 
 namespace {
 
-// The characters' colours by number: green, blue, orange.
-const Color kCharacterColors[4] = {
-    {1, 1, 1, 1}, {0.47f, 0.78f, 0.40f, 1}, {0.40f, 0.62f, 0.92f, 1}, {0.97f, 0.62f, 0.30f, 1}};
 const Color kGrass{0.64f, 0.80f, 0.55f, 1};
 const Color kEarth{0.86f, 0.74f, 0.58f, 1};
 constexpr float kColumnClearance = 1.2f;  // head room kept above a lower tile under a higher one
 constexpr float kSlab = 0.3f;
 constexpr float kBaseMargin = 0.7f;
 constexpr float kBaseDepth = 1.4f;
+constexpr const char* kEnvironmentMaterial = "Environment";
 
 bool HasLook(const GameObject& object) {
     return object.GetComponent<Renderer>() || object.Find("Look");
@@ -71,10 +70,6 @@ MeshShape Shape(const char* name, glm::vec3 size = glm::vec3(1), std::vector<Col
     return shape;
 }
 
-Color Lighter(const Color& c, float t) {
-    return Color::Lerp(c, Color::White(), t);
-}
-
 // The tile's top and side colours by its surface.
 std::vector<Color> SurfaceColors(WaypointGlobals::SurfaceTypes surface) {
     switch (surface) {
@@ -87,6 +82,22 @@ std::vector<Color> SurfaceColors(WaypointGlobals::SurfaceTypes surface) {
         default:
             return {};
     }
+}
+
+bool IsCharacter(int number) {
+    return number >= 1 && number <= 3;
+}
+
+// A laser bridge for one character glows in its colour, see-through.
+void TintLaser(MeshRenderer& look, int player) {
+    MaterialLibrary& library = MaterialLibrary::Current();
+    MaterialPtr beam = library.Find("LaserBridge");
+    if (!beam) {
+        beam = library.Add("LaserBridge");
+        beam->SetMainColor({1, 1, 1, SurfaceColors(WaypointGlobals::SurfaceTypes::Laser)[0].a});
+    }
+    look.SetSharedMaterial(beam);
+    Tint(look.gameObject(), {.player = player});
 }
 
 bool HasOption(const WaypointGlobals& tile, Waypoint::TileType kind) {
@@ -142,7 +153,8 @@ void DressTiles(const Board& board) {
         // A faint checker, so that neighbouring tiles read as tiles.
         if ((math::RoundHalfToEven(p.x) + math::RoundHalfToEven(p.z)) % 2 != 0)
             colors[0] = Color{colors[0].r * 0.95f, colors[0].g * 0.95f, colors[0].b * 0.95f, colors[0].a};
-        AddLook(object, Shape(shapes::kTile, {1, depth, 1}, colors));
+        MeshRenderer& look = AddLook(object, Shape(shapes::kTile, {1, depth, 1}, colors));
+        if (laser && IsCharacter(tile->playerSpecificTile)) TintLaser(look, tile->playerSpecificTile);
     }
 }
 
@@ -193,7 +205,7 @@ void DressMechanisms() {
     for (GroundButton* button : engine.FindObjectsOfType<GroundButton>(true)) {
         GameObject& object = button->gameObject();
         if (object.Find("Pad")) continue;
-        const bool painted = button->player >= 1 && button->player <= 3 && ColorManager::Instance();
+        const bool painted = IsCharacter(button->player) && ColorManager::Instance();
         if (!painted) {
             GameObject& pad = GameObject::Create("Pad", &object);
             Draw(pad, Shape(shapes::kPad));
@@ -201,13 +213,11 @@ void DressMechanisms() {
         }
         // A character's pad shows its state in the character's colours: the
         // button paints the rim as it wakes and the disc as it is pressed.
-        const auto paintedPart = [&object](const char* name, const char* shape) -> ChangeVertexColors& {
+        const auto paintedPart = [&object, button](const char* name,
+                                                   const char* shape) -> ChangeVertexColors& {
             GameObject& part = GameObject::Create(name, &object);
             Draw(part, Shape(shape));
-            ChangeVertexColors& painter = part.AddComponent<ChangeVertexColors>();
-            painter.AutoUpdateColor = false;
-            painter.applySimpleMaterial = false;
-            return painter;
+            return Tint(part, {.player = button->player, .byColorManager = false});
         };
         button->mainColor.emplace_back(&paintedPart("Pad", shapes::kPadRim));
         button->accentColor.emplace_back(&paintedPart("PadLight", shapes::kPadLight));
@@ -224,28 +234,14 @@ void DressMechanisms() {
             spinner = frame->GetChild(0);
         GameObject& object = spinner ? *spinner : rune->gameObject();
         if (HasLook(object)) continue;
-        Color glyph = rune->player >= 1 && rune->player <= 3 ? kCharacterColors[rune->player]
-                                                             : Color{0.45f, 0.85f, 0.95f, 1};
-        // The stone is the rune's to paint as it glows; the glyph keeps its colour.
+        // The stone is the rune's to paint as it glows; the glyph is its character's.
         MeshRenderer& stone = AddLook(object, Shape(shapes::kRuneStone, glm::vec3(1), {rune->startColor}));
-        ChangeVertexColors& painter = stone.gameObject().AddComponent<ChangeVertexColors>();
-        painter.AutoUpdateColor = false;
-        painter.applySimpleMaterial = false;
-        rune->colorChangers.emplace_back(&painter);
+        rune->colorChangers.emplace_back(
+            &Tint(stone.gameObject(), {.player = rune->player, .byColorManager = false}));
         GameObject& mark = GameObject::Create("Glyph", &object);
-        Draw(mark, Shape(shapes::kRuneGlyph, glm::vec3(1), {glyph}));
+        Draw(mark, Shape(shapes::kRuneGlyph, glm::vec3(1), {{0.45f, 0.85f, 0.95f, 1}}));
+        if (IsCharacter(rune->player)) Tint(mark, {.player = rune->player});
     }
-}
-
-MaterialPtr CharacterMaterial(int number) {
-    MaterialLibrary& library = MaterialLibrary::Current();
-    std::string name = "Character" + std::to_string(number);
-    MaterialPtr material = library.Find(name);
-    if (!material) {
-        material = library.Add(name);
-        material->SetMainColor(kCharacterColors[std::clamp(number, 0, 3)]);
-    }
-    return material;
 }
 
 void DressCharacters() {
@@ -273,10 +269,11 @@ void DressCharacters() {
         GameObject& object = marker->gameObject();
         if (HasLook(object)) continue;
         Player* owner = object.GetComponentInParent<Player>(true);
-        Color ring = owner && owner->playerNumber >= 1 && owner->playerNumber <= 3
-                         ? Lighter(kCharacterColors[owner->playerNumber], 0.45f)
-                         : Color{1.0f, 0.96f, 0.75f, 1};
-        AddLook(object, Shape(shapes::kTapMarker, glm::vec3(1), {ring}));
+        MeshRenderer& ring =
+            AddLook(object, Shape(shapes::kTapMarker, glm::vec3(1), {{1.0f, 0.96f, 0.75f, 1}}));
+        if (owner && IsCharacter(owner->playerNumber))
+            Tint(ring.gameObject(),
+                 {.player = owner->playerNumber, .color = ColorManager::ColorOptions::Accent});
     }
 }
 
@@ -287,6 +284,18 @@ void DressBase(const Board& board) {
     GameObject& base = GameObject::Create("Base");
     base.SetPosition({(board.lo.x + board.hi.x) * 0.5f, board.floor, (board.lo.z + board.hi.z) * 0.5f});
     Draw(base, Shape(shapes::kBase, size));
+}
+
+// The board's blocks, walls and base are lit as the environment: by the
+// material the colour manager writes the level's lighting into.
+void LightBoard() {
+    MaterialPtr environment = MaterialLibrary::Current().Find(kEnvironmentMaterial);
+    if (!environment) return;
+    for (MeshRenderer* renderer : Engine::Current().FindObjectsOfType<MeshRenderer>(true)) {
+        const std::string& shape = renderer->shape().name;
+        if (!renderer->sharedMaterial() && (shape == shapes::kTile || shape == shapes::kBase))
+            renderer->SetSharedMaterial(environment);
+    }
 }
 
 }  // namespace
@@ -310,6 +319,7 @@ void DressLevel() {
     DressMechanisms();
     DressCharacters();
     DressBase(board);
+    LightBoard();
 }
 
 }  // namespace trio

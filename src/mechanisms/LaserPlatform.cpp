@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/LevelView.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -24,9 +23,10 @@ constexpr float kLineMiddleAlpha = 0.65f;
 // How far a beam reaches along its tile: from the near edge to the far one.
 constexpr float kBeamReach = 1;
 
+// Profiles change on the colour-blind page: the beams repaint every frame while it shows.
 bool ColorBlindPageShown() {
-    const InterfacePages* pages = InterfacePages::Current();
-    return pages && pages->ColorBlindPageShown();
+    const ColorInterface* ui = ColorInterface::Current();
+    return ui && ui->ColorBlindPageShown();
 }
 
 }  // namespace

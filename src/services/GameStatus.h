@@ -48,6 +48,10 @@ class GameStatus : public Injected<GameStatus> {
     virtual int currentCheckpoint() const = 0;
     // The renderer's quality level, 0 or 1 (the "CurrentQuality" text).
     virtual int Quality() const = 0;
+    // Characters that are not selected are shown faded (useCharacterHighlighting).
+    virtual bool CharacterHighlighting() const = 0;
+    // Ground buttons show their characters' colours from the start (ButtonsAlwaysOn).
+    virtual bool PadsAlwaysOn() const = 0;
 
   protected:
     ~GameStatus() = default;

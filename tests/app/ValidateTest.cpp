@@ -72,6 +72,24 @@ TEST_F(ValidateTest, ANamedFileIsOfTheKindItsFolderHolds) {
     EXPECT_NE(run.output.find("validate: 3 files, 2 problems"), std::string::npos) << run.output;
 }
 
+// The colours file is checked for contrast as well as form: a profile whose
+// characters the eyes it serves cannot tell apart is a problem of its own.
+TEST_F(ValidateTest, ColourProfilesWhoseCharactersLookAlikeAreRefused) {
+    content.Write("colors.json", R"({"characters": [
+        {"name": "green", "profiles": [{"name": "Red-green", "serves": ["Deuteranopia"],
+                                        "player": [0.30, 0.78, 0.78, 1], "primary": [0.30, 0.78, 0.78, 1]}]},
+        {"name": "blue", "profiles": [{"name": "Red-green", "serves": ["Deuteranopia"],
+                                       "player": [0.18, 0.30, 0.78, 1], "primary": [0.30, 0.75, 0.80, 1]}]}]})");
+    ProcessResult run = RunTrio("validate " + Quoted(content / "colors.json"));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(
+        run.output.substr(run.output.find(" /")),
+        " /characters/1/profiles/0: in deuteranopia the primary colours of blue's profile \"Red-green\" "
+        "and green's profile \"Red-green\" (/characters/0/profiles/0) look alike: 3.7 apart "
+        "(CIEDE2000; at least 20 needed)\n"
+        "validate: 1 file, 1 problem\n");
+}
+
 // A number beyond a double once aborted the game ("terminate called ... number
 // overflow"); it is a problem of its field like any other bad value.
 TEST_F(ValidateTest, ANumberTooLargeForADoubleIsAProblemOfItsField) {

@@ -1,6 +1,6 @@
 // Party control: the level start by game state, selection with its refusals,
-// timing and feedback, the input-mode windows, the rune checkpoint sequence
-// and the selection highlight.
+// timing and feedback, the input-mode windows, the rune checkpoint sequence,
+// the selection highlight and the portal darkening.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "board/PlayerAppearance.h"
 #include "board/PlayerInvariants.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "mechanisms/Checkpoint.h"
 #include "support/SoundBoardTest.h"
 
@@ -317,6 +318,73 @@ TEST_F(PartyTest, TheSelectedCharacterFadesInTheOthersFadeOutExceptAtTheDoor) {
     Run(0.5);
     EXPECT_TRUE(P(2).playerAppearance->selected);
     EXPECT_FLOAT_EQ(blend(2), 0.275f) << "with highlighting off only the flag changes";
+}
+
+// A body passing through a portal darkens over a quarter second and brightens
+// again as it leaves; the darkening adds to the selection fade, at most 1.
+TEST_F(PartyTest, APortalDarkensTheBodyOnTopOfItsFade) {
+    struct Case {
+        const char* name;
+        int character;  // 2 is selected at the start
+        bool highlighting, fakeLighting;
+        float inPortal, afterwards;
+    };
+    const Case cases[] = {
+        {"the selected character: the darkening alone", 2, true, true, 0.75f, 0},
+        {"one that is not selected: fade and darkening, capped", 1, true, true, 1, 0.275f},
+        {"with the fake lighting off", 1, true, false, 0.275f, 0.275f},
+        {"with highlighting off", 1, false, true, 0.75f, 0},
+    };
+    for (const Case& c : cases) {
+        MaterialPtr material = std::make_shared<Material>("Body");
+        {
+            Engine::Construction construction(engine);
+            PlayerAppearance& look = P(c.character).gameObject().AddComponent<PlayerAppearance>();
+            look.playerMaterial = material;
+            P(c.character).playerAppearance = &look;
+        }
+        PlayerAppearance& look = *P(c.character).playerAppearance;
+        game->useCharacterHighlighting = c.highlighting;
+        game->useCharacterFakeLighting = c.fakeLighting;
+        party->ResetSettings();
+        Run(5);
+        look.ToggleFakeLighting(true, 0.25f);
+        Run(0.125);
+        if (c.fakeLighting) {
+            EXPECT_GT(look.current_FakeLightingValue, 0.3f) << c.name << ": half way";
+            EXPECT_LT(look.current_FakeLightingValue, 0.45f) << c.name << ": half way";
+        }
+        Run(0.25);
+        EXPECT_FLOAT_EQ(material->GetFloat("_Blend", 0), c.inPortal) << c.name;
+        EXPECT_FLOAT_EQ(look.Blend(), c.inPortal) << c.name;
+        look.ToggleFakeLighting(false, 0.25f);
+        Run(0.4);
+        EXPECT_FLOAT_EQ(material->GetFloat("_Blend", 0), c.afterwards) << c.name << ", out of the portal";
+        engine.Destroy(look);
+        Step();
+    }
+}
+
+// A model shared by the three characters keeps one character's parts, the
+// rest of the body drawn in that character's material.
+TEST_F(PartyTest, SettingUpACharacterStripsASharedModelToItsOwnParts) {
+    MaterialPtr body = std::make_shared<Material>("Orange");
+    MaterialPtr other = std::make_shared<Material>("Other");
+    GameObject& owner = GameObject::Create("Character");
+    GameObject& model = GameObject::Create("Model", &owner);
+    for (const char* part : {"Armature", "Eyes", "Shadow", "Tuft_1", "Tuft_2", "Tuft_3", "Body", "Belly"})
+        GameObject::Create(part, &model).AddComponent<MeshRenderer>().SetSharedMaterial(other);
+    PlayerAppearance& look = owner.AddComponent<PlayerAppearance>();
+    look.playerMaterial = body;
+    look.SetUpPlayer(3);
+    std::vector<std::string> kept;
+    for (int i = 0; i < model.childCount(); ++i) {
+        const GameObject& part = *model.GetChild(i);
+        kept.push_back(part.name());
+        const bool dressed = part.name() == "Body" || part.name() == "Belly";
+        EXPECT_EQ(part.GetComponent<MeshRenderer>()->sharedMaterial(), dressed ? body : other) << part.name();
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"Armature", "Eyes", "Shadow", "Tuft_3", "Body", "Belly"}));
 }
 
 TEST_F(PartyTest, DetailLevelsSwitchTheBodies) {

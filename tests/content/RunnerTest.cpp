@@ -155,6 +155,10 @@ TEST_F(RunnerTest, BadUsageScriptsAndContentExitWith2) {
          "i.txt:1: turn 1,1: no door piece \"1,1\""},
         {"--headless --level " + kYard + " --script " + Write("f.txt", "expect /frame == Idle\n"),
          "f.txt:1: expect: Idle is not a JSON value (strings take quotes: \"Idle\")"},
+        {"--headless --level " + kYard + " --script " + Write("g.txt", "profile 2\n"),
+         "g.txt:1: profile: expected profile N INDEX"},
+        {"--headless --level " + kYard + " --script " + Write("h.txt", "profile 2 -1\n"),
+         "h.txt:1: profile: -1 is not a profile's place in the list (0, 1, 2, ...)"},
     };
     for (const Case& c : cases) {
         ProcessResult run = RunTrio(c.arguments);
@@ -214,32 +218,13 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
     nlohmann::json dump = nlohmann::json::parse(Read(end));
     std::vector<std::string> keys;
     for (auto it = dump.begin(); it != dump.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"achievementBanner",
-                                              "achievements",
-                                              "activePlayer",
-                                              "arrows",
-                                              "audio",
-                                              "bridges",
-                                              "buttons",
-                                              "checkpoints",
-                                              "collectables",
-                                              "door",
-                                              "frame",
-                                              "game",
-                                              "gameService",
-                                              "inputMode",
-                                              "ladderMiddles",
-                                              "language",
-                                              "lasers",
-                                              "log",
-                                              "look",
-                                              "players",
-                                              "playersMoving",
-                                              "pots",
-                                              "scene",
-                                              "tiles",
-                                              "time",
-                                              "ui"}));
+    EXPECT_EQ(
+        keys,
+        (std::vector<std::string>{
+            "achievementBanner", "achievements",  "activePlayer", "arrows", "audio", "bridges", "buttons",
+            "checkpoints",       "collectables",  "colors",       "door",   "frame", "game",    "gameService",
+            "inputMode",         "ladderMiddles", "language",     "lasers", "log",   "look",    "players",
+            "playersMoving",     "pots",          "scene",        "tiles",  "time",  "ui"}));
     EXPECT_EQ(dump["scene"], "Yard");
     EXPECT_EQ(dump["players"]["2"]["tile"], "4,1");
     EXPECT_EQ(dump["players"]["1"]["state"], "Sitting");

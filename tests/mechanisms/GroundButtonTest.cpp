@@ -76,7 +76,10 @@ class GroundButtonTest : public MechanismTest {
         mesh.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
         MeshRenderer& renderer = look.AddComponent<MeshRenderer>();
         renderer.SetSharedMesh(std::make_shared<Mesh>(std::move(mesh)));
-        button.mainColor.emplace_back(&look.AddComponent<ChangeVertexColors>());
+        // The button paints it, as the look's pads: the colour manager leaves it alone.
+        ChangeVertexColors& painter = look.AddComponent<ChangeVertexColors>();
+        painter.AutoUpdateColor = false;
+        button.mainColor.emplace_back(&painter);
         return renderer;
     }
 };
