@@ -244,6 +244,7 @@ void ChangeVertexColors::SetColor(const Color& targetColor) {
 
 void PlayerColors::ColorProfile::Describe(Fields& f) {
     f("name", name);
+    f("label", label);
     f("serves", serves);
     f("editor", editor);
     f("player", player);

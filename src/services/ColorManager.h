@@ -51,8 +51,9 @@ class ColorInterface : public Injected<ColorInterface> {
 class PlayerColors : public Component {
   public:
     struct ColorProfile {
-        // What the profile is called on the colour-blind page.
+        // The profile's name, and the localisation key of its name on the colour-blind page.
         std::string name;
+        std::string label;
         // The colour visions it is made for: its characters' colours stay apart for them.
         std::vector<ColorVision> serves{ColorVision::Normal};
         Color editor;

@@ -10,6 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "services/ColorManager.h"
+#include "services/StringReplace.h"
 
 namespace trio {
 
@@ -108,8 +109,10 @@ ColorblindButton& BuildColorblindButton(GameObject& parent, int playerNumber) {
 
         GameObject& caption = GameObject::Create("Caption", &row);
         Place(caption, {0.5f, 0.5f}, at + glm::vec2(0, -50), {96, 26});
+        const PlayerColors::ColorProfile& profile = colors->colorProfiles[static_cast<size_t>(i)];
         Text& name = caption.AddComponent<Text>();
-        name.text = colors->colorProfiles[static_cast<size_t>(i)].name;
+        name.text = profile.name;
+        if (!profile.label.empty()) caption.AddComponent<StringReplace>().key = profile.label;
         name.fontSize = 16;
         name.alignment = TextAnchor::MiddleCenter;
         name.color = {0.27f, 0.24f, 0.30f, 1};

@@ -45,7 +45,8 @@ class ColorblindButton : public Component {
 // A colour-blind button for character playerNumber under parent, for a page
 // to place: a row 400 wide and 128 tall with the portrait at its left and a
 // button for each of the character's profiles (up to three), named
-// "Profile0".. and captioned with the profile's name, each with its highlight
+// "Profile0".. and captioned with the profile's name in the current language
+// (its label's text), each with its highlight
 // ("Highlight" behind it). Its buttons call ColorButtonPressed.
 ColorblindButton& BuildColorblindButton(GameObject& parent, int playerNumber);
 

@@ -78,7 +78,8 @@ TEST_F(CharacterColorsTest, ABrokenFileIsLoggedAndKeepsWhatIsWellFormed) {
     EXPECT_TRUE(log.Contains("cannot be read"));
 }
 
-// Every vision has a profile for each character, each named for the page.
+// Every vision has a profile for each character, each named for the page by
+// a localisation key.
 TEST_F(CharacterColorsTest, TheContentHasAProfileForEachColourVision) {
     CharacterColors colors;
     ASSERT_TRUE(colors.Load(std::filesystem::path(TRIO_CONTENT_DIR) / "colors.json"));
@@ -87,6 +88,7 @@ TEST_F(CharacterColorsTest, TheContentHasAProfileForEachColourVision) {
             bool served = false;
             for (const PlayerColors::ColorProfile& profile : colors.profiles[static_cast<size_t>(n)]) {
                 EXPECT_FALSE(profile.name.empty()) << n;
+                EXPECT_FALSE(profile.label.empty()) << n << " " << profile.name;
                 for (ColorVision serves : profile.serves) served = served || serves == vision;
             }
             EXPECT_TRUE(served) << name << " for character " << n;

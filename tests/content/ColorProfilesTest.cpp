@@ -175,6 +175,11 @@ TEST_F(ColorProfilesTest, AProfilePickedOnTheColourBlindPageRepaintsAtOnceAndIsK
         EXPECT_EQ(button.ButtonColors[i]->color, Colors().Colors(2)->colorProfiles[i].GUI) << i;
     EXPECT_TRUE(button.Highlights[0]->activeSelf());
     EXPECT_FALSE(button.Highlights[1]->activeSelf());
+    std::vector<std::string> captions;
+    for (int i = 0; i < button.gameObject().childCount(); ++i)
+        if (const GameObject* child = button.gameObject().GetChild(i); child->name() == "Caption")
+            captions.push_back(child->GetComponent<Text>()->text);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Normal", "Red-green", "Blue-yellow"})) << "in English";
 
     CameraUI::Instance()->ChangeUIState(static_cast<int>(CameraUI::UIStates::colorBlind));
     ASSERT_TRUE(game->Pause()) << "the page pauses the game";
