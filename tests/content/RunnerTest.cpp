@@ -155,10 +155,10 @@ TEST_F(RunnerTest, BadUsageScriptsAndContentExitWith2) {
          "i.txt:1: turn 1,1: no door piece \"1,1\""},
         {"--headless --level " + kYard + " --script " + Write("f.txt", "expect /frame == Idle\n"),
          "f.txt:1: expect: Idle is not a JSON value (strings take quotes: \"Idle\")"},
-        {"--headless --level " + kYard + " --script " + Write("g.txt", "profile 2\n"),
-         "g.txt:1: profile: expected profile N INDEX"},
-        {"--headless --level " + kYard + " --script " + Write("h.txt", "profile 2 -1\n"),
-         "h.txt:1: profile: -1 is not a profile's place in the list (0, 1, 2, ...)"},
+        {"--headless --level " + kYard + " --script " + Write("p.txt", "profile 2\n"),
+         "p.txt:1: profile: expected profile N INDEX"},
+        {"--headless --level " + kYard + " --script " + Write("q.txt", "profile 2 -1\n"),
+         "q.txt:1: profile: -1 is not a profile's place in the list (0, 1, 2, ...)"},
     };
     for (const Case& c : cases) {
         ProcessResult run = RunTrio(c.arguments);
