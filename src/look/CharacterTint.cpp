@@ -1,13 +1,32 @@
 #include "look/CharacterTint.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace trio {
 
+namespace {
+
+MaterialPtr SeeThrough(float opacity) {
+    MaterialLibrary& library = MaterialLibrary::Current();
+    const std::string name = "SeeThrough" + std::to_string(static_cast<int>(std::lround(opacity * 100)));
+    MaterialPtr material = library.Find(name);
+    if (!material) {
+        material = library.Add(name);
+        material->SetMainColor({1, 1, 1, opacity});
+    }
+    return material;
+}
+
+}  // namespace
+
 ChangeVertexColors& Tint(GameObject& object, const CharacterTint& tint) {
+    if (MeshRenderer* renderer = object.GetComponent<MeshRenderer>(); renderer && tint.opacity < 1)
+        renderer->SetSharedMaterial(SeeThrough(tint.opacity));
     ChangeVertexColors* painter = nullptr;
     {
         // The painter joins the colour manager's list (or not) as it wakes, so its fields come first.

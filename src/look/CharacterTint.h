@@ -21,12 +21,17 @@ struct CharacterTint {
     // false for a part its mechanism paints itself (a pad by its button, a
     // rune's stone by the rune): the colour manager then leaves it alone.
     bool byColorManager = true;
+    // Below 1 the part is drawn see-through, that opaque (the colours it is
+    // painted in are opaque): its mesh takes the shared material of that
+    // opacity, "SeeThrough" and the percentage ("SeeThrough60").
+    float opacity = 1;
 };
 
 // Makes the object's mesh, particles and line a tinted object
 // (ChangeVertexColors) as tint says; the colour manager paints those it
 // repaints at once, and again whenever their character's colours change. The
-// object keeps its material. Call it on an object that already has its renderer.
+// object keeps its material unless it is see-through. Call it on an object
+// that already has its renderer.
 ChangeVertexColors& Tint(GameObject& object, const CharacterTint& tint);
 
 // Character number's body material ("Character<number>" in the material

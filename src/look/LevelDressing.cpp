@@ -88,18 +88,6 @@ bool IsCharacter(int number) {
     return number >= 1 && number <= 3;
 }
 
-// A laser bridge for one character glows in its colour, see-through.
-void TintLaser(MeshRenderer& look, int player) {
-    MaterialLibrary& library = MaterialLibrary::Current();
-    MaterialPtr beam = library.Find("LaserBridge");
-    if (!beam) {
-        beam = library.Add("LaserBridge");
-        beam->SetMainColor({1, 1, 1, SurfaceColors(WaypointGlobals::SurfaceTypes::Laser)[0].a});
-    }
-    look.SetSharedMaterial(beam);
-    Tint(look.gameObject(), {.player = player});
-}
-
 bool HasOption(const WaypointGlobals& tile, Waypoint::TileType kind) {
     for (const Ref<Waypoint>& option : tile.waypointOptions)
         if (option && option->Is(kind)) return true;
@@ -154,7 +142,9 @@ void DressTiles(const Board& board) {
         if ((math::RoundHalfToEven(p.x) + math::RoundHalfToEven(p.z)) % 2 != 0)
             colors[0] = Color{colors[0].r * 0.95f, colors[0].g * 0.95f, colors[0].b * 0.95f, colors[0].a};
         MeshRenderer& look = AddLook(object, Shape(shapes::kTile, {1, depth, 1}, colors));
-        if (laser && IsCharacter(tile->playerSpecificTile)) TintLaser(look, tile->playerSpecificTile);
+        // A laser tile for one character glows in its colour.
+        if (laser && IsCharacter(tile->playerSpecificTile))
+            Tint(look.gameObject(), {.player = tile->playerSpecificTile, .opacity = colors[0].a});
     }
 }
 
@@ -305,8 +295,8 @@ MeshRenderer& DrawShape(GameObject& object, MeshShape shape) {
 }
 
 Color CharacterColor(int number) {
-    if (const PlayerColors::ColorProfile* profile = ColorManager::ProfileOf(number)) return profile->primary;
-    return kCharacterColors[number >= 1 && number <= 3 ? number : 0];
+    const PlayerColors::ColorProfile* profile = ColorManager::ProfileOf(number);
+    return profile ? profile->primary : Color::White();
 }
 
 void DressLevel() {

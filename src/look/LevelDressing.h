@@ -22,8 +22,8 @@ void DressLevel();
 
 // Draws the shape on the object, with a ShapePose beside it when the shape is posed.
 MeshRenderer& DrawShape(GameObject& object, MeshShape shape);
-// Character `number`'s colour: the primary colour of its current profile,
-// else its own green, blue or orange (white for none).
+// Character `number`'s colour: the primary colour of its current profile
+// (white for a number without one).
 Color CharacterColor(int number);
 
 }  // namespace trio

@@ -18,6 +18,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "look/CharacterTint.h"
 #include "look/DioramaShapes.h"
 #include "look/LevelDressing.h"
 #include "mechanisms/BoostChainArrow.h"
@@ -109,6 +110,9 @@ void DressLaser(LaserPlatform& platform) {
     Color light = Color::Lerp(color, Color::White(), kLightWhiten);
     light.a = kLightAlpha;
     GameObject& look = AddLook(tile, Shape(shapes::kLaserSlab, {1, kLightDepth, 1}, {light}), along);
+    // A character's light follows its profile: the accent colour, see-through.
+    if (player >= 1 && player <= 3)
+        Tint(look, {.player = player, .color = ColorManager::ColorOptions::Accent, .opacity = kLightAlpha});
     // An emitter at each end of the bridge, where no platform of the same character goes on.
     for (float end : {-0.5f, 0.5f}) {
         if (LaserAt(tile.position() + along * (2 * end), player)) continue;

@@ -29,6 +29,7 @@
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
+#include "look/DioramaShapes.h"
 #include "mechanisms/Rune.h"
 #include "services/ColorManager.h"
 #include "services/ColorblindButton.h"
@@ -212,18 +213,18 @@ TEST_F(ColorProfilesTest, AProfilePickedOnTheColourBlindPageRepaintsAtOnceAndIsK
     })) << "the first level's tints went with it";
     EXPECT_EQ(Colors().Colors(1)->ActiveProfile(), 0);
     EXPECT_TRUE(Near(Body(2), Profile(2).player));
-    // Blue's laser bridge glows in its new colour.
+    // Blue's laser bridge glows in its new colours.
     const GameObject* beam = nullptr;
     for (ChangeVertexColors* tint : engine.FindObjectsOfType<ChangeVertexColors>(true)) {
         MeshRenderer* renderer = tint->gameObject().GetComponent<MeshRenderer>();
-        if (tint->Player == 2 && renderer && renderer->sharedMaterial() &&
-            renderer->sharedMaterial()->name() == "LaserBridge")
+        if (tint->Player == 2 && renderer && renderer->shape().name == shapes::kLaserSlab)
             beam = &tint->gameObject();
     }
     ASSERT_TRUE(beam);
-    const Color primary = Profile(2).primary;
+    const Color accent = Profile(2).accent;
     const Color laser = Painted(beam);
-    EXPECT_TRUE(Near(laser, Selected() == 2 ? primary : Dimmed(primary))) << Shown(laser);
+    EXPECT_TRUE(Near(laser, Selected() == 2 ? accent : Dimmed(accent))) << Shown(laser);
+    EXPECT_FLOAT_EQ(beam->GetComponent<MeshRenderer>()->sharedMaterial()->color().a, 0.6f) << "see-through";
 }
 
 // A chat line is first in the queue: its speaker's name (and portrait) takes
