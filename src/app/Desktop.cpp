@@ -106,9 +106,8 @@ bool OpenWindow(const DesktopOptions& options, const LoopMode& mode, Window& win
     return true;
 }
 
-// The level list's scenes, the question before leaving each level as it
-// loads (the level registry dresses it), and the first scene: `level` when
-// given, else the level list. 0, or the exit status of bad usage.
+// The level list's scenes and the first scene: `level` when given, else the
+// level list. 0, or the exit status of bad usage.
 int LoadFirstScene(Engine& engine, const std::string& level) {
     std::string error;
     LevelRegistry& levels = engine.System<LevelRegistry>();

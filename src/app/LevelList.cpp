@@ -1,5 +1,4 @@
-// The level list scene: a canvas with a title and a grid of level buttons; and
-// the question in a level that leads back to it.
+// The level list scene: a canvas with a title and a grid of level buttons.
 #include "app/LevelList.h"
 
 #include <algorithm>
@@ -19,7 +18,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
-#include "interface/CameraUI.h"
 #include "interface/ResetManager.h"
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
@@ -187,14 +185,10 @@ bool BuildList(LevelRegistry& levels, std::string& /*error*/) {
     return true;
 }
 
-// Under the game's own overlay (the fade and the gamepad's pointer), over the board.
-constexpr int kQuestionSortingOrder = 90;
-
 }  // namespace
 
 void RegisterLevelList(SceneManager& scenes, LevelRegistry& levels) {
     ComponentTypes::Register<LevelListMenu>("LevelListMenu");
-    ComponentTypes::Register<LeaveLevelQuestion>("LeaveLevelQuestion");
     int index = scenes.NameAt(1).empty() ? 1 : -1;
     scenes.Register(kLevelListScene, index,
                     [&levels](std::string& error) { return BuildList(levels, error); });
@@ -242,52 +236,8 @@ void LevelListMenu::Choose(const std::string& level) {
         if (Text* text = status.get()) text->text = LocalizedText(texts::kNoSuchLevel) + " " + level;
 }
 
-void LeaveLevelQuestion::Update() {
-    CameraUI* ui = CameraUI::Instance();
-    const bool asked = ui && ui->UIState == CameraUI::UIStates::pocketMenu_MainMenuConfirm;
-    if (asked == shown_) return;
-    shown_ = asked;
-    if (GameObject* page = panel.get()) page->SetActive(asked);
-    if (asked && keepPlaying) EventSystem::Current().SetSelectedGameObject(&keepPlaying->gameObject());
-}
-
-void LeaveLevelQuestion::Describe(Fields& f) {
-    f("panel", panel);
-    f("keepPlaying", keepPlaying);
-}
-
-void BuildLeaveLevelQuestion() {
-    Engine& engine = Engine::Current();
-    Engine::Construction construction(engine);
-    if (!engine.FindObjectOfType<InputModule>(true))
-        GameObject::Create("EventSystem").AddComponent<InputModule>();
-
-    GameObject& root = ScreenCanvas("LeaveLevelQuestion", kQuestionSortingOrder);
-    LeaveLevelQuestion& question = root.AddComponent<LeaveLevelQuestion>();
-    GameObject& panel = Panel(root, {0, 0}, {620, 200}, 0.85f);
-    Text& title = Label(panel, "Question", "", 34, {0.5f, 0.5f}, {0, 45}, {560, 50});
-    title.bold = true;
-    Localize(title, texts::kLeaveLevel);
-    Button& leave = MenuButton(panel, "LevelList", texts::kLevelList, {-140, -40}, {250, 60});
-    leave.onClick.AddListener([] {
-        if (GameManager* game = GameManager::Instance()) game->LoadMainMenu();
-    });
-    Button& stay = MenuButton(panel, "KeepPlaying", texts::kKeepPlaying, {140, -40}, {250, 60});
-    stay.onClick.AddListener([] {
-        if (CameraUI* ui = CameraUI::Instance())
-            ui->ChangeUIState(static_cast<int>(CameraUI::UIStates::inGame));
-    });
-    question.panel = &panel;
-    question.keepPlaying = &stay;
-    panel.SetActive(false);
-}
-
 void RegisterMenuScenes(Engine& engine) {
-    LevelRegistry& levels = engine.System<LevelRegistry>();
-    RegisterLevelList(engine.scenes(), levels);
-    engine.scenes().AddLoadedHook([&levels](const std::string& scene) {
-        if (levels.Has(scene)) BuildLeaveLevelQuestion();
-    });
+    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
 }
 
 }  // namespace trio

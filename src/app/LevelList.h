@@ -1,7 +1,6 @@
 // The level list: the scene the desktop game opens with until the main menu
 // exists — a button for every level of the content, chosen with the mouse,
-// the keyboard, a gamepad or a finger — and the question that leads back to it
-// from a level.
+// the keyboard, a gamepad or a finger. A level's pocket menu leads back to it.
 #pragma once
 
 #include <string>
@@ -14,7 +13,6 @@
 namespace trio {
 
 class Button;
-class GameObject;
 class LevelRegistry;
 class SceneManager;
 class Text;
@@ -46,29 +44,8 @@ class LevelListMenu : public Component {
     void Choose(const std::string& level);
 };
 
-// The question a level asks when the player backs out at the start of a
-// section (the back key with nothing to undo): back to the level list, or keep
-// playing. Shown while the level's interface is at its main-menu question,
-// with "Keep playing" selected; the back key again also keeps playing.
-class LeaveLevelQuestion : public Component {
-  public:
-    Ref<GameObject> panel;
-    Ref<Button> keepPlaying;
-
-    void Update() override;
-    void Describe(Fields& f) override;
-
-  private:
-    bool shown_ = false;
-};
-
-// Adds the question to the level just loaded, with the event system its
-// buttons answer through when the level has none.
-void BuildLeaveLevelQuestion();
-
 // The menus of the desktop game and the headless runner alike: the level list
-// (RegisterLevelList, over the engine's level registry) and the question
-// added to each level of the registry as it loads.
+// (RegisterLevelList, over the engine's level registry).
 void RegisterMenuScenes(Engine& engine);
 
 // What the list remembers across its own reloads: the level last chosen.

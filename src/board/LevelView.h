@@ -1,5 +1,5 @@
-// LevelCamera, UndoControl and LevelPanels: what the board and
-// its mechanisms ask of the camera rig and the in-game interface. Those
+// LevelCamera, UndoControl, LevelPanels and CollectablesStrip: what the board
+// and its mechanisms ask of the camera rig and the in-game interface. Those
 // (interface/, the layer above) implement them and provide themselves when
 // they wake; in a scene without them the calls are skipped.
 #pragma once
@@ -64,6 +64,16 @@ class LevelPanels : public Injected<LevelPanels> {
 
   protected:
     ~LevelPanels() = default;
+};
+
+// The in-game interface's strip of the level's collectables.
+class CollectablesStrip : public Injected<CollectablesStrip> {
+  public:
+    // Shows the strip with each collectable found or not (a pot broke).
+    virtual void UpdateCollectables() = 0;
+
+  protected:
+    ~CollectablesStrip() = default;
 };
 
 }  // namespace trio

@@ -13,6 +13,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/PlayerPrefs.h"
+#include "flow/IdleWake.h"
 #include "flow/LevelManager.h"
 #include "flow/PartyControl.h"
 #include "services/AchievementManager.h"
@@ -141,6 +142,7 @@ void GameManager::DetectInputMethod() {
     if (input->touchCount() >= 1) {
         mouseMoveCount = 0;
         inputMethod = InputMethods::Touch;
+        WakeIdleTimer();
         return;
     }
 
@@ -156,6 +158,7 @@ void GameManager::DetectInputMethod() {
             inputMethod = InputMethods::Touch;
         else
             inputMethod = last == ControllerType::Mouse ? InputMethods::Mouse : InputMethods::Keyboard;
+        WakeIdleTimer();
     }
 
     const glm::vec3 pointer(input->mousePosition(), 0);
@@ -165,9 +168,14 @@ void GameManager::DetectInputMethod() {
         if (++mouseMoveCount >= 3) {
             inputMethod = InputMethods::Mouse;
             mouseMoveCount = 0;
+            WakeIdleTimer();
         }
     }
     mousePositionDelta = pointer;
+}
+
+void GameManager::WakeIdleTimer() {
+    if (IdleWake* interface = IdleWake::Current()) interface->Demo_WakeUp();
 }
 
 void GameManager::CheckForPoorPerformance() {

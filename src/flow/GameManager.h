@@ -159,6 +159,8 @@ class GameManager : public Component, public Singleton<GameManager>, public Game
     // The watchdog's frame, while the quality is not fixed and the game not paused.
     void CheckForPoorPerformance();
     void DetectInputMethod();
+    // Input of the player's: the level's interface restarts its idle timer.
+    void WakeIdleTimer();
     void StopLevel();
     // Loads a scene by name; false, with a log line, when there is none.
     bool LoadScene(const std::string& name);

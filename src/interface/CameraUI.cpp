@@ -1,22 +1,29 @@
 #include "interface/CameraUI.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Application.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "interface/CameraMaster.h"
 #include "interface/InputHelper.h"
 #include "interface/ScreenOverlay.h"
+#include "interface/TutorialMessage.h"
 #include "interface/UIFollowObject.h"
 #include "interface/UIMessage.h"
 #include "mechanisms/Checkpoint.h"
+#include "services/AchievementManager.h"
 #include "services/AudioManager.h"
 #include "services/ColorblindButton.h"
+#include "services/LanguageManager.h"
 #include "services/ObjectPooler.h"
 
 namespace trio {
@@ -26,6 +33,11 @@ namespace {
 // Returning to play from a page, or opening the main-menu question, keeps the
 // press that did it from also reaching the board.
 constexpr float kInputBlock = 0.15f;
+// The settings pages' tests (sounds, the sample shake) keep quiet this long
+// after the level loaded, while the controls take their stored values.
+constexpr float kQuietStart = 0.1f;
+// The layer of the shake animation that carries the shake.
+constexpr int kShakeLayer = 1;
 
 bool IsPage(CameraUI::UIStates state) {
     using S = CameraUI::UIStates;
@@ -35,13 +47,12 @@ bool IsPage(CameraUI::UIStates state) {
 
 }  // namespace
 
-// The layer of the shake animation that carries the shake.
-constexpr int kShakeLayer = 1;
-
 void CameraUI::Awake() {
     UndoControl::Provide([]() -> UndoControl* { return CameraUI::Instance(); });
     LevelPanels::Provide([]() -> LevelPanels* { return CameraUI::Instance(); });
     ColorInterface::Provide([]() -> ColorInterface* { return CameraUI::Instance(); });
+    CollectablesStrip::Provide([]() -> CollectablesStrip* { return CameraUI::Instance(); });
+    IdleWake::Provide([]() -> IdleWake* { return CameraUI::Instance(); });
     ClaimSceneInstance();
 }
 
@@ -49,49 +60,111 @@ void CameraUI::SetUndoInteractable(bool interactable) {
     if (undoButton) undoButton->SetInteractable(interactable);
 }
 
-void CameraUI::Start() {
-    ColorManager* colors = ColorManager::Instance();
-    for (const Ref<ColorblindButton>& button : ColorblindButtons) {
-        const PlayerColors* profiles = button && colors ? colors->Colors(button->PlayerNumber) : nullptr;
-        if (profiles) button->SwapColorProfile(profiles->ActiveProfile());
-    }
-    if (!ShakeAnim)
-        if (CameraMaster* rig = CameraMaster::Instance()) ShakeAnim = rig->shakeAnim;
-    if (ShakeAnim)
-        ShakeAnim->SetLayerWeight(kShakeLayer, PlayerPrefs::GetFloat(GameManager::kCameraShakeKey, 1.0f));
-    UIState = UIStates::inGame;
-}
-
-void CameraUI::Update() {
-    if (UIState == UIStates::expoTimeOut || Time::time() <= allowableInputTime) return;
-    const InputSystem* input = gameObject().engine().FindSystem<InputSystem>();
-    if (!input) return;
-    if (UIState == UIStates::inGame) {
-        if (input->GetButtonDown("Start")) ChangeUIState(UIStates::pocketMenu);
-    } else if (!forceUndo) {
-        if (input->GetKeyDown(Key::Escape) || input->GetButtonDown("Start") ||
-            input->GetButtonDown("UICancel") || input->GetButtonDown("Quit"))
-            ChangeUIState(UIStates::inGame);
-    }
-}
-
 void CameraUI::Describe(Fields& f) {
     f("UIState", UIState);
     f("pocketMenuAnim", pocketMenuAnim);
     f("demoPopUp", demoPopUp);
     f("undoButton", undoButton);
+    f("undoMessage", undoMessage);
     f("openPocketMenu", openPocketMenu);
     f("closePocketMenu", closePocketMenu);
+    f("chatSprite", chatSprite);
+    f("nameText", nameText);
+    f("chatText", chatText);
+    f("ColorblindButtons", ColorblindButtons);
+    f("doorGlows", doorGlows);
+    f("tapTargetPool", tapTargetPool);
+    f("inGameCollectables", inGameCollectables);
+    f("expoModeTimeOut", expoModeTimeOut);
+    f("MusicSlider", MusicSlider);
+    f("SoundFXSlider", SoundFXSlider);
+    f("VoicesSlider", VoicesSlider);
+    f("CursorSlider", CursorSlider);
+    f("CameraShake", CameraShake);
+    f("AllowLandscapeToggle", AllowLandscapeToggle);
+    f("DialogueToggle", DialogueToggle);
+    f("ShakeAnim", ShakeAnim);
     f("forceUndo", forceUndo);
     f("allowableInputTime", allowableInputTime);
     f("tmp", tmp);
-    f("doorGlows", doorGlows);
-    f("tapTargetPool", tapTargetPool);
-    f("ShakeAnim", ShakeAnim);
-    f("chatSprite", chatSprite);
-    f("nameText", nameText);
-    f("ColorblindButtons", ColorblindButtons);
 }
+
+// Start.
+
+void CameraUI::Start() {
+    if (GameObject* menu = gameObject().GetChild(1)) menu->SetActive(true);
+    inputPlayer = &gameObject().engine().System<InputSystem>();
+    ColorManager* colors = ColorManager::Instance();
+    for (const Ref<ColorblindButton>& button : ColorblindButtons) {
+        const PlayerColors* profiles = button && colors ? colors->Colors(button->PlayerNumber) : nullptr;
+        if (profiles) button->SwapColorProfile(profiles->ActiveProfile());
+    }
+
+    if (const LanguageManager* languages = LanguageManager::Instance())
+        if (const Language* language = languages->CurrentLanguage())
+            for (Text* label : {nameText.get(), chatText.get()})
+                if (label) {
+                    label->font = language->mainFont;
+                    label->fontSize *= language->adjustMainFontSize;
+                }
+
+    if (!ShakeAnim)
+        if (CameraMaster* rig = CameraMaster::Instance()) ShakeAnim = rig->shakeAnim;
+    InitialiseControls();
+    if (ShakeAnim)
+        ShakeAnim->SetLayerWeight(kShakeLayer, PlayerPrefs::GetFloat(GameManager::kCameraShakeKey, 1.0f));
+
+    UpdateCollectables();
+    UIState = UIStates::inGame;
+}
+
+void CameraUI::InitialiseControls() {
+    if (const AudioManager* audio = AudioManager::Instance()) {
+        if (MusicSlider) MusicSlider->SetValue(audio->MusicVolume());
+        if (SoundFXSlider) SoundFXSlider->SetValue(audio->SoundFXVolume());
+        if (VoicesSlider) VoicesSlider->SetValue(audio->VoicesVolume());
+    }
+    if (GameManager* game = GameManager::Instance()) {
+        if (CursorSlider) CursorSlider->SetValue(game->CursorSpeed());
+        if (CameraShake) CameraShake->SetValue(game->CameraShake());
+        if (AllowLandscapeToggle) AllowLandscapeToggle->SetIsOn(game->AllowLandscape());
+        if (DialogueToggle) DialogueToggle->SetIsOn(game->Dialogue());
+    }
+}
+
+// The frame.
+
+void CameraUI::Update() {
+    if (UIState != UIStates::expoTimeOut && inputPlayer && Time::time() > allowableInputTime) {
+        if (UIState == UIStates::inGame) {
+            if (inputPlayer->GetButtonDown("Start")) ChangeUIState(UIStates::pocketMenu);
+        } else if (!forceUndo) {
+            if (inputPlayer->GetKeyDown(Key::Escape) || inputPlayer->GetButtonDown("Start") ||
+                inputPlayer->GetButtonDown("UICancel") || inputPlayer->GetButtonDown("Quit"))
+                ChangeUIState(UIStates::inGame);
+        }
+    }
+    IdleTimeOut();
+}
+
+void CameraUI::IdleTimeOut() {
+    const GameManager* game = GameManager::Instance();
+    if (!game || game->GameMode() != GameModes::Exhibitor) return;
+    expoModeTimeOutTimer += Time::deltaTime();
+    if (expoModeTimeOutTimer > expoModeTimeOut && UIState != UIStates::expoTimeOut)
+        ChangeUIState(UIStates::expoTimeOut);
+}
+
+void CameraUI::ResetTimeOut() {
+    expoModeTimeOutTimer = 0;
+}
+
+void CameraUI::Demo_WakeUp() {
+    expoModeTimeOutTimer = 0;
+    if (UIState == UIStates::expoTimeOut) ChangeUIState(UIStates::inGame);
+}
+
+// States.
 
 bool CameraUI::AllowInGameInput() const {
     const bool boardState = UIState == UIStates::inGame || UIState == UIStates::pocketMenu ||
@@ -114,6 +187,8 @@ void CameraUI::ChangeUIState(int targetState) {
 void CameraUI::ChangeUIState(UIStates targetState) {
     if (targetState == UIState) return;
     const UIStates previous = UIState;
+    if (previous == UIStates::pocketMenu_HighlighUndo && targetState != UIStates::colorBlind && undoMessage)
+        undoMessage->Dismiss();
     UIState = targetState;
     if (pocketMenuAnim) pocketMenuAnim->SetInteger("MenuState", static_cast<int>(targetState));
 
@@ -123,6 +198,7 @@ void CameraUI::ChangeUIState(UIStates targetState) {
             SetPause(false);
             PlaySound(closePocketMenu);
             SetPopUp(false);
+            HideCollectables();
             break;
         case UIStates::mainSettings:
         case UIStates::colorBlind:
@@ -131,15 +207,22 @@ void CameraUI::ChangeUIState(UIStates targetState) {
         case UIStates::pocketMenu:
             SetPause(false);
             if (previous == UIStates::inGame) PlaySound(openPocketMenu);
+            UpdateCollectables();
             break;
         case UIStates::pocketMenu_Audio:
         case UIStates::pocketMenu_Restart:
-        case UIStates::pocketMenu_HighlighUndo:
             SetPause(false);
+            HideCollectables();
             break;
         case UIStates::pocketMenu_MainMenuConfirm:
             allowableInputTime = Time::time() + kInputBlock;
             SetPause(false);
+            HideCollectables();
+            break;
+        case UIStates::pocketMenu_HighlighUndo:
+            SetPause(false);
+            HideCollectables();
+            if (undoMessage) undoMessage->gameObject().SetActive(true);
             break;
         case UIStates::expoTimeOut:
             SetPause(true);
@@ -147,6 +230,20 @@ void CameraUI::ChangeUIState(UIStates targetState) {
             break;
     }
 }
+
+void CameraUI::SetForceUndo(bool value) {
+    forceUndo = value;
+    if (value && (UIState == UIStates::pocketMenu || UIState == UIStates::inGame)) {
+        ChangeUIState(static_cast<int>(UIStates::pocketMenu_HighlighUndo));
+    } else if (!value && UIState == UIStates::pocketMenu_HighlighUndo) {
+        AchievementManager* achievements = AchievementManager::Instance();
+        if (achievements && !achievements->AchievementUnlocked(AchievementTypes::TurnBackTime))
+            achievements->UnlockAchievement(AchievementTypes::TurnBackTime);
+        ChangeUIState(static_cast<int>(UIStates::inGame));
+    }
+}
+
+// Undo.
 
 void CameraUI::LoadRestorePoint() {
     CheckpointManager* checkpoints = CheckpointManager::Instance();
@@ -161,6 +258,49 @@ void CameraUI::AddMessage(UIMessage& message) {
     const bool dialogue = !game || game->Dialogue();
     if (message.messageType != UIMessage::MessageTypes::Chat || dialogue) messages.emplace_back(&message);
     message.addedToMessageList = true;
+}
+
+int CameraUI::FirstMessageSpeaker() const {
+    const UIMessage* first = messages.empty() ? nullptr : messages.front().get();
+    return first && first->messageType == UIMessage::MessageTypes::Chat ? first->player : 0;
+}
+
+void CameraUI::ShowSpeaker(const Color& nameColor, const std::string& portrait) {
+    if (nameText) nameText->color = nameColor;
+    if (chatSprite && !portrait.empty()) chatSprite->sprite = portrait;
+}
+
+// The collectables strip.
+
+void CameraUI::UpdateCollectables() {
+    LevelManager* progress = LevelManager::Instance();
+    const LevelManager::Level* level = progress ? progress->CurrentLevel() : nullptr;
+    const std::vector<bool> found = level ? level->collectablesFound : std::vector<bool>();
+    for (size_t i = 0; i < inGameCollectables.size(); ++i) {
+        UI_Collectable* icon = inGameCollectables[i].get();
+        if (!icon) continue;
+        const bool shown = i < found.size();
+        icon->gameObject().SetActive(shown);
+        if (shown) icon->SetCollected(found[i]);
+    }
+}
+
+void CameraUI::HideCollectables() {
+    LevelManager* progress = LevelManager::Instance();
+    const LevelManager::Level* level = progress ? progress->CurrentLevel() : nullptr;
+    const size_t count = level ? level->collectablesFound.size() : 0;
+    for (size_t i = 0; i < inGameCollectables.size() && i < count; ++i)
+        if (UI_Collectable* icon = inGameCollectables[i].get()) icon->SetVisible(false);
+}
+
+// Links, the log and the pop-up.
+
+void CameraUI::Log(std::string_view text) {
+    if (tmp) tmp->text += "\n" + std::string(text);
+}
+
+void CameraUI::LinkPressed(const std::string& link) {
+    Application::OpenURL(link);
 }
 
 void CameraUI::FadeAndLoadMainMenu() {
@@ -182,6 +322,8 @@ void CameraUI::Demo_YesPressed() {
 void CameraUI::Demo_NoPressed() {
     if (demoPopUp) demoPopUp->SetBool("MainMenu", true);
 }
+
+// What the board's mechanisms drive.
 
 Animator* CameraUI::PopUpAnimator() {
     return demoPopUp.get();
@@ -217,19 +359,65 @@ void CameraUI::HideDoorGlow(GameObject& glow) {
     if (UIFollowObject* follower = glow.GetComponent<UIFollowObject>()) follower->TurnOff();
 }
 
-int CameraUI::FirstMessageSpeaker() const {
-    const UIMessage* first = messages.empty() ? nullptr : messages.front().get();
-    return first && first->messageType == UIMessage::MessageTypes::Chat ? first->player : 0;
+// Settings.
+
+void CameraUI::UpdateMusicVolume() {
+    if (AudioManager* audio = AudioManager::Instance(); audio && MusicSlider)
+        audio->SetMusicVolume(MusicSlider->value());
 }
 
-void CameraUI::ShowSpeaker(const Color& nameColor, const std::string& portrait) {
-    if (nameText) nameText->color = nameColor;
-    if (chatSprite && !portrait.empty()) chatSprite->sprite = portrait;
+void CameraUI::UpdateSoundFXVolume() {
+    if (AudioManager* audio = AudioManager::Instance(); audio && SoundFXSlider)
+        audio->SetSoundFXVolume(SoundFXSlider->value());
+    if (TestSoundsWanted()) PlayTestSound();
 }
 
-void CameraUI::Log(std::string_view text) {
-    if (tmp) tmp->text += "\n" + std::string(text);
+void CameraUI::UpdateVoiceVolume() {
+    if (AudioManager* audio = AudioManager::Instance(); audio && VoicesSlider)
+        audio->SetVoicesVolume(VoicesSlider->value());
+    if (TestSoundsWanted()) PlayVoiceTestSound();
 }
+
+bool CameraUI::TestSoundsWanted() const {
+    const InputHelper* input = InputHelper::Instance();
+    const GameManager* game = GameManager::Instance();
+    const bool cursor = input && input->UsingCursor;
+    const bool touch = game && game->InputMethod() == InputMethods::Touch;
+    return !cursor && !touch;
+}
+
+void CameraUI::PlayTestSound() {
+    if (Time::timeSinceLevelLoad() > kQuietStart) PlaySound(kTestSound);
+}
+
+void CameraUI::PlayVoiceTestSound() {
+    if (Time::timeSinceLevelLoad() > kQuietStart) PlaySound(kVoiceTestSound);
+}
+
+void CameraUI::UpdateCursorSpeed() {
+    if (GameManager* game = GameManager::Instance(); game && CursorSlider)
+        game->SetCursorSpeed(CursorSlider->value());
+}
+
+void CameraUI::UpdateCameraShake() {
+    if (!CameraShake) return;
+    const float strength = CameraShake->value();
+    if (ShakeAnim) ShakeAnim->SetLayerWeight(kShakeLayer, strength);
+    if (GameManager* game = GameManager::Instance()) game->SetCameraShake(strength);
+    if (ShakeAnim && Time::timeSinceLevelLoad() > kQuietStart) ShakeAnim->SetTrigger("Test");
+}
+
+void CameraUI::AllowLandscape() {
+    if (GameManager* game = GameManager::Instance(); game && AllowLandscapeToggle)
+        game->SetAllowLandscape(AllowLandscapeToggle->isOn());
+}
+
+void CameraUI::AllowDialogue() {
+    if (GameManager* game = GameManager::Instance(); game && DialogueToggle)
+        game->SetDialogue(DialogueToggle->isOn());
+}
+
+// Helpers.
 
 void CameraUI::SetPause(bool paused) const {
     if (GameManager* game = GameManager::Instance()) game->SetPause(paused);

@@ -1,5 +1,6 @@
 #include "mechanisms/Breakable.h"
 
+#include "board/LevelView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -59,6 +60,7 @@ void Breakable::SetBroken(bool value) {
             progress->SaveData();
             if (audio && !shinySound.empty()) audio->PlaySoundEffect(shinySound);
             if (particles) particles->SetActive(true);
+            if (CollectablesStrip* strip = CollectablesStrip::Current()) strip->UpdateCollectables();
         }
     }
     broken = true;

@@ -57,6 +57,38 @@ inline constexpr std::string_view kLeaveLevel = "LeaveLevel";
 inline constexpr std::string_view kLevelList = "LevelList";
 inline constexpr std::string_view kKeepPlaying = "KeepPlaying";
 
+// The in-game interface: the pocket menu's buttons, the undo hint, the
+// restart question, the settings pages' rows, the colour-blind page's link,
+// and the level pop-up's idle notice and next-level question.
+inline constexpr std::string_view kMenu = "Menu";
+inline constexpr std::string_view kResume = "Resume";
+inline constexpr std::string_view kUndo = "Undo";
+inline constexpr std::string_view kRestart = "Restart";
+inline constexpr std::string_view kSettings = "Settings";
+inline constexpr std::string_view kSound = "Sound";
+inline constexpr std::string_view kColorBlind = "ColorBlind";
+inline constexpr std::string_view kMainMenu = "MainMenu";
+inline constexpr std::string_view kBack = "Back";
+inline constexpr std::string_view kUndoHint = "UndoHint";
+inline constexpr std::string_view kRestartQuestion = "RestartQuestion";
+inline constexpr std::string_view kCancel = "Cancel";
+inline constexpr std::string_view kCursorSpeed = "CursorSpeed";
+inline constexpr std::string_view kCameraShake = "CameraShake";
+inline constexpr std::string_view kAllowLandscape = "AllowLandscape";
+inline constexpr std::string_view kDialogue = "Dialogue";
+inline constexpr std::string_view kLanguage = "Language";
+inline constexpr std::string_view kMusic = "Music";
+inline constexpr std::string_view kSoundEffects = "SoundEffects";
+inline constexpr std::string_view kVoices = "Voices";
+inline constexpr std::string_view kColorBlindTitle = "ColorBlindTitle";
+inline constexpr std::string_view kColorBlindHint = "ColorBlindHint";
+inline constexpr std::string_view kColorBlindLink = "ColorBlindLink";
+inline constexpr std::string_view kStillThere = "StillThere";
+inline constexpr std::string_view kTouchToContinue = "TouchToContinue";
+inline constexpr std::string_view kNextLevelQuestion = "NextLevelQuestion";
+inline constexpr std::string_view kYes = "Yes";
+inline constexpr std::string_view kNo = "No";
+
 // The notice that the game lowered the graphics quality.
 inline constexpr std::string_view kQualityLowered = "QualityLowered";
 

@@ -278,7 +278,10 @@ TEST_F(LanguageTest, ASwitchRewritesTheRegisteredTexts) {
     // A level's scene starts with its reset object, which prunes the register.
     ASSERT_TRUE(engine.scenes().LoadNow("Level1_1")) << engine.scenes().lastError();
     Step();
-    EXPECT_EQ(languages.stringReplacers.size(), lasting) << "the labels went with their scene";
+    for (const Ref<StringReplace>& label : languages.stringReplacers)
+        EXPECT_TRUE(label) << "the labels went with their scene";
+    EXPECT_EQ(languages.stringReplacers.size(), engine.FindObjectsOfType<StringReplace>().size())
+        << "the level's own labels are registered, the lasting ones stay";
 }
 
 // A language button shows its language's own name in that language's font,

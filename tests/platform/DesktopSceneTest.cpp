@@ -1,5 +1,5 @@
 // The desktop side without a window: the basic level camera, the level list
-// that starts a level, and the question before leaving one.
+// that starts a level, and the pocket menu's question before leaving one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
+#include "interface/MenuWidgets.h"
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
 #include "services/AudioManager.h"
@@ -247,12 +248,11 @@ TEST_F(DesktopSceneTest, ALevelThatFailsToLoadBringsTheListBackWithTheReason) {
 }
 
 // The back key at a section's start, with nothing to undo, asks whether to
-// leave: "Keep playing" is selected, the keys answer it, and the other button
-// goes back to the level list.
+// leave on the pocket menu's page: "Keep playing" is selected, the keys
+// answer it, and the other button fades out to the level list.
 TEST_F(DesktopSceneTest, BackingOutOfASectionsStartAsksWhetherToLeaveTheLevel) {
     RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
     ASSERT_TRUE(engine.scenes().LoadNow("Overhang")) << engine.scenes().lastError();
-    BuildLeaveLevelQuestion();
     Run(7.0);  // past the opening, input open, one restore point
     InputSystem& input = engine.System<InputSystem>();
     auto press = [&](Key key) {
@@ -261,25 +261,26 @@ TEST_F(DesktopSceneTest, BackingOutOfASectionsStartAsksWhetherToLeaveTheLevel) {
         input.Queue(InputEvent::KeyChange(key, false));
         Step();
     };
-    GameObject* panel = engine.FindPath("LeaveLevelQuestion/Panel");
-    ASSERT_TRUE(panel);
-    EXPECT_FALSE(panel->activeInHierarchy()) << "no question in play";
+    GameObject* page = engine.FindPath("Managers/CameraUI/PocketMenu/MainMenuPage");
+    ASSERT_TRUE(page);
+    auto shown = [page] { return page->GetComponent<MenuPage>()->shown(); };
+    EXPECT_FALSE(shown()) << "no question in play";
 
     press(Key::Escape);
-    ASSERT_TRUE(panel->activeInHierarchy()) << "the back key asks";
+    ASSERT_TRUE(shown()) << "the back key asks";
     GameObject* selected = EventSystem::Current().currentSelectedGameObject();
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->name(), "KeepPlaying");
     press(Key::Return);
     Step();
-    EXPECT_FALSE(panel->activeInHierarchy()) << "keep playing";
+    EXPECT_FALSE(shown()) << "keep playing";
     EXPECT_EQ(CameraUI::Instance()->UIState, CameraUI::UIStates::inGame);
 
     Run(0.5);
     press(Key::Escape);
-    ASSERT_TRUE(panel->activeInHierarchy()) << "asked again";
-    panel->Find("LevelList")->GetComponent<Button>()->Press();
-    Step(2);
+    ASSERT_TRUE(shown()) << "asked again";
+    page->Find("LevelList")->GetComponent<Button>()->Press();
+    Run(1.0);
     EXPECT_EQ(engine.scenes().activeScene(), kLevelListScene);
 }
 
@@ -295,26 +296,28 @@ TEST_F(DesktopSceneTest, TheQuestionAndTheListSpeakTheChosenLanguage) {
     input.Queue(InputEvent::KeyChange(Key::Escape, true));
     Step();
     input.Queue(InputEvent::KeyChange(Key::Escape, false));
-    auto text = [this](const char* path) { return engine.FindPath(path)->GetComponent<Text>(); };
-    ASSERT_TRUE(engine.FindPath("LeaveLevelQuestion/Panel")->activeInHierarchy());
-    // In the frame it shows.
-    EXPECT_EQ(text("LeaveLevelQuestion/Panel/Question")->text, "Dieses Level verlassen?");
-    EXPECT_EQ(text("LeaveLevelQuestion/Panel/LevelList/Label")->text, "Levelauswahl");
-    EXPECT_EQ(text("LeaveLevelQuestion/Panel/KeepPlaying/Label")->text, "Weiterspielen");
+    auto text = [this](const std::string& path) {
+        return engine.FindPath("Managers/CameraUI/PocketMenu/MainMenuPage/" + path)->GetComponent<Text>();
+    };
+    ASSERT_EQ(CameraUI::Instance()->UIState, CameraUI::UIStates::pocketMenu_MainMenuConfirm);
+    EXPECT_EQ(text("Question")->text, "Dieses Level verlassen?");
+    EXPECT_EQ(text("LevelList/Label")->text, "Levelauswahl");
+    EXPECT_EQ(text("KeepPlaying/Label")->text, "Weiterspielen");
     Step();
     languages.SwitchLanguage(4);
-    EXPECT_EQ(text("LeaveLevelQuestion/Panel/Question")->text, "このステージをやめますか？");
-    EXPECT_EQ(text("LeaveLevelQuestion/Panel/Question")->font, "NotoSansCJK");
-    EXPECT_FLOAT_EQ(text("LeaveLevelQuestion/Panel/Question")->fontSize, 34 * 0.9f);
+    EXPECT_EQ(text("Question")->text, "このステージをやめますか？");
+    EXPECT_EQ(text("Question")->font, "NotoSansCJK");
+    EXPECT_FLOAT_EQ(text("Question")->fontSize, 28 * 0.9f);
 
     ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene));
+    auto listText = [this](const char* path) { return engine.FindPath(path)->GetComponent<Text>(); };
     Step();
-    EXPECT_EQ(text("LevelList/Panel/Subtitle")->text, "ステージを選んでください");
-    EXPECT_EQ(text("LevelList/Panel/Level1_1/Label")->text, "はじめの一歩");
+    EXPECT_EQ(listText("LevelList/Panel/Subtitle")->text, "ステージを選んでください");
+    EXPECT_EQ(listText("LevelList/Panel/Level1_1/Label")->text, "はじめの一歩");
     languages.SwitchLanguage(0);
-    EXPECT_EQ(text("LevelList/Panel/Subtitle")->text, "Choose a level");
-    EXPECT_EQ(text("LevelList/Panel/Subtitle")->font, "DejaVuSans");
-    EXPECT_FLOAT_EQ(text("LevelList/Panel/Subtitle")->fontSize, 24);
+    EXPECT_EQ(listText("LevelList/Panel/Subtitle")->text, "Choose a level");
+    EXPECT_EQ(listText("LevelList/Panel/Subtitle")->font, "DejaVuSans");
+    EXPECT_FLOAT_EQ(listText("LevelList/Panel/Subtitle")->fontSize, 24);
 }
 
 }  // namespace

@@ -320,11 +320,7 @@ TEST(Window, DrawsTheSceneAHeadlessRunDescribes) {
         ASSERT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
         engine.System<InputSystem>().SetCategoryEnabled("Mouse", false);
         CreateGlobalServices(true).CurrentCheckpoint = 0;
-        LevelRegistry& levels = engine.System<LevelRegistry>();
-        RegisterLevelList(engine.scenes(), levels);
-        engine.scenes().AddLoadedHook([&levels](const std::string& scene) {
-            if (levels.Has(scene)) BuildLeaveLevelQuestion();
-        });
+        RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
         ASSERT_TRUE(engine.scenes().LoadNow(level)) << engine.scenes().lastError();
         glm::ivec2 size = window.drawableSize();
         for (int frame = 0; frame < kFrames; ++frame) {

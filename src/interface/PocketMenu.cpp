@@ -1,0 +1,275 @@
+#include "interface/PocketMenu.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "interface/CameraUI.h"
+#include "interface/MenuWidgets.h"
+#include "interface/TutorialMessage.h"
+#include "services/ColorblindButton.h"
+#include "services/LanguageButton.h"
+#include "services/LanguageManager.h"
+#include "services/StringReplace.h"
+#include "services/TextKeys.h"
+
+namespace trio {
+
+namespace {
+
+using UIStates = CameraUI::UIStates;
+
+// Where the colour-blind page's link leads: an introduction to colour vision deficiency.
+constexpr const char* kColorBlindInfo = "https://www.colourblindawareness.org/";
+
+// The bar: its buttons from the top, kBarStep apart.
+constexpr glm::vec2 kBarButton{188, 52};
+constexpr float kBarStep = 62;
+constexpr int kBarButtons = 7;
+constexpr float kBarPadding = 16;
+constexpr float kBarWidth = kBarButton.x + 2 * kBarPadding;
+constexpr float kBarHeight = kBarButtons * kBarStep - (kBarStep - kBarButton.y) + 2 * kBarPadding;
+constexpr float kBarTop = kBarHeight * 0.5f - kBarPadding - kBarButton.y * 0.5f;
+// The pocket menu's layers: the page shown, the bar, the undo highlight.
+constexpr int kPageLayer = 0;
+constexpr int kBarLayer = 1;
+constexpr int kHighlightLayer = 2;
+
+constexpr float kPageWidth = 600;
+// The colour-blind page: a row of profiles for each character.
+constexpr int kCharacters = 3;
+constexpr float kProfileRow = 128;
+constexpr glm::vec2 kPageButton{220, 54};
+
+struct Menu {
+    GameObject& root;
+    Animator& anim;
+    Ref<CameraUI> ui;
+};
+
+// Asks the interface for a state, as a page's button does.
+std::function<void()> Ask(const Ref<CameraUI>& ui, UIStates state) {
+    return [ui, state] {
+        if (CameraUI* c = ui.get()) c->ChangeUIState(static_cast<int>(state));
+    };
+}
+
+template <class Method>
+std::function<void()> Call(const Ref<CameraUI>& ui, Method method) {
+    return [ui, method] {
+        if (CameraUI* c = ui.get()) (c->*method)();
+    };
+}
+
+// What shows while the menu's layer is on state.
+MenuPage& Showing(GameObject& object, Menu& menu, int layer, const char* state) {
+    CanvasGroup& group = object.AddComponent<CanvasGroup>();
+    group.alpha = 0;
+    group.blocksRaycasts = false;
+    group.interactable = false;
+    MenuPage& page = object.AddComponent<MenuPage>();
+    page.anim = &menu.anim;
+    page.layer = layer;
+    page.state = state;
+    page.group = &group;
+    return page;
+}
+
+Text& Title(GameObject& page, std::string_view key, float y) {
+    Text& title = KeyedLabel(page, "Title", key, 30, {0, y}, {kPageWidth - 40, 44});
+    title.bold = true;
+    return title;
+}
+
+// A page of the menu, centred, shown while the menu is on state.
+GameObject& Page(Menu& menu, const char* name, const char* state, float height, MenuPage*& page) {
+    GameObject& panel = Panel(menu.root, name, {0, 0}, {kPageWidth, height});
+    page = &Showing(panel, menu, kPageLayer, state);
+    return panel;
+}
+
+void BuildOpenButton(Menu& menu) {
+    Button& open =
+        MenuButton(menu.root, "Menu", texts::kMenu, {0, 0}, {150, 52}, Ask(menu.ui, UIStates::pocketMenu));
+    Place(open.gameObject(), {0, 1}, {0, 1}, {16, -16}, {150, 52});
+    Showing(open.gameObject(), menu, kPageLayer, "Closed");
+}
+
+void BuildBar(Menu& menu, CameraUI& ui) {
+    GameObject& bar = Panel(menu.root, "Bar", {0, 0}, {kBarWidth, kBarHeight});
+    Place(bar, {0, 0.5f}, {0, 0.5f}, {16, 0}, {kBarWidth, kBarHeight});
+    MenuPage& shown = Showing(bar, menu, kBarLayer, "Open");
+
+    GameObject& highlight = GameObject::Create("UndoHighlight", &bar);
+    Place(highlight, {0.5f, 0.5f}, {0, kBarTop}, kBarButton + glm::vec2(14, 14));
+    Image& ring = highlight.AddComponent<Image>();
+    ring.sprite = "Highlight";
+    ring.color = kAccent;
+    ring.raycastTarget = false;
+    Showing(highlight, menu, kHighlightLayer, "Undo");
+
+    struct Entry {
+        const char* name;
+        std::string_view key;
+        std::function<void()> onClick;
+    };
+    const Entry entries[kBarButtons] = {
+        {"Undo", texts::kUndo, Call(menu.ui, &CameraUI::LoadRestorePoint)},
+        {"Restart", texts::kRestart, Ask(menu.ui, UIStates::pocketMenu_Restart)},
+        {"Settings", texts::kSettings, Ask(menu.ui, UIStates::mainSettings)},
+        {"Sound", texts::kSound, Ask(menu.ui, UIStates::pocketMenu_Audio)},
+        {"Colours", texts::kColorBlind, Ask(menu.ui, UIStates::colorBlind)},
+        {"MainMenu", texts::kMainMenu, Ask(menu.ui, UIStates::pocketMenu_MainMenuConfirm)},
+        {"Resume", texts::kResume, Ask(menu.ui, UIStates::inGame)},
+    };
+    for (int i = 0; i < kBarButtons; ++i) {
+        const Entry& entry = entries[i];
+        Button& button =
+            MenuButton(bar, entry.name, entry.key, {0, kBarTop - i * kBarStep}, kBarButton, entry.onClick);
+        shown.firstSelected.emplace_back(&button);
+        if (i == 0) {
+            // One restore point at a section's start: nothing to undo until a move is made.
+            button.SetInteractable(false);
+            ui.undoButton = &button;
+        }
+    }
+    shown.holdSelection = true;
+}
+
+void BuildUndoHint(Menu& menu, CameraUI& ui) {
+    GameObject& hint = GameObject::Create("UndoHint", &menu.root);
+    Place(hint, {0, 0.5f}, {0, 0.5f}, {kBarWidth + 34, kBarTop}, {440, 76});
+    Text& text = hint.AddComponent<Text>();
+    text.fontSize = 22;
+    text.bold = true;
+    text.alignment = TextAnchor::MiddleLeft;
+    text.raycastTarget = false;
+    StringReplace& words = hint.AddComponent<StringReplace>();
+    words.key = std::string(texts::kUndoHint);
+    words.useShadow = true;
+    Animator& anim = hint.AddComponent<Animator>();
+    anim.controller = "TutorialMessage";
+    anim.updateMode = AnimatorUpdateMode::UnscaledTime;
+    TutorialMessage& message = hint.AddComponent<TutorialMessage>();
+    message.UITexts.emplace_back(&text);
+    message.anim = &anim;
+    ui.undoMessage = &message;
+}
+
+void BuildSettingsPage(Menu& menu, CameraUI& ui) {
+    MenuPage* page = nullptr;
+    GameObject& panel = Page(menu, "SettingsPage", "Settings", 540, page);
+    Title(panel, texts::kSettings, 228);
+    ui.CursorSlider = &SliderRow(panel, "CursorSlider", texts::kCursorSpeed, {0, 160}, 0.5f, 3,
+                                 Call(menu.ui, &CameraUI::UpdateCursorSpeed));
+    ui.CameraShake = &SliderRow(panel, "CameraShakeSlider", texts::kCameraShake, {0, 104}, 0, 1,
+                                Call(menu.ui, &CameraUI::UpdateCameraShake));
+    ui.AllowLandscapeToggle = &ToggleRow(panel, "AllowLandscapeToggle", texts::kAllowLandscape, {0, 48},
+                                         Call(menu.ui, &CameraUI::AllowLandscape));
+    ui.DialogueToggle = &ToggleRow(panel, "DialogueToggle", texts::kDialogue, {0, -8},
+                                   Call(menu.ui, &CameraUI::AllowDialogue));
+
+    KeyedLabel(panel, "LanguageLabel", texts::kLanguage, 22, {0, -70}, {kPageWidth - 60, 36});
+    const LanguageManager* languages = LanguageManager::Instance();
+    const int count = languages ? static_cast<int>(languages->Languages.size()) : 0;
+    if (count > 0) {
+        const float step = (kPageWidth - 60) / static_cast<float>(count);
+        for (int i = 0; i < count; ++i)
+            BuildLanguageButton(panel, i, {std::min(step - 8, 120.0f), 44})
+                .gameObject()
+                .GetComponent<RectTransform>()
+                ->anchoredPosition = {(static_cast<float>(i) - (count - 1) * 0.5f) * step, -118};
+    }
+    Button& back =
+        MenuButton(panel, "Back", texts::kBack, {0, -204}, kPageButton, Ask(menu.ui, UIStates::pocketMenu));
+    page->firstSelected = {ui.CursorSlider, back};
+}
+
+void BuildSoundPage(Menu& menu, CameraUI& ui) {
+    MenuPage* page = nullptr;
+    GameObject& panel = Page(menu, "SoundPage", "Audio", 380, page);
+    Title(panel, texts::kSound, 148);
+    ui.MusicSlider = &SliderRow(panel, "MusicSlider", texts::kMusic, {0, 80}, 0, 1,
+                                Call(menu.ui, &CameraUI::UpdateMusicVolume));
+    ui.SoundFXSlider = &SliderRow(panel, "SoundFXSlider", texts::kSoundEffects, {0, 24}, 0, 1,
+                                  Call(menu.ui, &CameraUI::UpdateSoundFXVolume));
+    ui.VoicesSlider = &SliderRow(panel, "VoicesSlider", texts::kVoices, {0, -32}, 0, 1,
+                                 Call(menu.ui, &CameraUI::UpdateVoiceVolume));
+    Button& back =
+        MenuButton(panel, "Back", texts::kBack, {0, -124}, kPageButton, Ask(menu.ui, UIStates::pocketMenu));
+    page->firstSelected = {ui.MusicSlider, back};
+}
+
+void BuildColorBlindPage(Menu& menu, CameraUI& ui) {
+    MenuPage* page = nullptr;
+    GameObject& panel = Page(menu, "ColorBlindPage", "ColorBlind", 620, page);
+    Title(panel, texts::kColorBlindTitle, 272);
+    Text& hint = KeyedLabel(panel, "Hint", texts::kColorBlindHint, 18, {0, 232}, {kPageWidth - 60, 30});
+    hint.color.a = 0.75f;
+    GameObject& profiles = GameObject::Create("Profiles", &panel);
+    Place(profiles, {0.5f, 0.5f}, {0, 24}, {kPageWidth - 40, 384});
+    const Ref<CameraUI> ui = menu.ui;
+    Button& link = MenuButton(panel, "Link", texts::kColorBlindLink, {0, -212}, {320, 46}, [ui] {
+        if (CameraUI* c = ui.get()) c->LinkPressed(kColorBlindInfo);
+    });
+    Button& back =
+        MenuButton(panel, "Back", texts::kBack, {0, -272}, kPageButton, Ask(menu.ui, UIStates::pocketMenu));
+    page->firstSelected = {back, link};
+}
+
+// A question with two answers, the safe one selected first.
+void BuildQuestionPage(Menu& menu, const char* name, const char* state, std::string_view question,
+                       Button& (*answers)(GameObject&, Menu&)) {
+    MenuPage* page = nullptr;
+    GameObject& panel = Page(menu, name, state, 240, page);
+    Text& words = KeyedLabel(panel, "Question", question, 28, {0, 46}, {kPageWidth - 60, 90});
+    words.bold = true;
+    page->firstSelected = {answers(panel, menu)};
+}
+
+Button& RestartAnswers(GameObject& panel, Menu& menu) {
+    MenuButton(panel, "ConfirmRestart", texts::kRestart, {140, -60}, kPageButton,
+               Call(menu.ui, &CameraUI::FadeAndRestartCheckpoint));
+    return MenuButton(panel, "CancelRestart", texts::kCancel, {-140, -60}, kPageButton,
+                      Ask(menu.ui, UIStates::pocketMenu));
+}
+
+Button& LeaveAnswers(GameObject& panel, Menu& menu) {
+    MenuButton(panel, "LevelList", texts::kLevelList, {-140, -60}, kPageButton,
+               Call(menu.ui, &CameraUI::FadeAndLoadMainMenu));
+    return MenuButton(panel, "KeepPlaying", texts::kKeepPlaying, {140, -60}, kPageButton,
+                      Ask(menu.ui, UIStates::inGame));
+}
+
+}  // namespace
+
+GameObject& BuildPocketMenu(GameObject& canvas, CameraUI& ui) {
+    GameObject& root = GameObject::Create("PocketMenu", &canvas);
+    Fill(root);
+    Animator& anim = root.AddComponent<Animator>();
+    anim.controller = "PocketMenu";
+    // The settings pages pause the game; the menu still answers.
+    anim.updateMode = AnimatorUpdateMode::UnscaledTime;
+    ui.pocketMenuAnim = &anim;
+    Menu menu{root, anim, &ui};
+
+    BuildOpenButton(menu);
+    BuildBar(menu, ui);
+    BuildUndoHint(menu, ui);
+    BuildSettingsPage(menu, ui);
+    BuildSoundPage(menu, ui);
+    BuildColorBlindPage(menu, ui);
+    BuildQuestionPage(menu, "RestartPage", "Restart", texts::kRestartQuestion, RestartAnswers);
+    BuildQuestionPage(menu, "MainMenuPage", "MainMenuConfirm", texts::kLeaveLevel, LeaveAnswers);
+    root.SetActive(false);
+    return root;
+}
+
+}  // namespace trio
