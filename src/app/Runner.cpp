@@ -344,9 +344,15 @@ bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std:
         error = "profile: " + std::string(rest) + " is not a profile's place in the list (0, 1, 2, ...)";
         return false;
     }
+    if (verb == "click") {
+        command.kind = Kind::Click;
+        if (!wordCount(1, "click NAME")) return false;
+        command.name = std::string(rest);
+        return true;
+    }
     error = "unknown command \"" + verb +
             "\" (the commands: wait, frames, walk, tap, select, turn, action, focus, idle, "
-            "expect, language, dump, achievements, monkey, profile)";
+            "expect, language, dump, achievements, monkey, profile, click)";
     return false;
 }
 
@@ -527,6 +533,8 @@ class ScriptRun {
                 return Monkey(command);
             case Kind::Profile:
                 return PickProfile(command);
+            case Kind::Click:
+                return Click(command);
         }
         return false;
     }
@@ -678,6 +686,29 @@ class ScriptRun {
         Say(command, std::to_string(taps) + " taps on tiles, " + std::to_string(selections) +
                          " on characters, " + std::to_string(undos) + " undos, " + std::to_string(actions) +
                          " actions");
+        return true;
+    }
+
+    // A click on the widget of that name where the screen shows it: the mouse
+    // moves over its middle, its left button goes down for a frame and comes
+    // up, and the interface's event system does the rest. Fails, naming the
+    // widgets shown, when none of them has the name.
+    bool Click(const ScriptCommand& command) {
+        const std::vector<ShownControl> shown = ShownControls();
+        auto named = std::find_if(shown.rbegin(), shown.rend(),
+                                  [&command](const ShownControl& c) { return c.name == command.name; });
+        if (named == shown.rend()) {
+            std::string names;
+            for (const ShownControl& control : shown) names += (names.empty() ? "" : ", ") + control.name;
+            Fail(command, "no widget \"" + command.name +
+                              "\" is shown (shown: " + (names.empty() ? std::string("none") : names) + ")");
+            return true;
+        }
+        const glm::vec3 at(named->middle, 0);
+        const bool answered = named->interactable;
+        if (!TapAt(at, false)) return false;
+        Say(command,
+            std::string(answered ? "clicked" : "clicked, but it does not answer,") + " at " + Pixels(at));
         return true;
     }
 

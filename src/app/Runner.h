@@ -48,7 +48,8 @@ struct ScriptCommand {
         Dump,
         Achievements,
         Monkey,
-        Profile
+        Profile,
+        Click
     };
 
     Kind kind = Kind::Frames;
@@ -61,7 +62,7 @@ struct ScriptCommand {
     bool touch = false;  // tap, select: with a finger rather than the mouse
     bool back = false;   // turn: the other way (a right click)
     // the tile (walk, tap), the piece (turn), the action, "lost" or "gained"
-    // (focus), the language, the dump's file, or expect's pointer
+    // (focus), the language, the dump's file, the widget (click), or expect's pointer
     std::string name;
     std::string op;        // expect: == != < <= > >=
     nlohmann::json value;  // expect

@@ -12,10 +12,14 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
@@ -258,9 +262,42 @@ bool HiddenByGroup(const GameObject& object) {
     return false;
 }
 
+// The in-game interface's state: what it is on, the pocket menu's page and
+// the level pop-up's state as their animations play them, whether an undo is
+// forced and taps reach the board, the idle timer, and the selected control.
+Json InterfaceState() {
+    GameObject* selected = EventSystem::Current().currentSelectedGameObject();
+    Json out = {{"selected", selected ? Json(selected->name()) : Json(nullptr)}};
+    CameraUI* ui = CameraUI::Instance();
+    if (!ui) return out;
+    auto state = [](const Ref<Animator>& anim, int layer) {
+        return anim ? Json(anim->GetCurrentStateInfo(layer).name) : Json(nullptr);
+    };
+    out["UIState"] = Name(ui->UIState);
+    out["page"] = state(ui->pocketMenuAnim, 0);
+    out["popUp"] = state(ui->demoPopUp, 0);
+    out["forceUndo"] = ui->forceUndo;
+    out["allowInGameInput"] = ui->AllowInGameInput();
+    out["expoModeTimeOutTimer"] = ui->expoModeTimeOutTimer;
+    return out;
+}
+
+// The controls shown, in draw order: name, label, whether they answer, and a
+// slider's value or a toggle's state.
+Json Widgets() {
+    Json out = Json::array();
+    for (const ShownControl& shown : ShownControls()) {
+        Json entry = {{"name", shown.name}, {"text", shown.text}, {"interactable", shown.interactable}};
+        if (const auto* slider = dynamic_cast<const Slider*>(shown.control)) entry["value"] = slider->value();
+        if (const auto* toggle = dynamic_cast<const Toggle*>(shown.control)) entry["isOn"] = toggle->isOn();
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
 // Every text on the screen by its object's path: its text, font and size, its
 // rectangle on the screen, and the language key of a text that follows the
-// language.
+// language; with the interface's state and the controls shown.
 Json UiTexts(Engine& engine) {
     Json out = Json::object();
     for (Text* text : engine.FindObjectsOfType<Text>()) {
@@ -273,6 +310,8 @@ Json UiTexts(Engine& engine) {
         if (const StringReplace* replace = text->GetComponent<StringReplace>()) entry["key"] = replace->key;
         out[text->gameObject().Path()] = std::move(entry);
     }
+    out["state"] = InterfaceState();
+    out["widgets"] = Widgets();
     return out;
 }
 
@@ -358,7 +397,33 @@ Json Colors() {
     };
 }
 
+// The first text on the object or beneath it, in draw order.
+std::string LabelOf(const GameObject& object) {
+    if (const Text* own = object.GetComponent<Text>()) return own->text;
+    for (const GameObject* child : object.children())
+        if (child->activeInHierarchy())
+            if (std::string text = LabelOf(*child); !text.empty()) return text;
+    return {};
+}
+
 }  // namespace
+
+std::vector<ShownControl> ShownControls() {
+    std::vector<ShownControl> out;
+    const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    for (Canvas* canvas : EventSystem::Current().SortedRootCanvases()) {
+        for (const UIElement& element : canvas->Layout(screen)) {
+            Selectable* control = element.selectable;
+            if (!control || !control->isActiveAndEnabled() || element.alpha <= 0) continue;
+            const Rect r = element.placement.screenRect();
+            const glm::vec2 middle(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+            if (middle.x < 0 || middle.y < 0 || middle.x >= screen.x || middle.y >= screen.y) continue;
+            out.push_back({control, element.object->name(), LabelOf(*element.object),
+                           control->IsInteractable(), middle});
+        }
+    }
+    return out;
+}
 
 void StateDump::Add(const std::string& key, Section section) {
     sections_[key] = std::move(section);

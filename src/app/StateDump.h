@@ -8,11 +8,29 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 namespace trio {
 
 class Engine;
+class Selectable;
+
+// A control the player can see on the screen: its object's name, its label's
+// text (the first text on it or beneath it), whether it answers, and the
+// middle of where it is drawn (screen pixels from the lower left).
+struct ShownControl {
+    Selectable* control = nullptr;
+    std::string name;
+    std::string text;
+    bool interactable = false;
+    glm::vec2 middle{0};
+};
+
+// Every control drawn on the screen now, in the order the interface draws
+// them: active, on an enabled canvas, not faded out by a canvas group, its
+// middle on the screen.
+std::vector<ShownControl> ShownControls();
 
 // The sections of the dump, each written by its own function when the dump is
 // taken. A mechanism shows its state by adding a section under its own key.
@@ -50,9 +68,14 @@ class StateDump {
 // the instances playing); ui (every text on the screen by its object's path,
 // "LevelList/Panel/Subtitle": text, font, fontSize, rect [x, y, width,
 // height] in screen pixels from the lower left corner, and key for a text
-// that follows the language); language (currentLanguage, its languageName,
-// and languages: languageName, nativeName, included); log (the lines in
-// `log`, which must outlive the dump); achievements (the names of the
+// that follows the language; beside them "state", the in-game interface's
+// state: UIState, the pocket menu's page and the level pop-up's state,
+// forceUndo, allowInGameInput, expoModeTimeOutTimer and the selected
+// control's name; and "widgets", the controls shown (ShownControls): name,
+// text, interactable, and a slider's value or a toggle's isOn); language
+// (currentLanguage, its languageName, and languages: languageName,
+// nativeName, included); log (the lines in `log`, which must outlive the
+// dump); achievements (the names of the
 // unlocked ones); gameService (signedIn; screen: null, or while the service's
 // achievements screen is open each achievement's row with achievement,
 // unlocked, emblem, name, info); achievementBanner (shown, emblem, number,

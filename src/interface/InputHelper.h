@@ -146,6 +146,9 @@ class InputHelper : public Component, public Singleton<InputHelper>, public Curs
     void ApplySceneCategories();
     void ApplyCursorCategories();
 
+    // The press lies on the interface, not the board: an interface blocker
+    // on the ray, or a widget that takes pointer hits under tapLocation.
+    bool PressOnInterface(const Ray& ray, float length) const;
     // The camera ray through a screen point; a ray that hits nothing without a camera.
     Ray ScreenRay(const glm::vec3& screenPoint) const;
     glm::vec2 PressPosition() const;

@@ -20,12 +20,13 @@ namespace trio {
 namespace {
 
 // A settings row: its label's width, and the control's at the right.
-constexpr float kRowWidth = 520;
+constexpr float kRowWidth = 540;
 constexpr float kRowHeight = 48;
-constexpr float kControlWidth = 280;
-constexpr float kTrackHeight = 14;
+constexpr float kControlWidth = 260;
+constexpr float kTrackHeight = 12;
 constexpr float kHandleSize = 30;
-constexpr float kBoxSize = 36;
+constexpr float kKnobInset = 3;
+constexpr float kBoxSize = 34;
 
 void Tint(Selectable& control) {
     control.colors.highlightedColor = {1, 0.97f, 0.86f, 1};
@@ -46,6 +47,9 @@ GameObject& Row(GameObject& parent, const std::string& name, std::string_view ke
     Text& label = KeyedLabel(row, "Label", key, 22, {-(kRowWidth - kControlWidth) * 0.5f + 10, 0},
                              {kRowWidth - kControlWidth - 20, kRowHeight});
     label.alignment = TextAnchor::MiddleLeft;
+    label.autoSize = true;
+    label.minSize = 14;
+    label.maxSize = 22;
     return row;
 }
 
@@ -193,7 +197,7 @@ Slider& SliderRow(GameObject& parent, const std::string& name, std::string_view 
     Place(track, {0.5f, 0.5f}, {0, 0}, {kControlWidth - kHandleSize, kTrackHeight});
     Image& trackImage = track.AddComponent<Image>();
     trackImage.sprite = "Track";
-    trackImage.color = {0.82f, 0.78f, 0.72f, 1};
+    trackImage.color = kTrack;
     trackImage.raycastTarget = false;
     GameObject& fill = GameObject::Create("Fill", &track);
     RectTransform& fillRect = Fill(fill);
@@ -204,11 +208,17 @@ Slider& SliderRow(GameObject& parent, const std::string& name, std::string_view 
 
     GameObject& area = GameObject::Create("HandleArea", &object);
     Place(area, {0.5f, 0.5f}, {0, 0}, {kControlWidth - kHandleSize, kHandleSize});
+    // The handle spans the area's height; a soft shadow rims its knob.
     GameObject& handle = GameObject::Create("Handle", &area);
-    RectTransform& handleRect = Place(handle, {0, 0.5f}, {0, 0}, {kHandleSize, kHandleSize});
-    Image& knob = handle.AddComponent<Image>();
+    RectTransform& handleRect = Place(handle, {0, 0.5f}, {0, 0}, {kHandleSize, 0});
+    Image& rim = handle.AddComponent<Image>();
+    rim.sprite = "Knob";
+    rim.color = {kMenuInk.r, kMenuInk.g, kMenuInk.b, 0.35f};
+    rim.raycastTarget = false;
+    GameObject& knobObject = GameObject::Create("Knob", &handle);
+    Place(knobObject, {0.5f, 0.5f}, {0, 0}, glm::vec2(kHandleSize - 2 * kKnobInset));
+    Image& knob = knobObject.AddComponent<Image>();
     knob.sprite = "Knob";
-    knob.color = kButtonFace;
     knob.raycastTarget = false;
     slider.targetGraphic = &knob;
 
@@ -227,7 +237,7 @@ Toggle& ToggleRow(GameObject& parent, const std::string& name, std::string_view 
     Place(object, {1, 0.5f}, {1, 0.5f}, {-10, 0}, {kBoxSize, kBoxSize});
     Image& box = object.AddComponent<Image>();
     box.sprite = "Box";
-    box.color = kButtonFace;
+    box.color = kTrack;
     Toggle& toggle = object.AddComponent<Toggle>();
     Tint(toggle);
     GameObject& mark = GameObject::Create("Checkmark", &object);

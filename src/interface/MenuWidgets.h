@@ -31,9 +31,10 @@ class Toggle;
 
 // The game's ink, and the faces of its buttons and panels.
 inline constexpr Color kMenuInk{0.27f, 0.24f, 0.30f, 1};
-inline constexpr Color kButtonFace{0.99f, 0.96f, 0.90f, 1};
-inline constexpr Color kPanelFace{1, 1, 1, 0.92f};
-inline constexpr Color kAccent{0.93f, 0.63f, 0.25f, 1};
+inline constexpr Color kButtonFace{0.98f, 0.91f, 0.79f, 1};
+inline constexpr Color kPanelFace{0.99f, 0.97f, 0.94f, 1};
+inline constexpr Color kAccent{0.93f, 0.60f, 0.22f, 1};
+inline constexpr Color kTrack{0.84f, 0.79f, 0.72f, 1};
 
 // Shown while layer `layer` of anim is on `state` (its canvas group takes
 // pointer hits and its controls answer), hidden otherwise. When it shows, its

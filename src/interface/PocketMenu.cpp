@@ -88,11 +88,18 @@ Text& Title(GameObject& page, std::string_view key, float y) {
     return title;
 }
 
-// A page of the menu, centred, shown while the menu is on state.
+// A page of the menu, shown while the menu is on state: its panel in the
+// middle over the level and the bar, dimmed behind it.
 GameObject& Page(Menu& menu, const char* name, const char* state, float height, MenuPage*& page) {
-    GameObject& panel = Panel(menu.root, name, {0, 0}, {kPageWidth, height});
-    page = &Showing(panel, menu, kPageLayer, state);
-    return panel;
+    GameObject& root = GameObject::Create(name, &menu.root);
+    Fill(root);
+    page = &Showing(root, menu, kPageLayer, state);
+    GameObject& backdrop = GameObject::Create("Backdrop", &root);
+    Fill(backdrop);
+    Image& dim = backdrop.AddComponent<Image>();
+    dim.color = {kMenuInk.r, kMenuInk.g, kMenuInk.b, 0.3f};
+    dim.raycastTarget = false;
+    return Panel(root, "Panel", {0, 0}, {kPageWidth, height});
 }
 
 void BuildOpenButton(Menu& menu) {

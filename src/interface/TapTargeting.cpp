@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/EventSystem.h"
 #include "interface/CameraMaster.h"
 #include "interface/InputHelper.h"
 #include "mechanisms/Breakable.h"
@@ -85,8 +86,13 @@ void InputHelper::ClassifyPlayer(Player& player, std::vector<Player*>* candidate
     }
 }
 
+bool InputHelper::PressOnInterface(const Ray& ray, float length) const {
+    if (Physics::Raycast(ray.origin, ray.direction, length, uiBlockMask)) return true;
+    return !EventSystem::Current().RaycastAll(glm::vec2(tapLocation)).empty();
+}
+
 void InputHelper::RaycastTouchDown(const Ray& ray) {
-    if (Physics::Raycast(ray.origin, ray.direction, kPressRayLength, uiBlockMask)) return;
+    if (PressOnInterface(ray, kPressRayLength)) return;
     if (!playerManager) return;
     RaycastHit hit;
     switch (playerManager->inputMode) {
@@ -236,7 +242,7 @@ void InputHelper::TapClickReleased(const Ray& ray) {
 }
 
 void InputHelper::SearchForWaypoint(const Ray& ray) {
-    if (Physics::Raycast(ray.origin, ray.direction, kTileRayLength, uiBlockMask)) return;
+    if (PressOnInterface(ray, kTileRayLength)) return;
 
     RaycastHit hit;
     Waypoint* target = nullptr;

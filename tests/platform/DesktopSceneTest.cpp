@@ -279,7 +279,7 @@ TEST_F(DesktopSceneTest, BackingOutOfASectionsStartAsksWhetherToLeaveTheLevel) {
     Run(0.5);
     press(Key::Escape);
     ASSERT_TRUE(shown()) << "asked again";
-    page->Find("LevelList")->GetComponent<Button>()->Press();
+    page->Find("Panel/LevelList")->GetComponent<Button>()->Press();
     Run(1.0);
     EXPECT_EQ(engine.scenes().activeScene(), kLevelListScene);
 }
@@ -297,7 +297,7 @@ TEST_F(DesktopSceneTest, TheQuestionAndTheListSpeakTheChosenLanguage) {
     Step();
     input.Queue(InputEvent::KeyChange(Key::Escape, false));
     auto text = [this](const std::string& path) {
-        return engine.FindPath("Managers/CameraUI/PocketMenu/MainMenuPage/" + path)->GetComponent<Text>();
+        return engine.FindPath("Managers/CameraUI/PocketMenu/MainMenuPage/Panel/" + path)->GetComponent<Text>();
     };
     ASSERT_EQ(CameraUI::Instance()->UIState, CameraUI::UIStates::pocketMenu_MainMenuConfirm);
     EXPECT_EQ(text("Question")->text, "Dieses Level verlassen?");
