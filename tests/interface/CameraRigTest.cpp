@@ -9,7 +9,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/store/PlayerPrefs.h"
 #include "interface/CameraMaster.h"
 #include "interface/InterfaceTest.h"
 #include "mechanisms/Checkpoint.h"
@@ -218,7 +217,8 @@ TEST_F(CameraRigTest, ContentAnimationsShakeTheCameraThroughACameraShaker) {
 }
 
 TEST_F(CameraRigTest, TheShakesStrengthIsTheSettingAsTheWeightOfItsLayer) {
-    PlayerPrefs::SetFloat(GameManager::kCameraShakeKey, 0.25f);
+    // The stored setting, which the game manager holds from its start.
+    game->SetCameraShake(0.25f);
     Floor(5, 5);
     CameraMaster& rig = Rig(3);
     Step();

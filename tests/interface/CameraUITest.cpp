@@ -1,5 +1,6 @@
 // The in-game interface's state: the toggle and force-undo rules, what each
-// state pauses and blocks, the undo button after an undo and as a walk
+// state pauses and blocks and shows, the undo hint and its achievement, the
+// exhibitor idle time-out, the undo button after an undo and as a walk
 // starts, and the tap targets a character takes from its pool.
 #include <gtest/gtest.h>
 
@@ -9,8 +10,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "interface/InterfaceTest.h"
+#include "interface/MenuWidgets.h"
+#include "interface/TutorialMessage.h"
 #include "interface/UIFollowObject.h"
 #include "mechanisms/Checkpoint.h"
+#include "services/AchievementManager.h"
 #include "services/ObjectPooler.h"
 
 namespace trio::test {
@@ -221,6 +225,130 @@ TEST_F(CameraUITest, ACharacterTakesTapTargetsFromThePoolPinnedOverWhatTheyFollo
     EXPECT_FALSE(targets[2]->activeSelf());
     EXPECT_EQ(green.CreateTarget(At(1, 0, 1).gameObject()), targets[2])
         << "a hidden target goes back to the pool";
+}
+
+// What each state shows: the pocket menu's page and bar (by the menu's
+// animation), the button that opens the menu, and the undo highlight.
+TEST_F(CameraUITest, EachStateShowsItsPageTheBarAndTheMenuButton) {
+    Step();
+    GameObject& menu = ui->pocketMenuAnim->gameObject();
+    auto shown = [&menu](const char* path) { return menu.Find(path)->GetComponent<MenuPage>()->shown(); };
+    struct Case {
+        UIStates state;
+        const char* page;  // the page shown, or none
+        bool bar;
+        bool highlight;
+    };
+    const Case cases[] = {{UIStates::inGame, nullptr, false, false},
+                          {UIStates::pocketMenu, nullptr, true, false},
+                          {UIStates::mainSettings, "SettingsPage", true, false},
+                          {UIStates::colorBlind, "ColorBlindPage", true, false},
+                          {UIStates::pocketMenu_Audio, "SoundPage", true, false},
+                          {UIStates::pocketMenu_Restart, "RestartPage", true, false},
+                          {UIStates::pocketMenu_MainMenuConfirm, "MainMenuPage", true, false},
+                          {UIStates::pocketMenu_HighlighUndo, nullptr, true, true},
+                          {UIStates::expoTimeOut, nullptr, false, false}};
+    const char* pages[] = {"SettingsPage", "ColorBlindPage", "SoundPage", "RestartPage", "MainMenuPage"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(EnumName(c.state));
+        Enter(c.state);
+        Step();
+        EXPECT_EQ(ui->UIState, c.state);
+        for (const char* page : pages) EXPECT_EQ(shown(page), c.page && std::string(c.page) == page) << page;
+        EXPECT_EQ(shown("Bar"), c.bar);
+        EXPECT_EQ(shown("Bar/UndoHighlight"), c.highlight);
+        EXPECT_EQ(shown("Menu"), c.state == UIStates::inGame);
+        EXPECT_EQ(ui->demoPopUp->GetBool("PopUp"), c.state == UIStates::expoTimeOut);
+        Enter(UIStates::inGame);
+        Step();
+    }
+}
+
+// A stuck party must undo: the hint shows with the undo button pointed out,
+// the menu cannot be closed, a look at the colour profiles keeps the hint,
+// and the undo that clears it unlocks TurnBackTime and resumes play.
+TEST_F(CameraUITest, AForcedUndoShowsTheHintAndTheUndoThatEndsItUnlocksTurnBackTime) {
+    Step();
+    TutorialMessage& hint = *ui->undoMessage;
+    ASSERT_FALSE(hint.gameObject().activeSelf()) << "hidden until asked for";
+    ui->SetForceUndo(true);
+    EXPECT_EQ(ui->UIState, UIStates::pocketMenu_HighlighUndo);
+    EXPECT_TRUE(hint.gameObject().activeInHierarchy());
+    EXPECT_FALSE(game->Pause());
+    EXPECT_TRUE(ui->AllowInGameInput()) << "the board still takes taps";
+    Run(0.5);
+    EXPECT_FLOAT_EQ(hint.vertexColor.a, 1) << "faded in";
+
+    Enter(UIStates::colorBlind);
+    EXPECT_FALSE(hint.anim->GetBool("Dismiss")) << "the colour profiles keep the hint";
+    Enter(UIStates::colorBlind);
+    EXPECT_EQ(ui->UIState, UIStates::pocketMenu_HighlighUndo) << "and lead back to it";
+    EXPECT_FALSE(achievements->AchievementUnlocked(AchievementTypes::TurnBackTime));
+
+    ui->SetForceUndo(false);
+    EXPECT_EQ(ui->UIState, UIStates::inGame);
+    EXPECT_TRUE(achievements->AchievementUnlocked(AchievementTypes::TurnBackTime));
+    EXPECT_TRUE(hint.anim->GetBool("Dismiss"));
+    Run(0.5);
+    EXPECT_FALSE(hint.gameObject().activeSelf()) << "faded out and off";
+}
+
+TEST_F(CameraUITest, AForcedUndoClearedAwayFromTheHintChangesNothingElse) {
+    Step();
+    for (UIStates page : {UIStates::mainSettings, UIStates::pocketMenu_Audio}) {
+        Enter(page);
+        ui->SetForceUndo(true);
+        EXPECT_EQ(ui->UIState, page) << "a page stays open";
+        ui->SetForceUndo(false);
+        EXPECT_EQ(ui->UIState, page);
+        EXPECT_FALSE(achievements->AchievementUnlocked(AchievementTypes::TurnBackTime));
+        Enter(UIStates::inGame);
+    }
+}
+
+// In a booth, 23 seconds of play without input pause the game and show the
+// idle notice; time on paused pages does not count; any key or touch closes
+// the notice and starts the count again.
+TEST_F(CameraUITest, InExhibitorModeIdlePlayShowsTheNoticeUntilTheNextInput) {
+    game->gameMode = GameModes::Exhibitor;
+    Floor(3, 3);
+    Player& green = Body(1, At(0, 0, 0));
+    Begin(1, green);
+    Run(22);
+    EXPECT_EQ(ui->UIState, UIStates::inGame);
+    Enter(UIStates::mainSettings);
+    Run(10);
+    EXPECT_EQ(ui->UIState, UIStates::mainSettings) << "paused pages stop the clock";
+    Enter(UIStates::inGame);
+    Run(1.5);
+    ASSERT_EQ(ui->UIState, UIStates::expoTimeOut);
+    EXPECT_TRUE(game->Pause());
+    EXPECT_TRUE(ui->demoPopUp->GetBool("PopUp"));
+    Run(0.5);
+    EXPECT_TRUE(ui->demoPopUp->GetCurrentStateInfo(0).IsName("ExpoTimeOut"))
+        << "the notice shows while paused";
+    Run(60);
+    EXPECT_EQ(ui->UIState, UIStates::expoTimeOut);
+
+    Key(trio::Key::Q);
+    EXPECT_EQ(ui->UIState, UIStates::inGame);
+    EXPECT_FALSE(game->Pause());
+    EXPECT_FALSE(ui->demoPopUp->GetBool("PopUp"));
+    Run(22);
+    EXPECT_EQ(ui->UIState, UIStates::inGame) << "the count starts again";
+    Run(1.5);
+    ASSERT_EQ(ui->UIState, UIStates::expoTimeOut);
+    Tap(Centre());
+    EXPECT_EQ(ui->UIState, UIStates::inGame) << "a touch wakes it too";
+}
+
+TEST_F(CameraUITest, OutsideExhibitorModePlayNeverTimesOut) {
+    Floor(3, 3);
+    Player& green = Body(1, At(0, 0, 0));
+    Begin(1, green);
+    Run(60);
+    EXPECT_EQ(ui->UIState, UIStates::inGame);
+    EXPECT_FLOAT_EQ(ui->expoModeTimeOutTimer, 0);
 }
 
 }  // namespace
