@@ -27,6 +27,8 @@ constexpr float kTrackHeight = 12;
 constexpr float kHandleSize = 30;
 constexpr float kKnobInset = 3;
 constexpr float kBoxSize = 34;
+// How much of its ink a label keeps while its control does not answer.
+constexpr float kQuietLabel = 0.4f;
 
 void Tint(Selectable& control) {
     control.colors.highlightedColor = {1, 0.97f, 0.86f, 1};
@@ -95,6 +97,15 @@ void MenuPage::SelectFirst() {
             EventSystem::Current().SetSelectedGameObject(&control->gameObject());
             return;
         }
+}
+
+void ControlLabel::Describe(Fields& f) {
+    f("control", control);
+    f("label", label);
+}
+
+void ControlLabel::LateUpdate() {
+    if (control && label) label->color.a = control->IsInteractable() ? 1.0f : kQuietLabel;
 }
 
 void StateFade::Describe(Fields& f) {
@@ -178,6 +189,9 @@ Button& MenuButton(GameObject& parent, const std::string& name, std::string_view
     label.autoSize = true;
     label.minSize = 11;
     label.maxSize = 22;
+    ControlLabel& quiet = object.AddComponent<ControlLabel>();
+    quiet.control = &button;
+    quiet.label = &label;
     button.onClick.AddListener(std::move(onClick));
     return button;
 }

@@ -63,6 +63,16 @@ class MenuPage : public Component {
     bool known_ = false;
 };
 
+// A control's label, faded while the control does not answer.
+class ControlLabel : public Component {
+  public:
+    Ref<Selectable> control;
+    Ref<Text> label;
+
+    void LateUpdate() override;
+    void Describe(Fields& f) override;
+};
+
 // An image's alpha by layer 0 of anim: 1 in the opaqueStates, rising as far
 // as the state has played in the fadeStates, 0 in any other.
 class StateFade : public Component {
