@@ -220,15 +220,25 @@ void BuildColorBlindPage(Menu& menu, CameraUI& ui) {
     Title(panel, texts::kColorBlindTitle, 272);
     Text& hint = KeyedLabel(panel, "Hint", texts::kColorBlindHint, 18, {0, 232}, {kPageWidth - 60, 30});
     hint.color.a = 0.75f;
+    // A row of profiles for each character, top to bottom.
     GameObject& profiles = GameObject::Create("Profiles", &panel);
-    Place(profiles, {0.5f, 0.5f}, {0, 24}, {kPageWidth - 40, 384});
-    const Ref<CameraUI> ui = menu.ui;
-    Button& link = MenuButton(panel, "Link", texts::kColorBlindLink, {0, -212}, {320, 46}, [ui] {
-        if (CameraUI* c = ui.get()) c->LinkPressed(kColorBlindInfo);
+    Place(profiles, {0.5f, 0.5f}, {0, 24}, {kPageWidth - 40, kProfileRow * kCharacters});
+    for (int n = 1; n <= kCharacters; ++n) {
+        ColorblindButton& row = BuildColorblindButton(profiles, n);
+        row.gameObject().GetComponent<RectTransform>()->anchoredPosition = {
+            0, kProfileRow * static_cast<float>(2 - n)};
+        ui.ColorblindButtons.emplace_back(&row);
+        if (GameObject* first = row.gameObject().Find("Profile0"))
+            page->firstSelected.emplace_back(first->GetComponent<Selectable>());
+    }
+    const Ref<CameraUI> owner = menu.ui;
+    Button& link = MenuButton(panel, "Link", texts::kColorBlindLink, {0, -212}, {320, 46}, [owner] {
+        if (CameraUI* c = owner.get()) c->LinkPressed(kColorBlindInfo);
     });
     Button& back =
         MenuButton(panel, "Back", texts::kBack, {0, -272}, kPageButton, Ask(menu.ui, UIStates::pocketMenu));
-    page->firstSelected = {back, link};
+    page->firstSelected.emplace_back(&back);
+    page->firstSelected.emplace_back(&link);
 }
 
 // A question with two answers, the safe one selected first.
