@@ -94,10 +94,11 @@ TEST_F(InGameInterfaceTest, TheSettingsControlsTakeEffectAtOnceAndAreKept) {
     Step();
     EXPECT_TRUE(ui.ShakeAnim->GetCurrentStateInfo(1).IsName("Test"));
 
+    ui.expoModeTimeOut = 99;  // marks the interface of this start
     game->RestartLevel(false);
     Step(2);
     CameraUI& again = *CameraUI::Instance();
-    ASSERT_NE(&again, &ui);
+    ASSERT_FLOAT_EQ(again.expoModeTimeOut, 23) << "the level's next start has an interface of its own";
     EXPECT_FLOAT_EQ(again.MusicSlider->value(), 0.3f);
     EXPECT_FLOAT_EQ(again.SoundFXSlider->value(), 0.4f);
     EXPECT_FLOAT_EQ(again.VoicesSlider->value(), 0.6f);
