@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/MechanismDump.h"
 #include "app/SmallMechanismDump.h"
 #include "board/Player.h"
 #include "board/PlayerAppearance.h"
@@ -118,6 +119,7 @@ Json Tiles(Engine& engine) {
             {"playerPathUsing", tile->playerPathUsing},
             {"walkable", tile->walkable},
             {"activated", activated},
+            {"active", tile->gameObject().activeInHierarchy()},
         };
     }
     return out;
@@ -464,6 +466,7 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     dump.Add("buttons", [&engine] { return Buttons(engine); });
     AddSmallMechanismSections(dump, engine);
     dump.Add("door", [&engine] { return DoorSection(engine); });
+    AddMechanismSections(dump, engine);
     dump.Add("look", [&engine] { return SummarizeLook(engine); });
     dump.Add("audio", [&engine] { return Audio(engine); });
     dump.Add("ui", [&engine] { return UiTexts(engine); });

@@ -56,21 +56,22 @@ class StateDump {
 // UIState, UsingCursor);
 // players (by number: number, tile, state, boostedMode, position, path,
 // canControl); tiles (by id: playerUsing, playerPathUsing, walkable,
-// activated); checkpoints (index, checkpointMode, checkpointState,
-// restorePoints, movesToSolve, undoCounter, timeToSolve, players: the
-// characters counted on it); buttons (by tile id: currentState, active); door
-// (doorState, movesToSolve, timeToSolve, pieces by "column,row": piece,
-// rotation, rotating, stone, lit, fullPower; null without a door); the small
-// mechanisms' sections (app/SmallMechanismDump.h); look (what the render
-// model draws: look/LookSummary.h); audio (song: event, parameters Layer,
-// Solve, Ending, Env, Env_Rotate, position, completed; songs; volumes;
-// paused; focusHeld; buses by path: volume, paused; playing: the events of
-// the instances playing); ui (every text on the screen by its object's path,
-// "LevelList/Panel/Subtitle": text, font, fontSize, rect [x, y, width,
-// height] in screen pixels from the lower left corner, and key for a text
-// that follows the language; beside them "state", the in-game interface's
-// state: UIState, the pocket menu's page and the level pop-up's state,
-// forceUndo, allowInGameInput, expoModeTimeOutTimer and the selected
+// activated, active: false while a mechanism hides it); checkpoints (index,
+// checkpointMode, checkpointState, restorePoints, movesToSolve, undoCounter,
+// timeToSolve, players: the characters counted on it); buttons (by tile id:
+// currentState, active); door (doorState, movesToSolve, timeToSolve, pieces
+// by "column,row": piece, rotation, rotating, stone, lit, fullPower; null
+// without a door); the small mechanisms' sections (app/SmallMechanismDump.h);
+// the moving and switching mechanisms' sections (app/MechanismDump.h); look
+// (what the render model draws: look/LookSummary.h); audio (song: event,
+// parameters Layer, Solve, Ending, Env, Env_Rotate, position, completed;
+// songs; volumes; paused; focusHeld; buses by path: volume, paused; playing:
+// the events of the instances playing); ui (every text on the screen by its
+// object's path, "LevelList/Panel/Subtitle": text, font, fontSize, rect [x, y,
+// width, height] in screen pixels from the lower left corner, and key for a
+// text that follows the language; beside them "state", the in-game
+// interface's state: UIState, the pocket menu's page and the level pop-up's
+// state, forceUndo, allowInGameInput, expoModeTimeOutTimer and the selected
 // control's name; and "widgets", the controls shown (ShownControls): name,
 // text, interactable, and a slider's value or a toggle's isOn); language
 // (currentLanguage, its languageName, and languages: languageName,

@@ -31,7 +31,10 @@
 #include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
+#include "mechanisms/Moveable.h"
+#include "mechanisms/SinkingWall.h"
 #include "mechanisms/SmallMechanisms.h"
+#include "mechanisms/WaterSpinner.h"
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
 #include "services/ColorManager.h"
@@ -164,6 +167,9 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
     RegisterLeverComponents();
     RegisterDoorComponents();
     RegisterSmallMechanismComponents();
+    RegisterMoveableComponents();
+    RegisterSinkingWallComponents();
+    RegisterWaterSpinnerComponents();
     RegisterLookComponents();
     RegisterDioramaShapes();
     RegisterAudioComponents();

@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "content/BlueprintText.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 
@@ -17,8 +18,7 @@ namespace {
 using TileType = Waypoint::TileType;
 using Modes = Checkpoint::CheckpointModes;
 
-// How far from the origin anything of a level may lie, in units.
-constexpr float kMaxCoordinate = 10000;
+using blueprint::kMaxCoordinate;
 
 struct FloorEntry {
     glm::vec3 origin{0};
@@ -35,12 +35,16 @@ struct FloorEntry {
 };
 
 struct BlockerEntry {
+    std::string id;
+    bool active = true;
     std::vector<std::string> between;
     glm::vec3 center{0};
     glm::vec3 size{0};
     std::string note;
 
     void Describe(Fields& f) {
+        f("id", id);
+        f("active", active);
         f("between", between);
         f("center", center).Range(-kMaxCoordinate, kMaxCoordinate);
         f("size", size);
@@ -110,6 +114,9 @@ struct LevelEntry {
     std::vector<BridgeEntry> bridges;
     std::vector<LadderMiddleEntry> ladderMiddles;
     std::vector<PotBlueprint> pots;
+    std::vector<LeverBlueprint> levers;
+    std::vector<MoveableBlueprint> moveables;
+    std::vector<WaterWheelBlueprint> waterWheels;
 
     void Describe(Fields& f) {
         f("note", note);
@@ -128,11 +135,14 @@ struct LevelEntry {
         f("bridges", bridges);
         f("ladderMiddles", ladderMiddles);
         f("pots", pots);
+        f("levers", levers);
+        f("moveables", moveables);
+        f("waterWheels", waterWheels);
     }
 };
 
 // How a tile kind gets into a level file.
-enum class KindUse { Written, ByLadder, ByPortal, ByBridge, ByLadderMiddle, NotYet };
+enum class KindUse { Written, ByLadder, ByPortal, ByBridge, ByLadderMiddle, ByLever, BySled };
 
 KindUse UseOf(TileType kind) {
     switch (kind) {
@@ -142,25 +152,22 @@ KindUse UseOf(TileType kind) {
         case TileType::PortalDoor:
         case TileType::Portal:
             return KindUse::ByPortal;
+        case TileType::Lever:
+            return KindUse::ByLever;
+        case TileType::Sled:
+            return KindUse::BySled;
         case TileType::CollapseBridge:
             return KindUse::ByBridge;
         case TileType::LadderMiddle:
             return KindUse::ByLadderMiddle;
-        case TileType::Lever:
-        case TileType::Sled:
-            return KindUse::NotYet;
         default:
             return KindUse::Written;
     }
 }
 
-std::string Quote(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-std::string Point(const glm::vec3& p) {
-    return "(" + ShownNumber(p.x) + ", " + ShownNumber(p.y) + ", " + ShownNumber(p.z) + ")";
-}
+using blueprint::Point;
+using blueprint::Quote;
+using blueprint::ValidId;
 
 constexpr const char* kPlaceRange = "each coordinate must lie between -10000 and 10000";
 
@@ -173,14 +180,6 @@ bool Finite(const glm::vec3& v) {
 
 bool Whole(float v) {
     return std::isfinite(v) && std::floor(v) == v;
-}
-
-// Ids are short names that scripts and messages can quote: letters, digits and _ , -.
-bool ValidId(const std::string& id) {
-    if (id.empty()) return false;
-    for (char c : id)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != ',' && c != '-') return false;
-    return true;
 }
 
 // The floor's ids name its tiles by their x and z: "3,-1".
@@ -196,7 +195,13 @@ std::tuple<long, long, long> PlaceKey(const glm::vec3& p) {
 class LevelReader {
   public:
     LevelReader(const Json& root, LevelBlueprint& level, ContentProblems& problems)
-        : root_(root), level_(level), problems_(problems) {}
+        : root_(root),
+          level_(level),
+          problems_(problems),
+          mechanisms_(level, problems,
+                      {[this](const std::string& id) { return Tile(id); },
+                       [this](const std::string& id) { return checkpointTiles_.contains(id); },
+                       [this](int& index, const std::string& at) { return Section(index, at); }}) {}
 
     void Read() {
         ReadRecord(root_, entry_, problems_);
@@ -211,6 +216,7 @@ class LevelReader {
         ReadBlockers();
         ReadCheckpoints();
         CheckSections();
+        mechanisms_.Read(root_, entry_.levers, entry_.moveables, entry_.waterWheels);
         ReadEvents();
         ReadButtons();
         ReadCameras();
@@ -356,8 +362,13 @@ class LevelReader {
                 problems_.Add(base + "/kind",
                               kind + " is made by a ladder middle: list it in \"ladderMiddles\"");
                 return;
-            case KindUse::NotYet:
-                problems_.Add(base + "/kind", kind + " cannot be built from level files yet");
+            case KindUse::ByLever:
+                problems_.Add(base + "/kind", kind + " is made by a lever: list the tile in \"levers\"");
+                return;
+            case KindUse::BySled:
+                problems_.Add(
+                    base + "/kind",
+                    kind + " is made by a sled: name the tile in a \"moveables\" entry of kind Sled");
                 return;
             case KindUse::Written:
                 break;
@@ -460,6 +471,7 @@ class LevelReader {
             const std::string base = "/blockers/" + std::to_string(i);
             if (!raw || problems_.Has(base)) continue;
             const BlockerEntry& blocker = entry_.blockers[i];
+            if (!WallId(blocker, base)) continue;
             const bool between = raw->contains("between");
             const bool box = raw->contains("center") || raw->contains("size");
             if (between && box) {
@@ -475,7 +487,7 @@ class LevelReader {
                                   Point(blocker.size) +
                                       " is out of range: each side must be above 0 and at most 10000");
                 } else {
-                    level_.blockers.push_back({blocker.center, blocker.size});
+                    level_.blockers.push_back({blocker.center, blocker.size, blocker.id, blocker.active});
                 }
             } else {
                 problems_.Add(base, "missing \"between\" (two tile ids), or \"center\" and \"size\"");
@@ -513,7 +525,28 @@ class LevelReader {
         const float high = std::max(a.y, b.y) + 1;
         const glm::vec3 center{(a.x + b.x) / 2, (low + high) / 2, (a.z + b.z) / 2};
         const glm::vec3 size = alongX ? glm::vec3(0.1f, high - low, 1) : glm::vec3(1, high - low, 0.1f);
-        level_.blockers.push_back({center, size});
+        level_.blockers.push_back({center, size, blocker.id, blocker.active});
+    }
+
+    // A wall's id, when it has one: an id, unique among walls and tiles.
+    bool WallId(const BlockerEntry& blocker, const std::string& base) {
+        if (blocker.id.empty()) return true;
+        const std::string at = base + "/id";
+        if (!ValidId(blocker.id)) {
+            problems_.Add(at, Quote(blocker.id) + " is not an id: use letters, digits and _ , - only");
+            return false;
+        }
+        problems_.Name(base, "wall", blocker.id);
+        if (Tile(blocker.id)) {
+            problems_.Add(at, "duplicate id " + Quote(blocker.id) + ": a tile has this id");
+            return false;
+        }
+        auto [other, fresh] = wallIds_.emplace(blocker.id, base);
+        if (!fresh) {
+            problems_.Add(at, "duplicate id " + Quote(blocker.id) + " (also at " + other->second + ")");
+            return false;
+        }
+        return true;
     }
 
     void ReadCheckpoints() {
@@ -658,36 +691,14 @@ class LevelReader {
                         }
                         break;
                     case Actions::LeverControlledAction:
-                        ok &= CheckLinks(action.ladders, level_.ladders.size(), at + "/ladders", "ladder");
-                        ok &= CheckLinks(action.portals, level_.portals.size(), at + "/portals", "portal");
-                        if (action.ladders.empty() && action.portals.empty()) {
-                            problems_.Add(at, "nothing to switch on: name ladders or portals");
-                            ok = false;
-                        }
-                        break;
                     case Actions::TriggerAnimator:
-                        problems_.Add(
-                            at + "/action",
-                            "\"TriggerAnimator\" needs an animation that level files cannot name yet");
-                        ok = false;
                         break;
                 }
+                ok &= mechanisms_.CheckEventAction(action, at);
             }
             eventPlaces_.push_back(ok ? static_cast<int>(level_.events.size()) : -1);
             if (ok) level_.events.push_back(event);
         }
-    }
-
-    bool CheckLinks(const std::vector<int>& links, size_t count, const std::string& at, const char* what) {
-        bool ok = true;
-        for (size_t k = 0; k < links.size(); ++k)
-            if (links[k] < 0 || static_cast<size_t>(links[k]) >= count) {
-                problems_.Add(at + "/" + std::to_string(k),
-                              "no " + std::string(what) + " " + std::to_string(links[k]) +
-                                  " (the level has " + std::to_string(count) + ")");
-                ok = false;
-            }
-        return ok;
     }
 
     void ReadButtons() {
@@ -710,6 +721,7 @@ class LevelReader {
                               "tile " + Quote(button.tile) + " has a button already, at " + other->second);
                 ok = false;
             }
+            if (ok) ok &= mechanisms_.CheckButton(button, base);
             if (!entry_.checkpoints.empty()) ok &= Section(button.checkpoint, base + "/checkpoint");
             if (button.event != -1) {
                 if (button.event < 0 || static_cast<size_t>(button.event) >= eventPlaces_.size()) {
@@ -1008,6 +1020,8 @@ class LevelReader {
     std::map<std::string, std::string> checkpointTiles_;  // tile id -> the checkpoint that has it
     std::vector<int> eventPlaces_;  // events entry -> its place in level_.events, -1 when refused
     std::map<std::string, std::string> otherIds_;  // pot and ladder-middle id -> the entry that names it
+    std::map<std::string, std::string> wallIds_;   // wall id -> the blockers entry that has it
+    MechanismReader mechanisms_;
 };
 
 }  // namespace
@@ -1066,6 +1080,7 @@ void ButtonBlueprint::Describe(Fields& f) {
     f("offSound", offSound);
     f("checkpoint", checkpoint);
     f("event", event);
+    f("controlledByMe", controlledByMe);
     f("note", note);
 }
 
@@ -1073,9 +1088,8 @@ void EventActionBlueprint::Describe(Fields& f) {
     f("action", action);
     f("waitBeforeAction", waitBeforeAction).Min(0, "seconds");
     f("checkpoint", checkpoint);
-    f("ladders", ladders);
-    f("portals", portals);
-    f("enableDelay", enableDelay).Min(0, "seconds");
+    f("wall", wall);
+    DescribeTargets(f);
     f("note", note);
 }
 

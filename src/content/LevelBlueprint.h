@@ -17,6 +17,7 @@
 
 #include "board/Waypoint.h"
 #include "content/DoorBlueprint.h"
+#include "content/MechanismBlueprint.h"
 #include "engine/core/ContentProblem.h"
 #include "interface/UIMessage.h"
 #include "mechanisms/Checkpoint.h"
@@ -51,9 +52,12 @@ struct LinkBlueprint {
 };
 
 // A wall or other geometry that separates tiles: a box on the blocker layer.
+// Mechanisms name a wall by its id: to show it, sink it or raise it.
 struct BlockerBlueprint {
     glm::vec3 center{0};
     glm::vec3 size{1};
+    std::string id;
+    bool active = true;  // it stands when the level starts
 };
 
 // One arrow of a message's hint chain: it points at a tile and names the
@@ -106,22 +110,21 @@ struct ButtonBlueprint {
     std::string offSound;
     int checkpoint = -1;  // -1: the first checkpoint played for
     int event = -1;       // -1: none
+    std::vector<ButtonControlBlueprint> controlledByMe;
     std::string note;
 
     void Describe(Fields& f);
 };
 
-// One action of a combined event: highlight a checkpoint's pads, or switch
-// ladders and portals on (a LeverControlled without a lever).
-struct EventActionBlueprint {
+// One action of a combined event: highlight a checkpoint's pads, switch
+// ladders, portals, objects and sinking walls on (a LeverControlled without a
+// lever; the targets are the SwitchBlueprint's), or sink a wall (TriggerAnimator).
+struct EventActionBlueprint : SwitchBlueprint {
     GroundButtonEvent::AvailableActions action =
         GroundButtonEvent::AvailableActions::HighlightCheckpointButtons;
     float waitBeforeAction = 0;
-    int checkpoint = -1;       // HighlightCheckpointButtons: whose pads
-    std::vector<int> ladders;  // LeverControlledAction: indices into the level's ladders
-    std::vector<int> portals;  // and portals
-    float enableDelay = 0;
-    std::string note;
+    int checkpoint = -1;  // HighlightCheckpointButtons: whose pads
+    std::string wall;     // TriggerAnimator: the wall that sinks
 
     void Describe(Fields& f);
 };
@@ -208,6 +211,7 @@ struct LevelBlueprint {
     std::vector<PotBlueprint> pots;
     // How many collectables its pots hold (their IDs run from 0 to one less).
     int collectables = 0;
+    MechanismsBlueprint mechanisms;
 
     // The tile with this id; nullptr when there is none.
     const TileBlueprint* FindTile(std::string_view id) const;

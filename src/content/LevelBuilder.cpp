@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "content/DoorBuilder.h"
 #include "content/LevelPrefabs.h"
 #include "content/LevelRegistry.h"
+#include "content/MechanismBuilder.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -30,6 +32,7 @@
 #include "mechanisms/LadderMiddle.h"
 #include "mechanisms/LaserPlatform.h"
 #include "mechanisms/Lever.h"
+#include "mechanisms/Moveable.h"
 #include "mechanisms/MultiGroundButtonEvent.h"
 
 namespace trio {
@@ -78,7 +81,10 @@ class Builder {
     bool Build(std::string& error) {
         Engine::Construction construction(Engine::Current());
         LevelManagers managers = BuildManagers(board_, level_.playerSpeed);
+        mechanismsRoot_ = &GameObject::Create("Mechanisms");
+        mechanisms_.emplace(level_, *mechanismsRoot_);
         FindLadderEnds();
+        mechanisms_->BuildMoveables();
         BuildTiles();
         if (!Link(error) || !Portals(error)) return false;
         if (!Bridges(error) || !LadderMiddles(error)) return false;
@@ -86,8 +92,12 @@ class Builder {
         BuildPots();
         BuildBlockers();
         if (!Checkpoints(*managers.checkpoints, error)) return false;
-        if (!Events(*managers.checkpoints, error) || !Buttons(*managers.checkpoints, error)) return false;
+        lookup_ = Lookup(*managers.checkpoints);
+        mechanisms_->Finish(lookup_);
+        Events(*managers.checkpoints);
+        if (!Buttons(*managers.checkpoints, error)) return false;
         if (!Characters(*managers.party, error)) return false;
+        mechanisms_->HideStartHidden(lookup_);
         GameManager* game = GameManager::Instance();
         // The level the game has loaded, whichever way it was opened; a level
         // outside the numbered ones is none, so no progress is kept for it.
@@ -137,7 +147,9 @@ class Builder {
             design.options.push_back(tile.kind);
             static_cast<TileSettings&>(design) = tile;
             design.yaw = tile.yaw;
-            design.parent = &root;
+            GameObject* carrier = mechanisms_->ParentOf(tile.id);
+            design.parent = carrier ? carrier : &root;
+            design.moveable = mechanisms_->CarrierOf(tile.id);
             design.name = tile.id;
             design.laserPlatforms = true;
             WaypointGlobals& globals = board_.Tile(tile.at, design);
@@ -197,9 +209,11 @@ class Builder {
     void BuildBlockers() {
         GameObject& root = GameObject::Create("Blockers");
         for (size_t i = 0; i < level_.blockers.size(); ++i) {
-            GameObject& blocker = board_.Blocker(level_.blockers[i].center, level_.blockers[i].size);
-            blocker.SetName("Blocker " + std::to_string(i));
+            const BlockerBlueprint& design = level_.blockers[i];
+            GameObject& blocker = board_.Blocker(design.center, design.size);
+            blocker.SetName(design.id.empty() ? "Blocker " + std::to_string(i) : design.id);
             blocker.SetParent(&root);
+            if (!design.id.empty()) walls_[design.id] = &blocker;
         }
     }
 
@@ -315,14 +329,61 @@ class Builder {
         return manager.checkpoints[static_cast<size_t>(index)].get();
     }
 
-    // Combined events under a "Mechanisms" object; an action that switches
-    // links drives a LeverControlled of its own with the ladders' and portals' options.
-    bool Events(CheckpointManager& manager, std::string& error) {
-        if (level_.events.empty()) return true;
-        GameObject& root = GameObject::Create("Mechanisms");
+    // What the mechanisms take from the level as it is built.
+    MechanismLookup Lookup(CheckpointManager& manager) {
+        MechanismLookup lookup;
+        lookup.tile = [this](const std::string& id) -> WaypointGlobals* {
+            auto it = tiles_.find(id);
+            return it == tiles_.end() ? nullptr : it->second;
+        };
+        lookup.wall = [this](const std::string& id) -> GameObject* {
+            auto it = walls_.find(id);
+            return it == walls_.end() ? nullptr : it->second;
+        };
+        lookup.checkpoint = [&manager](int index) { return CheckpointAt(manager, index); };
+        lookup.makeSwitch = [this](const SwitchBlueprint& targets, GameObject& parent,
+                                   const std::string& name) -> LeverControlled& {
+            return MakeSwitch(targets, parent, name);
+        };
+        return lookup;
+    }
+
+    // A LeverControlled on its own object: the ladders' and portals' options
+    // it opens, the objects it shows and the walls it sinks.
+    LeverControlled& MakeSwitch(const SwitchBlueprint& targets, GameObject& parent, const std::string& name) {
+        GameObject& switched = GameObject::Create(name, &parent);
+        LeverControlled& controlled = switched.AddComponent<LeverControlled>();
+        controlled.enableDelay = targets.enableDelay;
+        for (int ladder : targets.ladders) {
+            const LinkBlueprint& link = level_.ladders[static_cast<size_t>(ladder)];
+            for (const std::string& end : {link.first, link.second})
+                if (tiles_.contains(end))
+                    if (Waypoint* option = LadderOption(end, static_cast<size_t>(ladder)))
+                        controlled.enableLinks.emplace_back(option);
+        }
+        for (int portal : targets.portals) {
+            const LinkBlueprint& pair = level_.portals[static_cast<size_t>(portal)];
+            for (const std::string& doorway : {pair.first, pair.second}) {
+                auto it = tiles_.find(doorway);
+                if (it == tiles_.end()) continue;
+                GameObject& tile = it->second->gameObject();
+                for (Waypoint* option : tile.GetComponents<Waypoint>())
+                    if (option->Is(TileType::PortalDoor)) controlled.enableLinks.emplace_back(option);
+                GameObject* inner = tile.GetChild(0);
+                if (Waypoint* option = inner ? inner->GetComponent<Waypoint>() : nullptr)
+                    controlled.enableLinks.emplace_back(option);
+            }
+        }
+        mechanisms_->AddTargets(controlled, targets, lookup_);
+        return controlled;
+    }
+
+    // Combined events under the "Mechanisms" object; an action that switches
+    // drives a LeverControlled of its own, one that animates a sinking wall's animator.
+    void Events(CheckpointManager& manager) {
         for (size_t i = 0; i < level_.events.size(); ++i) {
             const EventBlueprint& blueprint = level_.events[i];
-            GameObject& object = GameObject::Create("Event " + std::to_string(i), &root);
+            GameObject& object = GameObject::Create("Event " + std::to_string(i), mechanismsRoot_);
             MultiGroundButtonEvent& event = object.AddComponent<MultiGroundButtonEvent>();
             event.myCheckpoint = CheckpointAt(manager, blueprint.checkpoint);
             for (size_t a = 0; a < blueprint.actions.size(); ++a) {
@@ -331,49 +392,37 @@ class Builder {
                 step.action = action.action;
                 step.waitBeforeAction = action.waitBeforeAction;
                 step.checkpoint = CheckpointAt(manager, action.checkpoint);
-                if (action.action != GroundButtonEvent::AvailableActions::LeverControlledAction) continue;
-                GameObject& switched = GameObject::Create("Action " + std::to_string(a), &object);
-                LeverControlled& controlled = switched.AddComponent<LeverControlled>();
-                controlled.enableDelay = action.enableDelay;
-                for (int ladder : action.ladders) {
-                    const LinkBlueprint& link = level_.ladders[static_cast<size_t>(ladder)];
-                    if (!TileNamed(link.first, error) || !TileNamed(link.second, error)) return false;
-                    for (const auto& [id, option] :
-                         {std::pair{link.first, LadderOption(link.first, static_cast<size_t>(ladder))},
-                          std::pair{link.second, LadderOption(link.second, static_cast<size_t>(ladder))}})
-                        if (option) controlled.enableLinks.emplace_back(option);
-                }
-                for (int portal : action.portals) {
-                    const LinkBlueprint& pair = level_.portals[static_cast<size_t>(portal)];
-                    for (const std::string& doorway : {pair.first, pair.second}) {
-                        WaypointGlobals* tile = TileNamed(doorway, error);
-                        if (!tile) return false;
-                        for (Waypoint* option : tile->gameObject().GetComponents<Waypoint>())
-                            if (option->Is(TileType::PortalDoor)) controlled.enableLinks.emplace_back(option);
-                        GameObject* inner = tile->gameObject().GetChild(0);
-                        if (Waypoint* option = inner ? inner->GetComponent<Waypoint>() : nullptr)
-                            controlled.enableLinks.emplace_back(option);
-                    }
-                }
-                step.leverControlled = &controlled;
+                if (action.action == GroundButtonEvent::AvailableActions::TriggerAnimator)
+                    step.anim = mechanisms_->WallAnimator(action.wall);
+                if (action.action == GroundButtonEvent::AvailableActions::LeverControlledAction)
+                    step.leverControlled = &MakeSwitch(action, object, "Action " + std::to_string(a));
             }
             events_.push_back(&event);
         }
-        return true;
     }
 
     bool Buttons(CheckpointManager& manager, std::string& error) {
         for (const ButtonBlueprint& blueprint : level_.buttons) {
             WaypointGlobals* tile = TileNamed(blueprint.tile, error);
             if (!tile) return false;
-            // A moveable button without moveables: it wakes with its section and goes dark when it completes.
-            GroundButton& button = board_.Button<GroundButtonMoveable>(*tile, blueprint.player);
+            // A moveable button: it wakes with its section, drives what it
+            // controls, and goes dark when its section is solved.
+            GroundButtonMoveable& button = board_.Button<GroundButtonMoveable>(*tile, blueprint.player);
             button.oneWay = blueprint.oneWay;
             button.releaseDelay = blueprint.releaseDelay;
             Sound(button, blueprint.onSound, blueprint.offSound);
             button.myCheckpoint = CheckpointAt(manager, blueprint.checkpoint);
             if (blueprint.event >= 0 && static_cast<size_t>(blueprint.event) < events_.size())
                 button.multiGroundButtonEvent = events_[static_cast<size_t>(blueprint.event)];
+            for (const ButtonControlBlueprint& design : blueprint.controlledByMe) {
+                ControlledByGroundButton& entry = button.controlledByMe.emplace_back();
+                entry.moveable = mechanisms_->MoveableNamed(design.moveable);
+                entry.moveDirection = design.moveDirection;
+                entry.animator = mechanisms_->WallAnimator(design.wall);
+                entry.offsetOnStart = design.offsetOnStart;
+                entry.onDelay = design.onDelay;
+                entry.offDelay = design.offDelay;
+            }
             Animate(tile->gameObject(), "GroundButton");
         }
         return true;
@@ -552,6 +601,10 @@ class Builder {
     std::map<std::string, WaypointGlobals*> tiles_;
     std::vector<std::pair<LaserPlatform*, int>> platforms_;
     std::vector<MultiGroundButtonEvent*> events_;
+    std::map<std::string, GameObject*> walls_;  // wall id -> its blocker object
+    GameObject* mechanismsRoot_ = nullptr;
+    MechanismLookup lookup_;
+    std::optional<MechanismBuilder> mechanisms_;
     glm::vec3 bounds_[2] = {glm::vec3(0), glm::vec3(0)};
 };
 

@@ -21,6 +21,7 @@
 #include "look/CharacterTint.h"
 #include "look/DioramaShapes.h"
 #include "look/DoorLook.h"
+#include "look/MoverLook.h"
 #include "look/ShapePose.h"
 #include "look/SmallMechanismLooks.h"
 #include "mechanisms/Checkpoint.h"
@@ -124,8 +125,11 @@ void DressTiles(const Board& board) {
     }
     for (WaypointGlobals* tile : board.tiles) {
         GameObject& object = tile->gameObject();
-        // A portal's own record stands where its doorway does: it is drawn as the portal.
-        if (HasLook(object) || HasOption(*tile, Waypoint::TileType::Portal)) continue;
+        // A portal's own record stands where its doorway does: it is drawn as
+        // the portal; a sled's tile is drawn as its sled.
+        if (HasLook(object) || HasOption(*tile, Waypoint::TileType::Portal) ||
+            HasOption(*tile, Waypoint::TileType::Sled))
+            continue;
         glm::vec3 p = object.position();
         const bool carried = tile->myMoveable || object.GetComponentInParent<Moveable>(true);
         const bool laser = HasOption(*tile, Waypoint::TileType::LaserBridge) ||
@@ -303,6 +307,7 @@ void DressLevel() {
     Engine& engine = Engine::Current();
     Board board = Survey(engine);
     DressSmallMechanisms();
+    DressMovers();
     DressTiles(board);
     DressBlockers();
     DressOptions();

@@ -14,7 +14,9 @@
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "look/DioramaShapes.h"
+#include "look/MoverShapes.h"
 #include "look/SmallMechanismLooks.h"
+#include "mechanisms/SinkingWall.h"
 
 namespace trio {
 
@@ -152,6 +154,16 @@ PoseValues LeverPose(std::span<const AnimatorStateInfo> layers) {
     }
     return p;
 }
+
+// How far down a sinking wall stands (0..1) rides in the pose's offset.
+PoseValues WallPose(std::span<const AnimatorStateInfo> layers) {
+    PoseValues p;
+    if (!layers.empty()) p.offset.y = -WallLowered(layers.front());
+    return p;
+}
+
+// A sunk wall keeps this much of itself above the floor, a lip that shows where it stands.
+constexpr float kWallLip = 0.04f;
 
 PoseValues MarkerPose(std::span<const AnimatorStateInfo> layers) {
     PoseValues p;
@@ -315,6 +327,7 @@ PoseValues PoseOf(std::string_view shape, std::span<const AnimatorStateInfo> lay
     if (shape == shapes::kDoor) return DoorPose(layers);
     if (shape == shapes::kLaserSlab) return LaserSlabPose(layers);
     if (shape == shapes::kCollapseBridge) return BridgePose(layers);
+    if (shape == shapes::kWall) return WallPose(layers);
     return PoseValues{};
 }
 
@@ -361,6 +374,8 @@ void PartMatrices(std::string_view shape, const glm::vec3& size, const PoseValue
         const glm::vec3 hinge = glm::vec3(0, 0, pose.fall > 0 ? 0.5f : -0.5f) * size;
         out = {glm::mat4(1), glm::translate(glm::mat4(1), hinge) * Rotation(-pose.fall, {1, 0, 0}) *
                                  glm::translate(glm::mat4(1), -hinge)};
+    } else if (shape == shapes::kWall) {
+        out = {glm::translate(glm::mat4(1), {0, pose.offset.y * std::max(size.y - kWallLip, 0.0f), 0})};
     } else {
         out = {glm::mat4(1)};
     }
@@ -385,6 +400,12 @@ std::string_view PoseNameOf(std::string_view shape, std::span<const AnimatorStat
     if (shape == shapes::kCollapseBridge) {
         static constexpr std::string_view names[] = {"Standing", "Collapsing", "Collapsed"};
         return names[static_cast<int>(DeckOf(layers))];
+    }
+    if (shape == shapes::kWall) {
+        const float lowered = layers.empty() ? 0 : WallLowered(layers.front());
+        if (lowered <= 0) return "Raised";
+        if (lowered >= 1) return "Sunk";
+        return layers.front().IsName("Deactivate") ? "Rising" : "Sinking";
     }
     return "Still";
 }

@@ -1,6 +1,6 @@
 // Poses of the posed shapes: how a character's body, head and eyes, a lever's
-// handle, the tap marker's ring, the door's leaves, a laser platform's light
-// and a collapsing bridge's deck stand, worked out from the animation states
+// handle, the tap marker's ring, the door's leaves, a laser platform's light,
+// a collapsing bridge's deck and a sinking wall stand, worked out from the animation states
 // their objects play, and ShapePose, which gives a mesh renderer its pose
 // every frame.
 #pragma once
@@ -71,7 +71,8 @@ void PartMatrices(std::string_view shape, const glm::vec3& size, const PoseValue
 // ("Walking"), a lever's "Resting", "Pulling", "Pulled" or "Releasing", the
 // tap marker's "Hidden" or "Shown", the door's "Shut", "Opening" or "Open", a
 // laser platform's light "Closed", "Opening", "Open" or "Closing", a bridge's
-// "Standing", "Collapsing" or "Collapsed"; "Still" for a shape that is not posed.
+// "Standing", "Collapsing" or "Collapsed", a sinking wall's "Raised",
+// "Sinking", "Sunk" or "Rising"; "Still" for a shape that is not posed.
 std::string_view PoseNameOf(std::string_view shape, std::span<const AnimatorStateInfo> layers);
 
 // Poses the MeshRenderer on its object, a posed shape, from the animation

@@ -218,13 +218,37 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
     nlohmann::json dump = nlohmann::json::parse(Read(end));
     std::vector<std::string> keys;
     for (auto it = dump.begin(); it != dump.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(
-        keys,
-        (std::vector<std::string>{
-            "achievementBanner", "achievements",  "activePlayer", "arrows", "audio", "bridges", "buttons",
-            "checkpoints",       "collectables",  "colors",       "door",   "frame", "game",    "gameService",
-            "inputMode",         "ladderMiddles", "language",     "lasers", "log",   "look",    "players",
-            "playersMoving",     "pots",          "scene",        "tiles",  "time",  "ui"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"achievementBanner",
+                                              "achievements",
+                                              "activePlayer",
+                                              "arrows",
+                                              "audio",
+                                              "bridges",
+                                              "buttons",
+                                              "checkpoints",
+                                              "collectables",
+                                              "colors",
+                                              "door",
+                                              "frame",
+                                              "game",
+                                              "gameService",
+                                              "inputMode",
+                                              "ladderMiddles",
+                                              "language",
+                                              "lasers",
+                                              "levers",
+                                              "log",
+                                              "look",
+                                              "moveables",
+                                              "players",
+                                              "playersMoving",
+                                              "pots",
+                                              "scene",
+                                              "tiles",
+                                              "time",
+                                              "ui",
+                                              "walls",
+                                              "waterWheels"}));
     EXPECT_EQ(dump["scene"], "Yard");
     EXPECT_EQ(dump["players"]["2"]["tile"], "4,1");
     EXPECT_EQ(dump["players"]["1"]["state"], "Sitting");
