@@ -75,6 +75,7 @@ Json Moveables(Engine& engine) {
             {"lerpPercent", moveable->lerpPercent},
             {"safeToMove", moveable->SafeToMove()},
             {"canTriggerLerp", moveable->canTriggerLerp},
+            {"audioPlaying", moveable->audioPlaying},
             {"playersOnPlatform", moveable->playersOnPlatform},
         };
         AddPlace(*moveable, entry);

@@ -1,15 +1,19 @@
-// Moveables played from level files: a slider that carries a character, turns
-// round in mid-move and stays within its stops, a turntable that turns by
-// itself and starts turned, a weighted pair that follows its loads and its
-// gear, a sled ridden once and undone after and during its ride, and a water
-// wheel.
+// Moveables played from level files: a slider that carries a character,
+// sounds its moves, turns round in mid-move, stays within its stops and goes
+// back quickly when undone; a turntable that turns by itself and a wheel that
+// starts turned and turns back quickly when undone; a weighted pair that
+// follows its loads and its gear; a sled ridden once and undone after and
+// during its ride; and a water wheel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/LineRenderer.h"
 #include "interface/CameraMaster.h"
 #include "mechanisms/Moveable.h"
@@ -24,14 +28,15 @@ namespace {
 // A gap between two banks that a raft on z = 1 crosses in two stops; the pad
 // on 1,0 sends it both stops (its second entry half a second later), the one
 // on 1,2 one stop. A guard stands at the far bank while the raft moves, and
-// the camera shakes.
+// the camera shakes. The middle stop is open water: a move that ends there
+// hits nothing.
 constexpr const char* kFerry = R"({
     "floor": {"rows": ["00...00", "00...00", "00...00"]},
     "tiles": [{"id": "raft", "at": [2, 0, 1]}],
     "blockers": [{"id": "guard", "center": [4.5, 0.5, 2], "size": [0.1, 1, 1]}],
     "moveables": [{"id": "ferry", "kind": "Slider", "tiles": ["raft"], "curve": "Linear",
-                   "stops": [[0, 0, 0], [1, 0, 0], [2, 0, 0]], "blockers": ["guard"],
-                   "triggersCamShake": 1, "triggersCamImpact": true}],
+                   "stops": [[0, 0, 0], {"at": [1, 0, 0], "hitsWall": false}, [2, 0, 0]], "blockers": ["guard"],
+                   "triggersCamShake": 1, "triggersCamImpact": true, "audioUsesButtonSwitch": true}],
     "checkpoints": [{"tiles": ["0,0", "0,1", "0,2"]}, {"tiles": ["6,0", "6,1", "6,2"]}],
     "buttons": [
         {"tile": "1,0", "player": 1, "controlledByMe": [{"moveable": "ferry"}, {"moveable": "ferry", "onDelay": 0.5}]},
@@ -44,6 +49,32 @@ class FerryTest : public PlayedLevel {
     void SetUp() override { Play("Ferry", kFerry); }
     MoveableSlider& Ferry() { return Named<MoveableSlider>("ferry"); }
     glm::vec3 Raft() { return Ferry().platform->position(); }
+    // What the raft's motion sound has done since the last call: "start
+    // Button=N", "stop fade" or "stop immediate", and "set NAME=VALUE" once it
+    // plays; its own endings are left out.
+    std::vector<std::string> MotionSound() {
+        AudioSystem& audio = engine.System<AudioSystem>();
+        std::vector<std::string> out;
+        std::vector<uint32_t> started;
+        for (const AudioLogEntry& entry : audio.eventLog()) {
+            if (entry.path != Ferry().audioClip) continue;
+            const auto value = [](float v) { return std::to_string(static_cast<int>(v)); };
+            if (entry.kind == AudioLogEntry::Kind::Start) {
+                started.push_back(entry.instance);
+                std::string start = "start";
+                for (const auto& [name, v] : entry.parameters)
+                    if (name == "Button") start += " Button=" + value(v);
+                out.push_back(start);
+            } else if (entry.kind == AudioLogEntry::Kind::Stop) {
+                out.push_back(entry.fade ? "stop fade" : "stop immediate");
+            } else if (entry.kind == AudioLogEntry::Kind::Parameter &&
+                       std::find(started.begin(), started.end(), entry.instance) != started.end()) {
+                for (const auto& [name, v] : entry.parameters) out.push_back("set " + name + "=" + value(v));
+            }
+        }
+        audio.ClearEventLog();
+        return out;
+    }
 };
 
 TEST_F(FerryTest, ACharacterOnTheRaftRidesItStopByStopAsThePadAsks) {
@@ -118,6 +149,43 @@ TEST_F(FerryTest, AskedPastItsLastStopItStaysAndComesBackIntoRangeWithTheRequest
     ExpectNear(Raft(), {4, 0, 1});
 }
 
+TEST_F(FerryTest, ItsMotionSoundRunsWithEachMoveAndEndsAgainstAWallOrFadesShortOfOne) {
+    MoveableSlider& ferry = Ferry();
+    ASSERT_FALSE(ferry.audioClip.empty()) << "a slider has its kind's motion sound";
+    const auto moveEnds = [&] {
+        ASSERT_TRUE(RunUntil([&] { return ferry.useLerp; }, 2));
+        ASSERT_TRUE(RunUntil([&] { return !ferry.useLerp; }));
+    };
+    Walk(3, "1,2");
+    moveEnds();
+    EXPECT_EQ(MotionSound(), (std::vector<std::string>{"start Button=0", "stop fade"}))
+        << "forwards, to the open-water stop";
+    Walk(3, "0,2");
+    moveEnds();
+    EXPECT_EQ(MotionSound(), (std::vector<std::string>{"start Button=1", "set End=1"}))
+        << "backwards, against the home bank";
+    Walk(3, "1,2");
+    Walk(3, "0,2");
+    ASSERT_TRUE(RunUntil([&] { return ferry.targetMoveablePosition == 0; }));
+    ASSERT_TRUE(RunUntil([&] { return !ferry.useLerp; }));
+    EXPECT_EQ(MotionSound(), (std::vector<std::string>{"start Button=0", "set Button=1", "set End=1"}))
+        << "turned round, the sound plays on backwards and ends against the bank";
+}
+
+TEST_F(FerryTest, UndoneTheRaftGoesBackInAFifthOfItsTime) {
+    MoveableSlider& ferry = Ferry();
+    Walk(3, "1,2");
+    ASSERT_TRUE(RunUntil([&] { return !ferry.useLerp; }));
+    ExpectNear(Raft(), {3, 0, 1});
+    Undo();
+    EXPECT_EQ(P(3).currentWaypoint.get(), &Tile("0,2"));
+    ASSERT_TRUE(RunUntil([&] { return ferry.useLerp; }, 1)) << "its pad let go";
+    EXPECT_NEAR(ferry.lerpTime, 0.2f, 1e-4f);
+    ASSERT_TRUE(RunUntil([&] { return !ferry.useLerp; }, 1));
+    EXPECT_EQ(ferry.currentMoveablePosition, 0);
+    ExpectNear(Raft(), {2, 0, 1});
+}
+
 // A turntable about 1,0,1 turning its arm (1,0,2) a quarter turn a second
 // after each landing, forwards only; a wheel about z whose pad starts it
 // turned by one stop.
@@ -167,6 +235,20 @@ TEST_F(SpinnersTest, AWheelStartsTurnedByItsPadsOffsetAndItsSeatStaysLevel) {
         centre + glm::angleAxis(glm::radians(60.0f), glm::vec3(0, 0, 1)) * glm::vec3(0, 1, 0);
     ExpectNear(seat.position(), expected);
     ExpectNear(seat.up(), {0, 1, 0});
+}
+
+TEST_F(SpinnersTest, AWheelTurnedByItsPadTurnsBackQuicklyWhenThatIsUndone) {
+    MoveableSpinner& wheel = Named<MoveableSpinner>("wheel");
+    Walk(3, "4,0");
+    EXPECT_NEAR(wheel.lerpTime, 60 * 0.02f, 1e-4f);
+    ASSERT_TRUE(RunUntil([&] { return !wheel.useLerp; }, 2));
+    EXPECT_FLOAT_EQ(wheel.currentRotation, 120);
+    Undo();
+    ASSERT_TRUE(RunUntil([&] { return wheel.useLerp; }, 1)) << "its pad let go";
+    EXPECT_NEAR(wheel.lerpTime, 60 * 0.003f, 1e-4f);
+    ASSERT_TRUE(RunUntil([&] { return !wheel.useLerp; }, 1));
+    EXPECT_FLOAT_EQ(wheel.currentRotation, 60);
+    EXPECT_EQ(wheel.currentMoveablePosition, 1);
 }
 
 // A weighted pair in the middle of a floor, each platform starting on its
@@ -249,6 +331,8 @@ TEST_F(ScalesTest, ACharacterSinksOneAndRaisesTheOtherAndUndoingThatRebalancesQu
     EXPECT_FLOAT_EQ(Height(East()), 0);
     EXPECT_EQ(P(1).currentWaypoint.get(), &Tile("0,0"));
     EXPECT_FLOAT_EQ(gear.currentRot, 0);
+    EXPECT_EQ(achievements.weightedPlatformsUsed, ridesBefore + 1)
+        << "the return with nobody aboard is no ride";
 }
 
 TEST_F(ScalesTest, OneOnEachPlatformSettlesThePairAndTheLastToLeaveLiftsItsOwn) {
