@@ -465,6 +465,12 @@ bool MechanismReader::ReadMoveable(const Json& raw, MoveableBlueprint& moveable,
             ok = false;
         }
     }
+    if (moveable.kind == MoveableKind::Slider && moveable.autoMove && !moveable.pingPong) {
+        problems_.Add(base + "/autoMove",
+                      "a slider that moves by itself onwards only stops for good at its last stop: give it "
+                      "\"pingPong\": true");
+        ok = false;
+    }
     if (moveable.kind == MoveableKind::Sled) {
         if (moveable.track.empty()) {
             problems_.Add(base + "/track",

@@ -1,9 +1,8 @@
 // Moveables played from level files: a slider that carries a character,
 // sounds its moves, turns round in mid-move, stays within its stops and goes
-// back quickly when undone; a turntable that turns by itself and a wheel that
-// starts turned and turns back quickly when undone; a weighted pair that
-// follows its loads and its gear; a sled ridden once and undone after and
-// during its ride; and a water wheel.
+// back quickly when undone; a shuttle that goes back and forth by itself; a turntable that turns by itself
+// and a wheel that starts turned and turns back quickly when undone; a weighted pair that follows its loads
+// and its gear; a sled ridden once and undone after and during its ride; and a water wheel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -184,6 +183,28 @@ TEST_F(FerryTest, UndoneTheRaftGoesBackInAFifthOfItsTime) {
     ASSERT_TRUE(RunUntil([&] { return !ferry.useLerp; }, 1));
     EXPECT_EQ(ferry.currentMoveablePosition, 0);
     ExpectNear(Raft(), {2, 0, 1});
+}
+
+using ShuttleTest = PlayedLevel;
+
+TEST_F(ShuttleTest, ASliderMovingByItselfGoesBackAndForthBetweenItsStops) {
+    Play("Shuttle", R"({
+        "floor": {"rows": ["000...000"]},
+        "tiles": [{"id": "boat", "at": [3, 0, 0]}],
+        "moveables": [{"id": "shuttle", "kind": "Slider", "tiles": ["boat"], "stops": [[0, 0, 0], [2, 0, 0]],
+                       "autoMove": true, "pingPong": true, "autoMoveInterval": 0.5, "moveSpeed": 0.5}],
+        "checkpoints": [{"tiles": ["0,0", "1,0", "2,0"]}, {"tiles": ["6,0", "7,0", "8,0"]}]
+    })");
+    MoveableSlider& shuttle = Named<MoveableSlider>("shuttle");
+    std::vector<int> reached;
+    for (int move = 0; move < 4; ++move) {
+        ASSERT_TRUE(RunUntil([&] { return shuttle.useLerp; }, 1)) << "move " << move;
+        ASSERT_TRUE(RunUntil([&] { return !shuttle.useLerp; }, 2)) << "move " << move;
+        reached.push_back(shuttle.currentMoveablePosition);
+        EXPECT_EQ(shuttle.targetMoveablePosition, shuttle.currentMoveablePosition) << "no request piles up";
+    }
+    for (size_t i = 1; i < reached.size(); ++i) EXPECT_EQ(reached[i], 1 - reached[i - 1]) << "move " << i;
+    ExpectNear(Named("boat").position(), reached.back() == 1 ? glm::vec3(5, 0, 0) : glm::vec3(3, 0, 0));
 }
 
 // A turntable about 1,0,1 turning its arm (1,0,2) a quarter turn a second

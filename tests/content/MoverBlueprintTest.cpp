@@ -130,6 +130,9 @@ TEST(MoverBlueprint, MistakesAreReportedWithTheirEntryAndField) {
         {R"("tiles": ["west"], "partner")", R"("tiles": ["west"], "autoMove": true, "partner")",
          "/moveables/2/autoMove: only a slider or a spinner has \"autoMove\"; this is a weighted platform "
          "(moveable \"scaleWest\")"},
+        {R"("stops": [[0, 0, 0], [2, 0, 0]])", R"("stops": [[0, 0, 0], [2, 0, 0]], "autoMove": true)",
+         "/moveables/0/autoMove: a slider that moves by itself onwards only stops for good at its last stop: "
+         "give it \"pingPong\": true (moveable \"ferry\")"},
         {R"("center": [7, 0, 1], "autoMove")", R"("autoMove")",
          "/moveables/1/center: missing: the point [x, y, z] the spinner turns about (moveable \"table\")"},
         {R"("center": [7, 0, 1], "autoMove")", R"("center": [7, 0, 1], "rotationIncrement": 45, "autoMove")",
