@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
+#include "app/GameIcon.h"
 #include "app/LevelList.h"
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"
@@ -24,6 +26,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/EventSystem.h"
 #include "flow/GameManager.h"
+#include "flow/StoryScreens.h"
 #include "platform/AudioDevice.h"
 #include "platform/ImageFile.h"
 #include "platform/SceneRenderer.h"
@@ -38,6 +41,8 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr double kFixedStep = 1.0 / 60.0;
+// The window's icon, as large as desktops show one.
+constexpr int kWindowIconSize = 64;
 // A frame longer than this (a stall, a debugger) counts as this long.
 constexpr double kLongestFrame = 0.1;
 
@@ -86,11 +91,24 @@ int Failure(const std::string& message) {
 struct LoopMode {
     bool capture = false;
     bool bench = false;
+    bool scripted = false;
     bool fixedStep = false;
 
-    explicit LoopMode(const DesktopOptions& options)
-        : capture(!options.screenshot.empty()), bench(options.benchFrames > 0), fixedStep(capture || bench) {}
+    LoopMode(const DesktopOptions& options, bool script)
+        : capture(!options.screenshot.empty() && !script),
+          bench(options.benchFrames > 0),
+          scripted(script),
+          fixedStep(capture || bench || script) {}
 };
+
+// The window's size and density become the screen's, with the safe area the
+// options simulate.
+void UpdateScreen(const Window& window, const SafeAreaInsets& insets) {
+    window.UpdateScreen();
+    if (insets.none()) return;
+    Screen::SetHeadless(Screen::width(), Screen::height(), Screen::dpi(),
+                        insets.On(Screen::width(), Screen::height()));
+}
 
 bool OpenWindow(const DesktopOptions& options, const LoopMode& mode, Window& window, std::string& error) {
     WindowOptions windowOptions;
@@ -99,27 +117,12 @@ bool OpenWindow(const DesktopOptions& options, const LoopMode& mode, Window& win
     windowOptions.fullscreen = options.fullscreen;
     windowOptions.vsync = !mode.fixedStep;
     if (!window.Open(windowOptions, error)) return false;
+    window.SetIcon(PaintGameIcon(kWindowIconSize));
     Screen::SetSimulatesRotation(false);
-    window.UpdateScreen();
+    UpdateScreen(window, options.safeArea);
     Application::SetUrlOpener(OpenWithDesktop);
     Application::SetSystemLanguage(DetectSystemLanguage());
     return true;
-}
-
-// The level list's scenes and the first scene: `level` when given, else the
-// level list. 0, or the exit status of bad usage.
-int LoadFirstScene(Engine& engine, const std::string& level) {
-    std::string error;
-    LevelRegistry& levels = engine.System<LevelRegistry>();
-    RegisterMenuScenes(engine);
-    if (!level.empty()) {
-        const std::string name = levels.Resolve(level, error);
-        if (name.empty()) return BadUsage("--level " + level + ": " + error);
-        if (!engine.scenes().LoadNow(name)) return BadUsage(engine.scenes().lastError());
-    } else if (!engine.scenes().LoadNow(kLevelListScene)) {
-        return BadUsage(engine.scenes().lastError());
-    }
-    return 0;
 }
 
 // What the measurement of --bench-frames adds up.
@@ -151,6 +154,23 @@ class DesktopLoop {
           audio_(audio),
           started_(started),
           focus_(!mode.fixedStep) {}
+
+    // One frame for a script: the events, the game, the picture drawn and shown.
+    void ScriptFrame() {
+        PumpEvents();
+        StepGame(SteadyClock::now());
+        Draw();
+        window_.Swap();
+        ++frames_;
+    }
+
+    // A picture of the frame drawn last.
+    bool Screenshot(const std::string& file, std::string& error) {
+        Pixels image = window_.ReadPixels();
+        if (!WritePng(file, image, error)) return false;
+        std::cout << "trio: wrote " << file << " (" << image.width << " x " << image.height << ")\n";
+        return true;
+    }
 
     // Runs until the game quits, a screenshot is written or a measurement is
     // done; returns the exit status.
@@ -206,7 +226,7 @@ class DesktopLoop {
             sdlInput_.Translate(e, geometry, events_);
         }
         for (const InputEvent& event : events_) input_.Queue(event);
-        if (changes.resized) window_.UpdateScreen();
+        if (changes.resized) UpdateScreen(window_, options_.safeArea);
         return changes;
     }
 
@@ -246,11 +266,7 @@ class DesktopLoop {
     // Step 5.
     int WriteScreenshot() {
         std::string error;
-        Pixels image = window_.ReadPixels();
-        if (!WritePng(options_.screenshot, image, error)) return Failure(error);
-        std::cout << "trio: wrote " << options_.screenshot << " (" << image.width << " x " << image.height
-                  << ")\n";
-        return 0;
+        return Screenshot(options_.screenshot, error) ? 0 : Failure(error);
     }
 
     // Step 6: the time spent in the game and in drawing, and the start-up time to the first frame shown.
@@ -302,6 +318,53 @@ class DesktopLoop {
 
 }  // namespace
 
+Rect SafeAreaInsets::On(int width, int height) const {
+    const int w = std::max(1, width - left - right);
+    const int h = std::max(1, height - top - bottom);
+    return Rect{static_cast<float>(std::min(left, width - 1)),
+                static_cast<float>(std::min(bottom, height - 1)), static_cast<float>(w),
+                static_cast<float>(h)};
+}
+
+bool SafeAreaInsets::Parse(const std::string& text, SafeAreaInsets& out) {
+    int values[4] = {0, 0, 0, 0};
+    const char* at = text.c_str();
+    for (int i = 0; i < 4; ++i) {
+        char* end = nullptr;
+        const long value = std::strtol(at, &end, 10);
+        if (end == at || value < 0 || value > 16384) return false;
+        values[i] = static_cast<int>(value);
+        at = end;
+        if (i < 3) {
+            if (*at != ',') return false;
+            ++at;
+        }
+    }
+    if (*at != '\0') return false;
+    out = SafeAreaInsets{values[0], values[1], values[2], values[3]};
+    return true;
+}
+
+std::string LoadFirstScene(Engine& engine, const std::string& level, const std::string& scene) {
+    std::string error;
+    LevelRegistry& levels = engine.System<LevelRegistry>();
+    SceneManager& scenes = engine.scenes();
+    RegisterMenuScenes(engine);
+    if (!level.empty() && !scene.empty()) return "--level and --scene: give one of the two";
+    std::string first = scene.empty() ? scenes::kSplashScreen : scene;
+    if (!level.empty()) {
+        first = levels.Resolve(level, error);
+        if (first.empty()) return "--level " + level + ": " + error;
+    } else if (!scenes.Has(first)) {
+        std::string known;
+        for (const std::string& name : scenes.Names())
+            if (!levels.Has(name)) known += (known.empty() ? "" : ", ") + name;
+        return "--scene " + scene + ": no such scene (the scenes besides the levels: " + known + ")";
+    }
+    if (!scenes.LoadNow(first)) return scenes.lastError();
+    return {};
+}
+
 FocusHold::Frame FocusHold::Next(const std::vector<InputEvent>& events) {
     for (const InputEvent& event : events) {
         if (event.type == InputEvent::Type::FocusLost && canHold_) lost_ = true;
@@ -333,11 +396,22 @@ void AddDesktopOptions(CLI::App& app, DesktopOptions& options) {
     app.add_option("--height", options.height, "Window height in the desktop's units (default 720)")
         ->check(CLI::Range(120, 16384));
     app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 or Alt+Enter switches)");
+    app.add_option_function<std::string>(
+           "--safe-area",
+           [&options](const std::string& text) { SafeAreaInsets::Parse(text, options.safeArea); },
+           "Keep the interface this many pixels from the left, top, right and bottom edges (L,T,R,B), "
+           "as a notch would")
+        ->check([](const std::string& text) {
+            SafeAreaInsets insets;
+            return SafeAreaInsets::Parse(text, insets) ? std::string()
+                                                       : "expected L,T,R,B: four whole numbers of pixels";
+        });
 }
 
-int RunDesktop(const DesktopOptions& options, const std::string& level, int checkpoint,
-               const std::string& contentOption, SteadyClock::time_point started) {
-    const LoopMode mode(options);
+int RunDesktop(const DesktopOptions& options, const std::string& level, const std::string& scene,
+               int checkpoint, const std::string& contentOption, SteadyClock::time_point started,
+               const WindowScript& script) {
+    const LoopMode mode(options, static_cast<bool>(script));
 
     std::string error;
     const std::filesystem::path content = LocateContentFolder(contentOption, error);
@@ -364,10 +438,19 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, int chec
     // A window is played with a mouse: its pointer stays in sight.
     GameManager& game = CreateGlobalServices(true);
     game.CurrentCheckpoint = std::max(checkpoint, 0);
-    if (const int status = LoadFirstScene(engine, level); status != 0) return status;
+    if (const std::string problem = LoadFirstScene(engine, level, scene); !problem.empty())
+        return BadUsage(problem);
 
     DesktopLoop loop(options, mode, engine, window, renderers, sdlInput, audio, started);
-    return loop.Run();
+    if (!script) return loop.Run();
+    // The scene's first frame, then the script.
+    loop.ScriptFrame();
+    WindowHooks hooks{
+        [&loop] { loop.ScriptFrame(); },
+        [&loop](const std::string& file, std::string& error) { return loop.Screenshot(file, error); }};
+    const int status = script(engine, hooks);
+    if (!options.screenshot.empty() && !loop.Screenshot(options.screenshot, error)) return Failure(error);
+    return status;
 }
 
 }  // namespace trio

@@ -18,6 +18,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "flow/StoryScreens.h"
 #include "interface/ResetManager.h"
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
@@ -194,6 +195,10 @@ void RegisterLevelList(SceneManager& scenes, LevelRegistry& levels) {
                     [&levels](std::string& error) { return BuildList(levels, error); });
 }
 
+void RegisterMainMenu(SceneManager& scenes, LevelRegistry& levels) {
+    RegisterLevelList(scenes, levels);
+}
+
 void LevelListMenu::Start() {
     if (Button* first = firstButton.get()) EventSystem::Current().SetSelectedGameObject(&first->gameObject());
     LevelChoice& choice = Engine::Current().System<LevelChoice>();
@@ -230,14 +235,21 @@ void LevelListMenu::Choose(const std::string& level) {
     int world = 0;
     int number = 0;
     if (!LevelNumbers(level, world, number)) world = number = 0;
-    if (AudioManager* audio = AudioManager::Instance()) audio->LevelButtonPressed(world, number);
+    const std::string scene = world > 0 ? SceneToPlay(world, number) : level;
+    // The story has a song of its own; a level keeps the menu's when it is the same.
+    if (AudioManager* audio = AudioManager::Instance()) {
+        if (scene == scenes::kIntro)
+            audio->StopCurrentSong(true);
+        else
+            audio->LevelButtonPressed(world, number);
+    }
     engine.System<LevelChoice>().chosen = level;
-    if (!engine.scenes().LoadScene(level))
+    if (!engine.scenes().LoadScene(scene))
         if (Text* text = status.get()) text->text = LocalizedText(texts::kNoSuchLevel) + " " + level;
 }
 
 void RegisterMenuScenes(Engine& engine) {
-    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
+    RegisterMainMenu(engine.scenes(), engine.System<LevelRegistry>());
 }
 
 }  // namespace trio

@@ -24,9 +24,15 @@ inline constexpr const char* kLevelListScene = "LevelList";
 // in play order as they are when the scene loads.
 void RegisterLevelList(SceneManager& scenes, LevelRegistry& levels);
 
+// Registers the main menu at build index 1, where the splash screen, the
+// menu buttons of the levels and the end of the story lead. Until the main
+// menu is built, the level list stands in for it.
+void RegisterMainMenu(SceneManager& scenes, LevelRegistry& levels);
+
 // The list's own behaviour: the first level is selected for keyboard and
-// gamepad; choosing a level loads it (the menu's song fades out when the level
-// has another); "Quit" or Escape ends the game (not while the achievements
+// gamepad; choosing a level loads it, or the story's introduction before the
+// first level of a new game (the menu's song fades out when the level has
+// another); "Quit" or Escape ends the game (not while the achievements
 // screen is open over it). A level that fails to load brings the list back
 // with the reason shown. While the player is signed in to the game service,
 // its Achievements button opens the service's screen.
@@ -44,8 +50,8 @@ class LevelListMenu : public Component {
     void Choose(const std::string& level);
 };
 
-// The menus of the desktop game and the headless runner alike: the level list
-// (RegisterLevelList, over the engine's level registry).
+// The menus of the desktop game and the headless runner alike: the main menu
+// (RegisterMainMenu, over the engine's level registry).
 void RegisterMenuScenes(Engine& engine);
 
 // What the list remembers across its own reloads: the level last chosen.

@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 #include <span>
 
+#include "app/Desktop.h"
 #include "app/LevelList.h"
 #include "app/StateDump.h"
 #include "board/Player.h"
@@ -48,14 +50,14 @@ namespace {
 using Json = nlohmann::json;
 using Kind = ScriptCommand::Kind;
 
-// The screen a headless run pretends to have, so cameras and screen points work.
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 720;
+// The density of the screen a headless run pretends to have (its size is the window's).
 constexpr float kScreenDpi = 96;
 constexpr double kIdleLimit = 30;
 // The longest a script may run the game at a stretch (wait, frames, idle,
 // monkey): a day of game time, or its frames at the run's step.
 constexpr double kLongestRun = 24 * 60 * 60;
+// The time the scroll command leaves between two notches of the wheel.
+constexpr double kNotchTime = 0.6;
 // Where a tap on a character lands: the middle of its body, above its feet.
 constexpr glm::vec3 kBodyMiddle{0, 0.5f, 0};
 // Where a click on a door piece lands: the middle of its face, in its own space.
@@ -271,6 +273,24 @@ bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std:
         command.name = std::string(rest);
         return true;
     }
+    if (verb == "hold") {
+        command.kind = Kind::Hold;
+        if (!wordCount(2, "hold ACTION SECONDS")) return false;
+        command.name = std::string(NextWord(rest));
+        if (ReadNumber(rest, command.seconds) && command.seconds >= 0)
+            return WithinADay(command.seconds, verb, rest, error);
+        error = "hold: " + std::string(rest) + " is not a number of seconds";
+        return false;
+    }
+    if (verb == "scroll") {
+        command.kind = Kind::Scroll;
+        if (!wordCount(1, "scroll NOTCHES")) return false;
+        if (ReadWhole(rest, command.frames) && command.frames != 0 && std::abs(command.frames) <= 1000)
+            return true;
+        error = "scroll: " + std::string(rest) +
+                " is not a whole number of wheel notches (up positive, down negative, at most 1000)";
+        return false;
+    }
     if (verb == "focus") {
         command.kind = Kind::Focus;
         if (!wordCount(1, "focus lost|gained")) return false;
@@ -328,6 +348,12 @@ bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std:
         command.name = std::string(rest);
         return true;
     }
+    if (verb == "screenshot") {
+        command.kind = Kind::Screenshot;
+        if (!wordCount(1, "screenshot FILE")) return false;
+        command.name = std::string(rest);
+        return true;
+    }
     if (verb == "achievements") {
         command.kind = Kind::Achievements;
         return wordCount(0, "achievements");
@@ -351,20 +377,22 @@ bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std:
         return true;
     }
     error = "unknown command \"" + verb +
-            "\" (the commands: wait, frames, walk, tap, select, turn, action, focus, idle, "
-            "expect, language, dump, achievements, monkey, profile, click)";
+            "\" (the commands: wait, frames, walk, tap, select, turn, action, hold, scroll, focus, idle, "
+            "expect, language, dump, screenshot, achievements, monkey, profile, click)";
     return false;
 }
 
 // Plays the commands of a script on a loaded level.
 class ScriptRun {
   public:
+    // With a window, each frame is the window's and the screenshot command pictures it.
     ScriptRun(Engine& engine, const RunnerOptions& options, const std::vector<std::string>& log,
-              std::string scriptName)
+              std::string scriptName, const WindowHooks* window = nullptr)
         : engine_(engine),
           options_(options),
           input_(engine.System<InputSystem>()),
-          scriptName_(std::move(scriptName)) {
+          scriptName_(std::move(scriptName)),
+          window_(window) {
         AddGameSections(dump_, engine, log);
     }
 
@@ -398,7 +426,10 @@ class ScriptRun {
   private:
     // One frame; false once a board invariant has broken, which ends the script.
     bool Step() {
-        engine_.Step(options_.dt);
+        if (window_)
+            window_->frame();
+        else
+            engine_.Step(options_.dt);
         return CheckInvariants();
     }
     double Now() const { return engine_.clock().time(); }
@@ -527,6 +558,27 @@ class ScriptRun {
                 if (!WriteDump(command.name)) return false;
                 Say(command, "written");
                 return true;
+            case Kind::Hold:
+                return Hold(command);
+            case Kind::Scroll:
+                // A slow hand: each notch has played out (a story glides 0.6 s) before the next.
+                for (int64_t i = 0; i < std::abs(command.frames); ++i) {
+                    input_.ScrollWheel(command.frames > 0 ? 1.0f : -1.0f);
+                    if (!Step()) return true;
+                    if (!Advance(kNotchTime, [] { return false; })) {
+                        Fail(command, "game time stands still (time scale 0)");
+                        return true;
+                    }
+                }
+                Say(command, "the wheel turned");
+                return true;
+            case Kind::Screenshot: {
+                if (!window_) return Refuse(command, "a headless run has no window to take a picture of");
+                std::string error;
+                if (!window_->screenshot(command.name, error)) return Refuse(command, error);
+                Say(command, "written");
+                return true;
+            }
             case Kind::Achievements:
                 return ShowAchievements(command);
             case Kind::Monkey:
@@ -712,6 +764,20 @@ class ScriptRun {
         return true;
     }
 
+    // An action held down for a while, then let go, as a hand holds a key or a button.
+    bool Hold(const ScriptCommand& command) {
+        if (!input_.PressAction(command.name))
+            return Refuse(command, "no such action, or no key or button for it");
+        const bool ran = Advance(command.seconds, [] { return false; });
+        input_.ReleaseAction(command.name);
+        if (!Step()) return true;
+        if (!ran)
+            Fail(command, "game time stands still (time scale 0)");
+        else
+            Say(command, "held and let go");
+        return true;
+    }
+
     // What the main menu's achievements button does; the screen's first frame follows.
     bool ShowAchievements(const ScriptCommand& command) {
         AchievementManager* achievements = AchievementManager::Instance();
@@ -889,6 +955,7 @@ class ScriptRun {
     StateDump dump_;
     Ref<GameObject> colorblindPage_;
     std::string scriptName_;
+    const WindowHooks* window_;
     int failures_ = 0;
     const ScriptCommand* current_ = nullptr;
     bool broken_ = false;
@@ -897,6 +964,24 @@ class ScriptRun {
 int BadUsage(const std::string& message) {
     std::cerr << "trio: " << message << "\n";
     return kRunBadUsage;
+}
+
+// The options' script, read and parsed (none without --script); false after
+// the problems are told.
+bool ReadScript(const RunnerOptions& options, std::vector<ScriptCommand>& commands) {
+    if (options.script.empty()) return true;
+    FileRead script = ReadWholeFile(options.script);
+    if (script.state != FileRead::State::Read) {
+        BadUsage("--script " + options.script + ": " +
+                 (script.state == FileRead::State::Missing ? "no such file" : script.error));
+        return false;
+    }
+    std::vector<std::string> errors;
+    commands =
+        ParseScript(std::string_view(reinterpret_cast<const char*>(script.bytes.data()), script.bytes.size()),
+                    options.script, options.dt, errors);
+    for (const std::string& error : errors) std::cerr << error << "\n";
+    return errors.empty();
 }
 
 }  // namespace
@@ -926,39 +1011,28 @@ std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string&
 
 void AddRunnerOptions(CLI::App& app, RunnerOptions& options) {
     app.add_flag("--headless", options.headless, "Play without a window, driven by --script");
-    app.add_option("--level", options.level,
-                   "The level to play: a name (Level1_2) or a level file; headless, LevelList starts at the "
-                   "level list");
+    app.add_option("--level", options.level, "The level to play: a name (Level1_2) or a level file");
+    app.add_option("--scene", options.scene,
+                   "Start at another scene of the game by its name: SplashScreen, Intro, Outro, WinScreen, "
+                   "Gold, DemoEnd, LevelManager, LevelList (else the splash screen, as the game starts)");
     app.add_option("--checkpoint", options.checkpoint,
                    "Enter the level at this checkpoint (0 from the start)")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--script", options.script, "Headless: the script of commands to run");
+    app.add_option("--script", options.script,
+                   "The script of commands to run, headless or in the window (where screenshot FILE works)");
     app.add_option("--seed", options.seed, "Headless: the random seed (default 1)");
     app.add_option("--dt", options.dt, "Headless: seconds per frame (default 1/60)")
         ->check(CLI::Range(1e-4, 1.0));
-    app.add_option("--dump", options.dump, "Headless: write the final state dump to this file");
+    app.add_option("--dump", options.dump, "With --script: write the final state dump to this file");
     app.add_flag("--check-invariants", options.checkInvariants,
                  "Headless: check the board's invariants after every frame; the first broken one fails the "
                  "run (always on in debug builds)");
 }
 
-int RunHeadless(const RunnerOptions& options, const std::string& contentOption) {
-    if (options.level.empty()) return BadUsage("--headless needs --level NAME or --level FILE");
-
+int RunHeadless(const RunnerOptions& options, const DesktopOptions& screen,
+                const std::string& contentOption) {
     std::vector<ScriptCommand> commands;
-    std::string scriptName = options.script;
-    if (!options.script.empty()) {
-        FileRead script = ReadWholeFile(options.script);
-        if (script.state != FileRead::State::Read)
-            return BadUsage("--script " + options.script + ": " +
-                            (script.state == FileRead::State::Missing ? "no such file" : script.error));
-        std::vector<std::string> errors;
-        commands = ParseScript(
-            std::string_view(reinterpret_cast<const char*>(script.bytes.data()), script.bytes.size()),
-            options.script, options.dt, errors);
-        for (const std::string& error : errors) std::cerr << error << "\n";
-        if (!errors.empty()) return kRunBadUsage;
-    }
+    if (!ReadScript(options, commands)) return kRunBadUsage;
 
     std::string error;
     const std::filesystem::path content = LocateContentFolder(contentOption, error);
@@ -977,17 +1051,20 @@ int RunHeadless(const RunnerOptions& options, const std::string& contentOption) 
     } restore{sink};
 
     Random::SetSeed(options.seed);
-    Screen::SetHeadless(kScreenWidth, kScreenHeight, kScreenDpi);
+    Screen::SetHeadless(screen.width, screen.height, kScreenDpi,
+                        screen.safeArea.On(screen.width, screen.height));
     if (!LoadGameContent(content, error)) return BadUsage(error);
 
-    RegisterMenuScenes(engine);
-    // The level list, or a level, checked before anything is made.
-    std::string name = kLevelListScene;
-    std::string shown = "the level list";
-    if (options.level != kLevelListScene) {
+    // "--level LevelList" is the level list, as "--scene LevelList".
+    const bool list = options.level == kLevelListScene;
+    const std::string level = list ? std::string() : options.level;
+    const std::string scene = list ? std::string(kLevelListScene) : options.scene;
+    // A level is read and checked first, so that its problems and checkpoints are told before it loads.
+    std::string shown;
+    if (!level.empty()) {
         LevelRegistry& levels = engine.System<LevelRegistry>();
-        name = levels.Resolve(options.level, error);
-        if (name.empty()) return BadUsage("--level " + options.level + ": " + error);
+        const std::string name = levels.Resolve(level, error);
+        if (name.empty()) return BadUsage("--level " + level + ": " + error);
         LevelLoad load = levels.Load(name);
         for (const ContentProblem& problem : load.problems) std::cerr << problem.Text() << "\n";
         if (!load.ok()) return kRunBadUsage;
@@ -995,23 +1072,39 @@ int RunHeadless(const RunnerOptions& options, const std::string& contentOption) 
         if (options.checkpoint > checkpoints)
             return BadUsage("--checkpoint " + std::to_string(options.checkpoint) + ": " + name + " has " +
                             std::to_string(checkpoints) + " checkpoints");
-        shown = std::to_string(load.level.tiles.size()) + " tiles, " + std::to_string(checkpoints) +
-                " checkpoints";
+        shown = " (" + std::to_string(load.level.tiles.size()) + " tiles, " + std::to_string(checkpoints) +
+                " checkpoints)";
+    } else if (scene == kLevelListScene) {
+        shown = " (the level list)";
     }
 
     GameManager& game = CreateGlobalServices();
     game.CurrentCheckpoint = options.checkpoint < 0 ? 0 : options.checkpoint;
-    if (!engine.scenes().LoadNow(name)) return BadUsage(engine.scenes().lastError());
+    if (const std::string problem = LoadFirstScene(engine, level, scene); !problem.empty())
+        return BadUsage(problem);
     // The scene starts in its first frame; the script begins after it.
     engine.Step(options.dt);
-    std::cout << "trio: " << name << " loaded (" << shown << ")\n";
+    std::cout << "trio: " << engine.scenes().activeScene() << " loaded" << shown << "\n";
 
-    ScriptRun run(engine, options, log.lines(), scriptName);
+    ScriptRun run(engine, options, log.lines(), options.script);
     int status = run.Execute(commands);
     if (status != kRunBadUsage && !options.dump.empty() && !run.WriteDump(options.dump))
         status = kRunBadUsage;
     std::cout << "trio: " << commands.size() << " commands, " << run.failures() << " failed, at frame "
               << engine.clock().frameCount() << " (" << Seconds(engine.clock().time()) << ")\n";
+    return status;
+}
+
+int RunScriptInWindow(Engine& engine, const RunnerOptions& options, const WindowHooks& window) {
+    std::vector<ScriptCommand> commands;
+    if (!ReadScript(options, commands)) return kRunBadUsage;
+    LogCapture log;
+    ScriptRun run(engine, options, log.lines(), options.script, &window);
+    int status = run.Execute(commands);
+    if (status != kRunBadUsage && !options.dump.empty() && !run.WriteDump(options.dump))
+        status = kRunBadUsage;
+    std::cout << "trio: " << commands.size() << " commands, " << run.failures() << " failed, at frame "
+              << engine.clock().frameCount() << "\n";
     return status;
 }
 

@@ -19,9 +19,14 @@ inline constexpr bool kDebugBuild = false;
 inline constexpr bool kDebugBuild = true;
 #endif
 
+class Engine;
+struct DesktopOptions;
+struct WindowHooks;
+
 struct RunnerOptions {
     bool headless = false;
     std::string level;    // a level's name, or a level file
+    std::string scene;    // another scene of the game by its name (a story scene, the menu)
     int checkpoint = -1;  // the checkpoint the level is entered at; -1: a fresh entry (0)
     std::string script;   // the script file; none: the level starts and the run ends
     uint32_t seed = 1;
@@ -41,11 +46,14 @@ struct ScriptCommand {
         Select,
         Turn,
         Action,
+        Hold,
+        Scroll,
         Focus,
         Idle,
         Expect,
         Language,
         Dump,
+        Screenshot,
         Achievements,
         Monkey,
         Profile,
@@ -55,14 +63,15 @@ struct ScriptCommand {
     Kind kind = Kind::Frames;
     int line = 0;
     std::string text;    // the command as written, without its comment
-    double seconds = 0;  // wait; idle's limit
-    int64_t frames = 0;  // frames, monkey
+    double seconds = 0;  // wait, hold; idle's limit
+    int64_t frames = 0;  // frames, monkey; scroll's notches
     int player = 0;      // walk, select, profile
     int index = 0;       // profile: which of the character's profiles
     bool touch = false;  // tap, select: with a finger rather than the mouse
     bool back = false;   // turn: the other way (a right click)
-    // the tile (walk, tap), the piece (turn), the action, "lost" or "gained"
-    // (focus), the language, the dump's file, the widget (click), or expect's pointer
+    // the tile (walk, tap), the piece (turn), the action (action, hold), "lost"
+    // or "gained" (focus), the language, the file (dump, screenshot), the
+    // widget (click), or expect's pointer
     std::string name;
     std::string op;        // expect: == != < <= > >=
     nlohmann::json value;  // expect
@@ -77,8 +86,8 @@ struct ScriptCommand {
 std::vector<ScriptCommand> ParseScript(std::string_view text, const std::string& file, double dt,
                                        std::vector<std::string>& errors);
 
-// Adds --headless and the options of a headless run: --level, --checkpoint,
-// --script, --seed, --dt, --dump, --check-invariants.
+// Adds --headless and the options of a headless run: --level, --scene,
+// --checkpoint, --script, --seed, --dt, --dump, --check-invariants.
 void AddRunnerOptions(CLI::App& app, RunnerOptions& options);
 
 // Exit statuses of a run.
@@ -86,8 +95,15 @@ inline constexpr int kRunSucceeded = 0;  // the script ran and every expect held
 inline constexpr int kRunFailed = 1;     // an expect or an idle failed, or an invariant broke
 inline constexpr int kRunBadUsage = 2;   // bad options, script or content
 
-// Runs a level headless as the options say, printing what happens; returns an
-// exit status above. `contentOption` is --content, if given.
-int RunHeadless(const RunnerOptions& options, const std::string& contentOption);
+// Runs the game headless from its first scene (a level, another scene, or the
+// splash screen as the game starts) as the options say, on a screen of the
+// desktop options' size and safe area, printing what happens; returns an exit
+// status above. `contentOption` is --content, if given.
+int RunHeadless(const RunnerOptions& options, const DesktopOptions& screen, const std::string& contentOption);
+
+// Plays the options' script in the desktop window, frame by frame through the
+// window's hooks (the screenshot command writes the window's picture); returns
+// an exit status above.
+int RunScriptInWindow(Engine& engine, const RunnerOptions& options, const WindowHooks& window);
 
 }  // namespace trio

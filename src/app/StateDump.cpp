@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -25,8 +26,11 @@
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
 #include "interface/InputHelper.h"
+#include "interface/Parallax.h"
+#include "interface/ScreenLayout.h"
 #include "interface/ScreenOverlay.h"
 #include "look/LookSummary.h"
+#include "look/StoryMotion.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
@@ -317,6 +321,20 @@ Json UiTexts(Engine& engine) {
     return out;
 }
 
+// The words the story canvas shows now: every label drawn with more than half
+// its opacity, in draw order.
+Json ShownTexts(Engine& engine) {
+    Json out = Json::array();
+    GameObject* canvasObject = engine.Find("StoryCanvas");
+    Canvas* canvas = canvasObject ? canvasObject->GetComponent<Canvas>() : nullptr;
+    if (!canvas) return out;
+    for (const UIElement& element : canvas->Layout(UIScreenSize())) {
+        const auto* text = dynamic_cast<const Text*>(element.graphic);
+        if (text && text->enabled() && element.alpha > 0.5f && !text->text.empty()) out.push_back(text->text);
+    }
+    return out;
+}
+
 // The language in use and every language the game ships.
 Json Languages() {
     const LanguageManager* manager = LanguageManager::Instance();
@@ -408,6 +426,58 @@ std::string LabelOf(const GameObject& object) {
     return {};
 }
 
+// A story or end scene: the state of its animation and how far it has played,
+// the scroll (time, dragging, left), the skip button (shown, fill, triggered),
+// the buttons offered and the words shown. Null in other scenes.
+Json Story(Engine& engine) {
+    StoryMotion* motion = nullptr;
+    for (GameObject* root : engine.roots())
+        if (StoryMotion* found = root->GetComponent<StoryMotion>(); found && !root->persistent())
+            motion = found;
+    if (!motion) return nullptr;
+    Json out = {
+        {"state", motion->state()}, {"stateTime", motion->time()}, {"scroll", nullptr}, {"skip", nullptr}};
+    if (Parallax* parallax = engine.FindObjectOfType<Parallax>()) {
+        out["scroll"] = {
+            {"animTime", parallax->AnimTime()},
+            {"dragging", parallax->dragging},
+            {"triggeredNextScene", parallax->triggeredNextScene},
+        };
+    }
+    if (SkipButton* skip = engine.FindObjectOfType<SkipButton>()) {
+        out["skip"] = {
+            {"visible", skip->Visible()}, {"fill", skip->FillAmount()}, {"triggered", skip->triggered}};
+    }
+    Json buttons = Json::array();
+    for (Selectable* control : engine.FindObjectsOfType<Selectable>())
+        buttons.push_back(control->gameObject().name());
+    for (const char* name : {Parallax::kDoorButton, Parallax::kLantriButton})
+        if (engine.Find(name)) buttons.push_back(name);
+    out["buttons"] = buttons;
+    GameObject* selected = EventSystem::Current().currentSelectedGameObject();
+    out["selected"] = selected ? Json(selected->name()) : Json(nullptr);
+    out["texts"] = ShownTexts(engine);
+    return out;
+}
+
+// The screen: its size, its safe area, whether the main camera sees it wide
+// (landscape) and where each safe-area panel's anchors lie.
+Json ScreenState(Engine& engine) {
+    const Rect safe = Screen::safeArea();
+    Camera* camera = Camera::main();
+    Json panels = Json::array();
+    for (SafeAreaPanel* panel : engine.FindObjectsOfType<SafeAreaPanel>())
+        if (RectTransform* rect = panel->rectTransform.get())
+            panels.push_back({rect->anchorMin.x, rect->anchorMin.y, rect->anchorMax.x, rect->anchorMax.y});
+    return {
+        {"width", Screen::width()},
+        {"height", Screen::height()},
+        {"safeArea", {safe.x, safe.y, safe.width, safe.height}},
+        {"landscape", camera ? Json(IsLandscape(*camera)) : Json(nullptr)},
+        {"safeAreaPanels", panels},
+    };
+}
+
 }  // namespace
 
 std::vector<ShownControl> ShownControls() {
@@ -476,6 +546,8 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     dump.Add("gameService", [] { return GameServiceState(); });
     dump.Add("achievementBanner", [] { return BannerState(); });
     dump.Add("colors", [] { return Colors(); });
+    dump.Add("story", [&engine] { return Story(engine); });
+    dump.Add("screen", [&engine] { return ScreenState(engine); });
 }
 
 }  // namespace trio

@@ -81,7 +81,13 @@ class StateDump {
 // achievements screen is open each achievement's row with achievement,
 // unlocked, emblem, name, info); achievementBanner (shown, emblem, number,
 // name, info); colors (useFade; sky: top, bottom, ramp; characters by number:
-// profile, name, player, primary, highlight, blend).
+// profile, name, player, primary, highlight, blend); story (null outside the
+// story and end scenes: state and stateTime of the scene's animation; scroll:
+// null, or animTime, dragging, triggeredNextScene; skip: null, or visible,
+// fill, triggered; buttons: the controls and continue buttons there are;
+// selected; texts: the words the story canvas shows); screen (width, height,
+// safeArea [x, y, width, height], landscape: how the main camera sees it,
+// safeAreaPanels: each panel's anchors [minX, minY, maxX, maxY]).
 void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::string>& log);
 
 }  // namespace trio

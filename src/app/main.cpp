@@ -57,6 +57,11 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : trio::kRunBadUsage;
     }
     if (app.got_subcommand("save") || app.got_subcommand("validate")) return status;
-    if (run.headless) return trio::RunHeadless(run, contentDir);
-    return trio::RunDesktop(desktop, run.level, run.checkpoint, contentDir, started);
+    if (run.headless) return trio::RunHeadless(run, desktop, contentDir);
+    trio::WindowScript script;
+    if (!run.script.empty())
+        script = [&run](trio::Engine& engine, const trio::WindowHooks& window) {
+            return trio::RunScriptInWindow(engine, run, window);
+        };
+    return trio::RunDesktop(desktop, run.level, run.scene, run.checkpoint, contentDir, started, script);
 }

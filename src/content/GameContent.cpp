@@ -8,6 +8,7 @@
 #include "board/PlayerManager.h"
 #include "content/CharacterColors.h"
 #include "content/LevelRegistry.h"
+#include "content/StoryScenes.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentTypes.h"
@@ -189,6 +190,7 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
     engine.System<CharacterColors>().Load(folder / "colors.json");
     engine.System<LanguageLibrary>().Load(folder / "languages");
     engine.System<LevelRegistry>().AddFolder(folder / "levels");
+    RegisterStoryScenes(engine.scenes());
     return true;
 }
 

@@ -70,6 +70,10 @@ void ScreenOverlay::Awake() {
         InputHelper* input = InputHelper::Instance();
         return input ? input->overlay.get() : nullptr;
     });
+    SceneFade::Provide([]() -> SceneFade* {
+        InputHelper* input = InputHelper::Instance();
+        return input ? input->overlay.get() : nullptr;
+    });
 }
 
 void ScreenOverlay::Start() {
@@ -79,6 +83,10 @@ void ScreenOverlay::Start() {
 
 void ScreenOverlay::RebindFade() {
     if (FadeAnimator) FadeAnimator->Rebind();
+}
+
+void ScreenOverlay::Fade(std::string_view trigger) {
+    if (FadeAnimator) FadeAnimator->SetTrigger(trigger);
 }
 
 void ScreenOverlay::Log(std::string_view text) {

@@ -12,6 +12,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
+#include "flow/SceneFade.h"
 #include "services/AchievementDisplay.h"
 
 namespace trio {
@@ -26,8 +27,9 @@ class Text;
 // every scene load with it. Other parts set the fade's triggers ("FadeOut",
 // "FadeOutSlow", "FadeOutQuick"). Every reference is content: a missing one
 // is skipped. The achievement service reaches its log and banner as its
-// AchievementDisplay.
-class ScreenOverlay : public Component, public AchievementDisplay {
+// AchievementDisplay, and the scenes of the game's flow its fade as their
+// SceneFade.
+class ScreenOverlay : public Component, public AchievementDisplay, public SceneFade {
   public:
     Ref<Animator> FadeAnimator;
     Ref<Animator> achievementAnimator;
@@ -41,7 +43,7 @@ class ScreenOverlay : public Component, public AchievementDisplay {
     // Unlocks waiting for the banner, first first.
     std::vector<int> pendingAchievements;
 
-    // Provides the input dispatcher's overlay as the achievement display.
+    // Provides the input dispatcher's overlay as the achievement display and the scenes' fade.
     void Awake() override;
     // The version label reads "v" and the game's version; the log starts empty.
     void Start() override;
@@ -49,6 +51,8 @@ class ScreenOverlay : public Component, public AchievementDisplay {
 
     // Returns the fade to its default state (clear); each scene's start.
     void RebindFade();
+    // Sets one of the fade's triggers.
+    void Fade(std::string_view trigger) override;
     // Appends a line break and text to the log label.
     void Log(std::string_view text) override;
     // Fills and plays the achievement-unlocked banner: the achievement's

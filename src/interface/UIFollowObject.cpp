@@ -36,11 +36,12 @@ void UIFollowObject::OnEnable() {
     if (!cam) cam = Camera::main();
     if (animator) animator->Rebind();
     if (!audioClipName.empty() && audioManager) audioManager->PlaySoundEffect(audioClipName);
-    if (followObject && camMaster) Place();
+    if (followObject) Place();
 }
 
+// A story screen has no camera rig: its elements follow at a scale of 1.
 void UIFollowObject::LateUpdate() {
-    if (followObject && follow && camMaster) Place();
+    if (followObject && follow) Place();
 }
 
 void UIFollowObject::Describe(Fields& f) {

@@ -23,8 +23,9 @@ class RectTransform;
 // enabled (after the level's first 0.1 s it replays its animation and sound)
 // and after every frame's updates it puts its rectangle's anchors at the
 // followed point's place on the screen, offset by offsetPosition (hundredths
-// of the screen), both scaled by the camera's zoom. Its animation's event
-// "Disable" hides it (an element of a pool goes back to it).
+// of the screen), both scaled by the camera rig's zoom (by 1 in a scene
+// without a rig, a story screen). Its animation's event "Disable" hides it
+// (an element of a pool goes back to it).
 class UIFollowObject : public Component {
   public:
     Ref<GameObject> followObject;

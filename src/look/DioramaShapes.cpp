@@ -407,6 +407,157 @@ bool LadderMiddleHint(const MeshShape& s, ShapeBuilder& b, std::string& error) {
     return true;
 }
 
+// The story screens' props.
+
+// A pseudo-random number in 0..1 from a whole number: the same prop comes out the same in every run.
+float Jitter(int i) {
+    const float x = std::sin(static_cast<float>(i) * 12.9898f) * 43758.547f;
+    return x - std::floor(x);
+}
+
+// A faceted cone on the floor: `segments` faces from a ring of radii r (x and
+// z; each corner pulled in a little by jitter) up to height h; faces above
+// snowLine of the height take the top colour.
+void Cone(ShapeBuilder& b, glm::vec3 foot, glm::vec2 r, float h, int segments, float snowLine,
+          const Color& side, const Color& top, int seed) {
+    const glm::vec3 apex = foot + glm::vec3(0, h, 0);
+    std::vector<glm::vec3> ring;
+    for (int i = 0; i < segments; ++i) {
+        const float a =
+            2 * kPi * (static_cast<float>(i) + 0.3f * Jitter(seed + i)) / static_cast<float>(segments);
+        const float k = 1 - 0.22f * Jitter(seed + 31 * i + 7);
+        ring.push_back(foot + glm::vec3(std::cos(a) * r.x, 0, std::sin(a) * r.y) * k);
+    }
+    for (int i = 0; i < segments; ++i) {
+        const glm::vec3 p0 = ring[static_cast<size_t>(i)];
+        const glm::vec3 p1 = ring[static_cast<size_t>((i + 1) % segments)];
+        glm::vec3 n = glm::normalize(glm::cross(p1 - p0, apex - p0));
+        const glm::vec3 out = (p0 + p1) * 0.5f - foot;
+        if (glm::dot(n, glm::vec3(out.x, 0, out.z)) < 0) n = -n;
+        const glm::vec3 m0 = glm::mix(p0, apex, snowLine), m1 = glm::mix(p1, apex, snowLine);
+        b.Quad(p0, p1, m1, m0, n, side);
+        b.Triangle(b.Vertex(m0, n, top), b.Vertex(m1, n, top), b.Vertex(apex, n, top));
+    }
+}
+
+bool Peak(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.56f, 0.58f, 0.68f), Rgb(0.96f, 0.97f, 1.0f)}, 2, c, error)) return false;
+    const int segments = std::max(3, s.segments);
+    Cone(b, glm::vec3(0), glm::vec2(s.size.x, s.size.z) * 0.5f, s.size.y, segments, 0.68f, c[0], c[1],
+         segments);
+    return true;
+}
+
+bool Tree(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.45f, 0.68f, 0.40f), Rgb(0.55f, 0.40f, 0.28f)}, 1, c, error)) return false;
+    glm::vec3 k = s.size;
+    b.Cylinder(0.07f * k.x, 0, 0.5f * k.y, c[1], c[1], 8);
+    b.Ellipsoid(glm::vec3(0, 0.80f, 0) * k, glm::vec3(0.36f, 0.36f, 0.36f) * k, c[0], 14);
+    b.Ellipsoid(glm::vec3(0.2f, 0.64f, 0.08f) * k, glm::vec3(0.22f, 0.2f, 0.22f) * k, Darker(c[0], 0.92f),
+                12);
+    return true;
+}
+
+bool Pine(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.30f, 0.55f, 0.42f), Rgb(0.50f, 0.36f, 0.26f)}, 1, c, error)) return false;
+    glm::vec3 k = s.size;
+    b.Cylinder(0.06f * k.x, 0, 0.3f * k.y, c[1], c[1], 8);
+    const glm::vec2 r = glm::vec2(k.x, k.z) * 0.5f;
+    Cone(b, glm::vec3(0, 0.22f, 0) * k, r, 0.45f * k.y, 7, 1, c[0], c[0], 3);
+    Cone(b, glm::vec3(0, 0.45f, 0) * k, r * 0.78f, 0.38f * k.y, 7, 1, Darker(c[0], 1.06f), c[0], 11);
+    Cone(b, glm::vec3(0, 0.66f, 0) * k, r * 0.55f, 0.34f * k.y, 7, 1, Darker(c[0], 1.12f), c[0], 23);
+    return true;
+}
+
+bool Cloud(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(1, 1, 1)}, 1, c, error)) return false;
+    glm::vec3 k = s.size;
+    b.Ellipsoid(glm::vec3(0, 0.05f, 0) * k, glm::vec3(0.28f, 0.3f, 0.26f) * k, c[0], 14);
+    b.Ellipsoid(glm::vec3(-0.26f, -0.04f, 0.02f) * k, glm::vec3(0.22f, 0.2f, 0.2f) * k, c[0], 12);
+    b.Ellipsoid(glm::vec3(0.27f, -0.06f, -0.02f) * k, glm::vec3(0.24f, 0.18f, 0.2f) * k, c[0], 12);
+    b.Ellipsoid(glm::vec3(0, -0.12f, 0) * k, glm::vec3(0.5f, 0.12f, 0.24f) * k, Darker(c[0], 0.96f), 14);
+    return true;
+}
+
+bool Lantri(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s,
+                 {Rgb(1.0f, 0.82f, 0.42f), Rgb(1.0f, 0.95f, 0.76f), Rgb(0.42f, 0.36f, 0.44f),
+                  Rgb(0.16f, 0.12f, 0.16f)},
+                 2, c, error))
+        return false;
+    glm::vec3 k = s.size;
+    // A round lantern of a body with a glowing belly, a cap with a ring to hang by, and two eyes.
+    b.Ellipsoid(glm::vec3(0, 0.42f, 0) * k, glm::vec3(0.30f, 0.34f, 0.30f) * k, c[0], 20);
+    b.Ellipsoid(glm::vec3(0, 0.36f, 0.15f) * k, glm::vec3(0.2f, 0.22f, 0.16f) * k, c[1], 16);
+    b.Tube(0, 0.19f * k.x, 0.70f * k.y, 0.80f * k.y, c[2], c[2], 16);
+    b.Ellipsoid(glm::vec3(0, 0.80f, 0) * k, glm::vec3(0.19f, 0.07f, 0.19f) * k, c[2], 16);
+    b.Torus(glm::vec3(0, 0.93f, 0) * k, 0.07f * k.x, 0.02f * k.x, c[2], 16, 8);
+    for (float x : {-0.1f, 0.1f})
+        b.Ellipsoid(glm::vec3(x, 0.5f, 0.27f) * k, glm::vec3(0.035f, 0.05f, 0.03f) * k, c[3], 10);
+    return true;
+}
+
+bool Chest(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.62f, 0.40f, 0.24f), Rgb(0.86f, 0.70f, 0.32f)}, 1, c, error)) return false;
+    glm::vec3 k = s.size;
+    b.BevelBox(glm::vec3(-0.5f, 0, -0.32f) * k, glm::vec3(0.5f, 0.48f, 0.32f) * k, 0.03f, c[0], c[0],
+               Darker(c[0], 0.8f));
+    for (float x : {-0.32f, 0.32f})
+        b.Box(glm::vec3(x - 0.05f, 0, -0.34f) * k, glm::vec3(x + 0.05f, 0.49f, 0.34f) * k, c[1]);
+    b.Box(glm::vec3(-0.07f, 0.3f, 0.32f) * k, glm::vec3(0.07f, 0.46f, 0.36f) * k, c[1]);
+    return true;
+}
+
+// The chest's lid, hinged at its back edge: it lies from z = 0 (the hinge) to the front, +z.
+bool ChestLid(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.66f, 0.43f, 0.26f), Rgb(0.86f, 0.70f, 0.32f)}, 1, c, error)) return false;
+    glm::vec3 k = s.size;
+    b.BevelBox(glm::vec3(-0.5f, 0, 0) * k, glm::vec3(0.5f, 0.2f, 0.64f) * k, 0.06f, c[0], c[0],
+               Darker(c[0], 0.8f));
+    for (float x : {-0.32f, 0.32f})
+        b.Box(glm::vec3(x - 0.05f, -0.01f, -0.02f) * k, glm::vec3(x + 0.05f, 0.21f, 0.66f) * k, c[1]);
+    return true;
+}
+
+bool Coins(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(1.0f, 0.80f, 0.26f)}, 1, c, error)) return false;
+    glm::vec3 k = s.size;
+    // A heap, and coins lying on it and around it.
+    b.Ellipsoid(glm::vec3(0), glm::vec3(0.42f, 0.26f, 0.34f) * k, Darker(c[0], 0.9f), 16);
+    for (int i = 0; i < 14; ++i) {
+        const float a = 2 * kPi * Jitter(i * 5 + 1), d = 0.48f * std::sqrt(Jitter(i * 7 + 2));
+        glm::vec3 at{std::cos(a) * d * 0.9f, 0, std::sin(a) * d * 0.75f};
+        const float over = 1 - (at.x * at.x) / 0.18f - (at.z * at.z) / 0.12f;
+        at.y = over > 0 ? 0.26f * std::sqrt(over) : 0;
+        const glm::vec3 lo = at * k + glm::vec3(-0.07f, 0, -0.07f) * k;
+        b.BevelBox(lo, lo + glm::vec3(0.14f, 0.03f, 0.14f) * k, 0.01f, c[0], Darker(c[0], 0.85f), c[0]);
+    }
+    return true;
+}
+
+bool Campfire(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(0.60f, 0.58f, 0.60f), Rgb(0.50f, 0.34f, 0.22f)}, 1, c, error)) return false;
+    glm::vec3 k = s.size;
+    for (int i = 0; i < 8; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / 8;
+        b.Ellipsoid(glm::vec3(std::cos(a) * 0.4f, 0.04f, std::sin(a) * 0.4f) * k,
+                    glm::vec3(0.09f, 0.06f, 0.08f) * k * (0.85f + 0.3f * Jitter(i)), c[0], 8);
+    }
+    for (float turn : {0.5f, -0.6f, 1.6f})
+        b.Ellipsoid(glm::vec3(0, 0.06f, 0) * k, glm::vec3(0.32f, 0.05f, 0.05f) * k, c[1], 10,
+                    glm::angleAxis(turn, glm::vec3(0, 1, 0)) * glm::angleAxis(0.15f, glm::vec3(0, 0, 1)));
+    return true;
+}
+
 const ShapeTable& Shapes() {
     static const ShapeTable all = WithMoverShapes({
         {shapes::kTile, {Tile}},
@@ -448,6 +599,15 @@ const ShapeTable& Shapes() {
         {shapes::kCollapseBridge, {CollapseBridgeDeck, true}},
         {shapes::kLadderMiddle, {LadderMiddleHint}},
         {shapes::kCollectable, {Collectable}},
+        {shapes::kPeak, {Peak}},
+        {shapes::kTree, {Tree}},
+        {shapes::kPine, {Pine}},
+        {shapes::kCloud, {Cloud}},
+        {shapes::kLantri, {Lantri}},
+        {shapes::kChest, {Chest}},
+        {shapes::kChestLid, {ChestLid}},
+        {shapes::kCoins, {Coins}},
+        {shapes::kCampfire, {Campfire}},
     });
     return all;
 }

@@ -1,8 +1,9 @@
 // The game's procedural meshes by shape name: tiles, the base under the board,
 // ladders, levers, pads, runes, portals, the characters, the tap marker, soft
-// shadows, the door with its lock's pieces, and the small mechanisms: pots and
-// their collectables, laser platforms, collapsing bridges, ladder middles. Some shapes are made of
-// parts that their ShapePose moves.
+// shadows, the door with its lock's pieces, the small mechanisms (pots and
+// their collectables, laser platforms, collapsing bridges, ladder middles) and
+// the props of the story screens. Some shapes are made of parts that their
+// ShapePose moves.
 #pragma once
 
 #include <optional>
@@ -63,6 +64,18 @@ namespace trio {
 //   "LadderMiddle"
 //               a chevron on a round plate, facing +z, centred on y = 0, 0.4 * size.x across;
 //               part "Chevron" points up (a pose turns it down); colors: plate, chevron.
+// The story screens' props:
+//   "Peak"      a faceted mountain, size.y tall on a ring size.x across with `segments`
+//               faces, its top third snowy; colors: rock, snow.
+//   "Tree"      a round tree on a trunk, 1 tall at size 1; colors: crown, trunk.
+//   "Pine"      three faceted cones on a trunk, 1 tall at size 1; colors: needles, trunk.
+//   "Cloud"     lumps around its origin, 1 wide at size 1; colors: cloud.
+//   "Lantri"    the lantern spirit: a round body with a glowing belly, a cap with a ring and
+//               two eyes, 0.95 tall at size 1; colors: body, belly, cap, eyes.
+//   "Chest"     a banded chest 1 wide and 0.48 tall at size 1; colors: wood, bands.
+//   "ChestLid"  its lid, hinged at its origin and lying towards +z; colors: wood, bands.
+//   "Coins"     a heap of coins around its origin, 0.26 tall at size 1; colors: gold.
+//   "Campfire"  a ring of stones around crossed logs, 0.9 across at size 1; colors: stones, logs.
 // One colour tints every entry but a character's eyes; otherwise give one per entry.
 namespace shapes {
 inline constexpr const char* kTile = "Tile";
@@ -95,6 +108,15 @@ inline constexpr const char* kLaserSlab = "LaserSlab";
 inline constexpr const char* kLaserEmitter = "LaserEmitter";
 inline constexpr const char* kCollapseBridge = "CollapseBridge";
 inline constexpr const char* kLadderMiddle = "LadderMiddle";
+inline constexpr const char* kPeak = "Peak";
+inline constexpr const char* kTree = "Tree";
+inline constexpr const char* kPine = "Pine";
+inline constexpr const char* kCloud = "Cloud";
+inline constexpr const char* kLantri = "Lantri";
+inline constexpr const char* kChest = "Chest";
+inline constexpr const char* kChestLid = "ChestLid";
+inline constexpr const char* kCoins = "Coins";
+inline constexpr const char* kCampfire = "Campfire";
 }  // namespace shapes
 
 // How thick the door's leaves are, and where the left one's hinge stands, at size 1.

@@ -147,6 +147,16 @@ void Window::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+void Window::SetIcon(const Pixels& icon) {
+    if (!window_ || icon.width <= 0 || icon.height <= 0) return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(icon.rgba.data()), icon.width,
+                                           icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
 Pixels Window::ReadPixels() const {
     Pixels out;
     if (!window_) return out;

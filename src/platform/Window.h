@@ -62,6 +62,8 @@ class Window {
     void Swap();
     // The frame drawn so far (before Swap), as an image.
     Pixels ReadPixels() const;
+    // The picture the desktop shows for the window (RGBA, rows from the top); nothing for an empty one.
+    void SetIcon(const Pixels& icon);
     // Tells the engine's screen the window's pixel size, density and safe area.
     void UpdateScreen() const;
 

@@ -92,6 +92,42 @@ inline constexpr std::string_view kNo = "No";
 // The notice that the game lowered the graphics quality.
 inline constexpr std::string_view kQualityLowered = "QualityLowered";
 
+// The story and end scenes (content/StoryScenes.cpp): the splash screen's
+// title and line, the story's scroll hint and skip button, the captions of the
+// introduction (kIntro1 to kIntro5), of the ending (kOutro1 to kOutro3,
+// kOutroAwake) and of the reward (kGold1 to kGold3), the continue buttons, the
+// win screen's (kWinFound and kWinMore take a number for their "{0}") and the
+// demo's end.
+inline constexpr std::string_view kSplashTitle = "SplashTitle";
+inline constexpr std::string_view kSplashTagline = "SplashTagline";
+inline constexpr std::string_view kStoryScrollHint = "StoryScrollHint";
+inline constexpr std::string_view kStorySkip = "StorySkip";
+inline constexpr std::string_view kIntro1 = "Intro1";
+inline constexpr std::string_view kIntro2 = "Intro2";
+inline constexpr std::string_view kIntro3 = "Intro3";
+inline constexpr std::string_view kIntro4 = "Intro4";
+inline constexpr std::string_view kIntro5 = "Intro5";
+inline constexpr std::string_view kIntroDoor = "IntroDoor";
+inline constexpr std::string_view kOutro1 = "Outro1";
+inline constexpr std::string_view kOutro2 = "Outro2";
+inline constexpr std::string_view kOutro3 = "Outro3";
+inline constexpr std::string_view kOutroLantri = "OutroLantri";
+inline constexpr std::string_view kOutroAwake = "OutroAwake";
+inline constexpr std::string_view kGold1 = "Gold1";
+inline constexpr std::string_view kGold2 = "Gold2";
+inline constexpr std::string_view kGold3 = "Gold3";
+inline constexpr std::string_view kWinTitle = "WinTitle";
+inline constexpr std::string_view kWinFound = "WinFound";
+inline constexpr std::string_view kWinEnough = "WinEnough";
+inline constexpr std::string_view kWinMore = "WinMore";
+inline constexpr std::string_view kWinComing = "WinComing";
+inline constexpr std::string_view kWinMenu = "WinMenu";
+inline constexpr std::string_view kWinContinue = "WinContinue";
+inline constexpr std::string_view kDemoTitle = "DemoTitle";
+inline constexpr std::string_view kDemoBody = "DemoBody";
+inline constexpr std::string_view kDemoButton = "DemoButton";
+inline constexpr std::string_view kDemoReturn = "DemoReturn";
+
 }  // namespace texts
 
 // The key of a text of achievement ID: "achievement_" + ID in two digits +

@@ -22,10 +22,14 @@ const std::string kYard = std::string(TRIO_FIXTURES_DIR) + "/levels/Yard.json";
 // What a script of tests/scripts says of its run, besides its own expect
 // commands, in lines the runner takes for comments:
 //   #> level NAME    the level played: a level of tests/fixtures/levels, else a shipped one
+//   #> scene NAME    or another scene of the game the run starts at (a story scene)
+//   #> options TEXT  more options of the run (--safe-area 80,0,0,0)
 //   #> exit N        the run's exit status (0 when not given)
 //   #> prints TEXT   the output holds TEXT; $SCRIPT stands for the script's path
 struct ScriptExpectations {
     std::string level;
+    std::string scene;
+    std::string options;
     int exit = 0;
     std::vector<std::string> prints;
     std::vector<std::string> problems;  // lines of the script's own that say nothing understood
@@ -43,6 +47,10 @@ ScriptExpectations ReadExpectations(const std::filesystem::path& script) {
                                                           : std::string_view());
         if (word == "level" && !value.empty()) {
             expected.level = value;
+        } else if (word == "scene" && !value.empty()) {
+            expected.scene = value;
+        } else if (word == "options" && !value.empty()) {
+            expected.options = value;
         } else if (word == "exit" && (value == "0" || value == "1" || value == "2")) {
             expected.exit = value[0] - '0';
         } else if (word == "prints" && !value.empty()) {
@@ -51,11 +59,14 @@ ScriptExpectations ReadExpectations(const std::filesystem::path& script) {
                 text.replace(at, 7, script.string());
             expected.prints.push_back(text);
         } else {
-            expected.problems.push_back("line " + std::to_string(number) + ": " + line +
-                                        " (expected #> level NAME, #> exit 0|1|2 or #> prints TEXT)");
+            expected.problems.push_back(
+                "line " + std::to_string(number) + ": " + line +
+                " (expected #> level NAME, #> scene NAME, #> options TEXT, #> exit 0|1|2 "
+                "or #> prints TEXT)");
         }
     }
-    if (expected.level.empty()) expected.problems.push_back("no #> level line");
+    if (expected.level.empty() == expected.scene.empty())
+        expected.problems.push_back("no #> level line or #> scene line, or both");
     return expected;
 }
 
@@ -87,7 +98,9 @@ TEST_P(RunnerScriptTest, RunsAsItSays) {
     if (!expected.problems.empty()) return;
     // Each script starts from no settings, and what it chooses stays with it.
     TempFolder data;
-    ProcessResult run = RunTrio("--headless --level " + LevelArgument(expected.level) + " --script " +
+    const std::string start =
+        expected.scene.empty() ? "--level " + LevelArgument(expected.level) : "--scene " + expected.scene;
+    ProcessResult run = RunTrio("--headless " + start + " " + expected.options + " --script " +
                                 script.string() + " --data-dir " + data.path().string());
     EXPECT_EQ(run.status, expected.exit) << run.output;
     for (const std::string& text : expected.prints)
@@ -126,8 +139,12 @@ TEST_F(RunnerTest, BadUsageScriptsAndContentExitWith2) {
         std::string message;
     };
     const Case cases[] = {
-        {"--headless", "--headless needs --level NAME or --level FILE"},
         {"--headless --level NoSuchLevel", "--level NoSuchLevel: no such level (the levels: "},
+        {"--headless --scene Nowhere", "--scene Nowhere: no such scene (the scenes besides the levels: "},
+        {"--headless --scene Intro --level " + kYard, "--level and --scene: give one of the two"},
+        {"--headless --scene Intro --script " + Write("shot.txt", "screenshot shot.png\n"),
+         "shot.txt:1: screenshot shot.png: a headless run has no window to take a picture of"},
+        {"--headless --safe-area 1,2,3", "--safe-area: expected L,T,R,B: four whole numbers of pixels"},
         {"--headless --level " + broken,
          "Broken.json /tiles/0/kind: unknown \"lava\" (one of Generic, LadderBottom, LadderTop, Lever, "
          "CollapseBridge, "
@@ -244,6 +261,8 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
                                               "playersMoving",
                                               "pots",
                                               "scene",
+                                              "screen",
+                                              "story",
                                               "tiles",
                                               "time",
                                               "ui",

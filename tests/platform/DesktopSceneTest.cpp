@@ -19,6 +19,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "interface/CameraUI.h"
 #include "interface/MenuWidgets.h"
 #include "services/AchievementManager.h"
@@ -118,9 +119,11 @@ TEST_F(DesktopSceneTest, TheLevelListStartsTheLevelChosen) {
 }
 
 // The list stands in for the main menu: it plays the song of the first level
-// not complete, which a level with the same song keeps; its buttons sound.
+// not complete, which a level with the same song keeps; its buttons sound. (A
+// first world played before: its first level no longer opens with the story.)
 TEST_F(DesktopSceneTest, TheLevelListPlaysTheFirstUnfinishedLevelsSongAndSoundsItsButtons) {
     AudioSystem& audio = engine.System<AudioSystem>();
+    LevelManager::Instance()->GetLevel(1, 1)->complete = true;
     RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
     ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene)) << engine.scenes().lastError();
     Step(2);
@@ -143,6 +146,21 @@ TEST_F(DesktopSceneTest, TheLevelListPlaysTheFirstUnfinishedLevelsSongAndSoundsI
     EXPECT_EQ(engine.scenes().activeScene(), "Level1_1");
     EXPECT_EQ(service.CurrentSong()->songEvent, menu) << "the level's song is the menu's: it plays on";
     EXPECT_EQ(service.songsPlaying.size(), 1u);
+}
+
+// On a new game the first level opens with the story's introduction, which
+// plays its own song; the story over, the level begins.
+TEST_F(DesktopSceneTest, TheFirstLevelOfANewGameOpensWithTheStory) {
+    RegisterMainMenu(engine.scenes(), engine.System<LevelRegistry>());
+    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene)) << engine.scenes().lastError();
+    Step(2);
+    engine.Find("Level1_1")->GetComponent<Button>()->Press();
+    Step(2);
+    EXPECT_EQ(engine.scenes().activeScene(), "Intro");
+    EXPECT_EQ(game->GameState(), GameStates::Intro);
+    AudioManager& service = *AudioManager::Instance();
+    ASSERT_NE(service.CurrentSong(), nullptr);
+    EXPECT_EQ(service.CurrentSong()->songName, service.IntroMusic);
 }
 
 // Each device plays the second level of the list: the keys and the pad move

@@ -337,7 +337,7 @@ TEST(Window, DrawsTheSceneAHeadlessRunDescribes) {
     }
 }
 
-TEST(Window, GameScreenshotsShowALevelAndTheLevelList) {
+TEST(Window, GameScreenshotsShowALevelTheLevelListAndTheSplash) {
     REQUIRE_DISPLAY();
     // The first level of the content.
     std::vector<std::string> levels;
@@ -352,7 +352,8 @@ TEST(Window, GameScreenshotsShowALevelAndTheLevelList) {
     };
     const Case cases[] = {
         {"--level " + levels.front() + " --frames 30", 8},
-        {"--frames 10", 4},
+        {"--scene LevelList --frames 10", 4},
+        {"--frames 10", 4},  // the splash screen the game starts with
     };
     for (const Case& c : cases) {
         std::string path = (std::filesystem::temp_directory_path() / "trio-screenshot-test.png").string();
@@ -422,9 +423,9 @@ TEST(Window, JapaneseTextIsDrawnWithItsGlyphs) {
     EXPECT_EQ(subtitle["font"], "NotoSansCJK");
 
     const std::string path = (folder / "japanese.png").string();
-    ShellRun run =
-        Shell("LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8 " + std::string(TRIO_BINARY) + " --data-dir " +
-              (folder / "window").string() + " --width 1280 --height 720 --frames 10 --screenshot " + path);
+    ShellRun run = Shell("LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8 " + std::string(TRIO_BINARY) +
+                         " --data-dir " + (folder / "window").string() +
+                         " --scene LevelList --width 1280 --height 720 --frames 10 --screenshot " + path);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("not found"), std::string::npos) << run.output;
     Pixels image = LoadPng(path);
@@ -437,6 +438,37 @@ TEST(Window, JapaneseTextIsDrawnWithItsGlyphs) {
     const Ink ink = InkIn(image, x0, y0, x1, y1);
     EXPECT_GT(ink.pixels, 400) << "the subtitle is drawn";
     EXPECT_LT(ink.widestRow, 0.6f) << "no row of boxes";
+}
+
+// A script played in the window: the story read on with the wheel to its
+// first picture, taken there in a wide and in a tall window, and the state
+// dump of the window's run at its end.
+TEST(Window, AScriptPlaysTheStoryInTheWindowAndTakesItsPictures) {
+    REQUIRE_DISPLAY();
+    TempFolder folder;
+    for (const glm::ivec2 size : {glm::ivec2(640, 360), glm::ivec2(360, 640)}) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        const std::string shot = (folder / "home.png").string();
+        const std::string dump = (folder / "dump.json").string();
+        const std::string script =
+            folder.Write("story.txt", "scroll -5\nwait 0.2\nscreenshot " + shot + "\n").string();
+        ShellRun run = Shell(std::string(TRIO_BINARY) + " --scene Intro --script " + script + " --dump " +
+                             dump + " --data-dir " + DataFolder() + " --width " + std::to_string(size.x) +
+                             " --height " + std::to_string(size.y));
+        ASSERT_EQ(run.status, 0) << run.output;
+        Pixels image = LoadPng(shot);
+        EXPECT_EQ(image.width, size.x);
+        EXPECT_EQ(image.height, size.y);
+        EXPECT_GE(DistinctColours(image, 0, 0, image.width, image.height), 40u);
+        std::ifstream in(dump);
+        const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(state.is_object()) << run.output;
+        EXPECT_EQ(state["scene"], "Intro");
+        EXPECT_EQ(state["story"]["scroll"]["animTime"], 0.2);
+        EXPECT_EQ(state["story"]["texts"][0],
+                  "High in the hills lived three friends: one green, one blue and one orange.");
+        EXPECT_EQ(state["screen"]["landscape"], size.x > size.y);
+    }
 }
 
 TEST(Window, PlaysAndQuitsQuietlyWithOrWithoutASoundCard) {

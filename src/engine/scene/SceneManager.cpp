@@ -9,6 +9,12 @@ void SceneManager::Register(const std::string& name, int buildIndex, Builder bui
     scenes_[name] = Scene{buildIndex, std::move(builder)};
 }
 
+std::vector<std::string> SceneManager::Names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, scene] : scenes_) names.push_back(name);
+    return names;
+}
+
 std::string SceneManager::NameAt(int buildIndex) const {
     for (const auto& [name, scene] : scenes_)
         if (scene.buildIndex == buildIndex && buildIndex >= 0) return name;

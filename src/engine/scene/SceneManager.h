@@ -33,6 +33,8 @@ class SceneManager {
     // Registers a scene; buildIndex -1 leaves it out of the build list.
     void Register(const std::string& name, int buildIndex, Builder builder);
     bool Has(const std::string& name) const { return scenes_.contains(name); }
+    // Every registered name, sorted.
+    std::vector<std::string> Names() const;
     // The registered name at a build index, or empty.
     std::string NameAt(int buildIndex) const;
     int BuildIndexOf(const std::string& name) const;
