@@ -917,7 +917,8 @@ class ScriptRun {
         if (!engine_.FindObjectOfType<InputModule>(true))
             GameObject::Create("EventSystem").AddComponent<InputModule>();
         GameObject& page = GameObject::Create(kColorblindPage);
-        page.AddComponent<RectTransform>().sizeDelta = {kScreenWidth, kScreenHeight};
+        page.AddComponent<RectTransform>().sizeDelta = {static_cast<float>(Screen::width()),
+                                                        static_cast<float>(Screen::height())};
         page.AddComponent<Canvas>().sortingOrder = kColorblindPageOrder;
         for (int n = 1; n <= 3; ++n) {
             ColorblindButton& row = BuildColorblindButton(page, n);

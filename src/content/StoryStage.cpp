@@ -16,6 +16,7 @@
 #include "interface/Parallax.h"
 #include "interface/ScreenLayout.h"
 #include "interface/UIFollowObject.h"
+#include "look/CharacterTint.h"
 #include "look/DioramaShapes.h"
 #include "look/LevelDressing.h"
 #include "look/ShapePose.h"

@@ -294,17 +294,6 @@ void LightBoard() {
 
 }  // namespace
 
-MaterialPtr CharacterMaterial(int number) {
-    MaterialLibrary& library = MaterialLibrary::Current();
-    std::string name = "Character" + std::to_string(number);
-    MaterialPtr material = library.Find(name);
-    if (!material) {
-        material = library.Add(name);
-        material->SetMainColor(kCharacterColors[std::clamp(number, 0, 3)]);
-    }
-    return material;
-}
-
 MeshRenderer& DrawShape(GameObject& object, MeshShape shape) {
     return Draw(object, std::move(shape));
 }

@@ -4,18 +4,12 @@
 #pragma once
 
 #include "engine/core/Curve.h"
-#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
 namespace trio {
 
 class GameObject;
 class MeshRenderer;
-
-// The shared material of character n's body ("Character1" for green, 2 blue,
-// 3 orange), made in the character's colour on first use; the story screens'
-// figures wear it as the level's characters do.
-MaterialPtr CharacterMaterial(int number);
 
 // Gives every tile, blocker, ladder, portal, pad, rune, lever, door, lock piece,
 // small mechanism (look/SmallMechanismLooks.h), character, tap marker and

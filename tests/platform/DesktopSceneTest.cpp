@@ -315,7 +315,8 @@ TEST_F(DesktopSceneTest, TheQuestionAndTheListSpeakTheChosenLanguage) {
     Step();
     input.Queue(InputEvent::KeyChange(Key::Escape, false));
     auto text = [this](const std::string& path) {
-        return engine.FindPath("Managers/CameraUI/PocketMenu/MainMenuPage/Panel/" + path)->GetComponent<Text>();
+        return engine.FindPath("Managers/CameraUI/PocketMenu/MainMenuPage/Panel/" + path)
+            ->GetComponent<Text>();
     };
     ASSERT_EQ(CameraUI::Instance()->UIState, CameraUI::UIStates::pocketMenu_MainMenuConfirm);
     EXPECT_EQ(text("Question")->text, "Dieses Level verlassen?");
