@@ -89,10 +89,12 @@ Sequence WinScreen::LoadMenuActions(std::string level) {
     ao = Engine::Current().scenes().LoadSceneAsync(level);
     if (!ao) co_return;
     ao->allowSceneActivation = false;
-    std::shared_ptr<AsyncOperation> load = ao;
-    co_await Until([load] {
-        if (load->progress >= kActivateAt) load->allowSceneActivation = true;
-        return load->isDone;
+    // The wait reads the operation through the component, which outlives it:
+    // a shared_ptr held in the awaited closure loses one count too many when
+    // the scene change destroys the suspended sequence.
+    co_await Until([this] {
+        if (ao->progress >= kActivateAt) ao->allowSceneActivation = true;
+        return ao->isDone;
     });
 }
 
