@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -116,6 +117,21 @@ TEST_F(FerryTest, InTheMiddleOfAMoveNobodyStepsOnOrOffItsGuardStandsAndTheCamera
     Send(2, "raft");
     Run(2);
     EXPECT_EQ(P(2).currentWaypoint.get(), &Tile("0,1"));
+}
+
+TEST_F(FerryTest, TheMiddleOfAMoveIsStrictlyBetweenItsBlockersTimes) {
+    MoveableSlider& ferry = Ferry();
+    Walk(3, "1,2");
+    ASSERT_TRUE(ferry.useLerp);
+    const std::pair<float, bool> cases[] = {{0, true},        {0.1f, true}, {0.1001f, false}, {0.5f, false},
+                                            {0.7999f, false}, {0.8f, true}, {1, true}};
+    for (const auto& [progress, safe] : cases) {
+        ferry.lerpPercent = progress;
+        EXPECT_EQ(ferry.SafeToMove(), safe) << "at " << progress;
+    }
+    ASSERT_TRUE(RunUntil([&] { return !ferry.useLerp; }));
+    ferry.lerpPercent = 0.5f;
+    EXPECT_TRUE(ferry.SafeToMove()) << "standing still, whatever its last progress";
 }
 
 TEST_F(FerryTest, LetGoInMidMoveItTurnsRoundHalfASecondSlowerThanItsWayBack) {
