@@ -19,6 +19,7 @@
 #include "mechanisms/Moveable.h"
 #include "mechanisms/WaterSpinner.h"
 #include "services/AchievementManager.h"
+#include "services/AudioManager.h"
 #include "support/PlayedLevel.h"
 #include "support/VectorExpect.h"
 
@@ -290,15 +291,17 @@ TEST_F(SpinnersTest, AWheelTurnedByItsPadTurnsBackQuicklyWhenThatIsUndone) {
 
 // A weighted pair in the middle of a floor, each platform starting on its
 // middle stop (drop 2); a terrace east of the east platform's top, reached
-// by a ladder; a gear that the west platform turns.
+// by a ladder; a gear that the west platform turns. Their moves set the
+// song's ambient layer.
 constexpr const char* kScales = R"({
     "floor": {"rows": ["....", "0..1", "0000"]},
     "tiles": [{"id": "west", "at": [1, 0, 1]}, {"id": "east", "at": [2, 0, 1]}],
     "ladders": [["3,0", "3,1"]],
     "moveables": [
         {"id": "scaleWest", "kind": "WeightedPlatform", "tiles": ["west"], "startingPosition": 1,
-         "partner": "scaleEast", "gears": [{"at": [1.5, 3, 1]}]},
-        {"id": "scaleEast", "kind": "WeightedPlatform", "tiles": ["east"], "startingPosition": 1}
+         "partner": "scaleEast", "gears": [{"at": [1.5, 3, 1]}], "triggersEnvAudio": true},
+        {"id": "scaleEast", "kind": "WeightedPlatform", "tiles": ["east"], "startingPosition": 1,
+         "triggersEnvAudio": true}
     ],
     "checkpoints": [{"tiles": ["0,0", "1,0", "2,0"]}, {"mode": "basic", "tiles": ["0,1", "3,0", "3,1"]}]
 })";
@@ -310,6 +313,7 @@ class ScalesTest : public PlayedLevel {
     MoveableWeightedPlatform& East() { return Named<MoveableWeightedPlatform>("scaleEast"); }
     bool Still() { return !West().useLerp && !East().useLerp; }
     float Height(MoveableWeightedPlatform& platform) { return platform.platform->position().y; }
+    int Ambience() { return AudioManager::Instance()->envLayer; }
 };
 
 TEST_F(ScalesTest, ThePairFollowsTheCountsOfCharactersOnIt) {
@@ -357,12 +361,15 @@ TEST_F(ScalesTest, ACharacterSinksOneAndRaisesTheOtherAndUndoingThatRebalancesQu
     EXPECT_FLOAT_EQ(Height(East()), 1);
     ExpectNear(P(1).gameObject().position(), {1, -1, 1});
     EXPECT_EQ(achievements.weightedPlatformsUsed, ridesBefore + 1) << "a ride with someone aboard counts";
+    const int ambience = Ambience();
+    EXPECT_TRUE(ambience >= 4 && ambience < 7) << ambience << ": one of the sinking side's layers";
     // The gear turned by its increment for the one stop.
     Gear& gear = Named<Gear>("Gear 0");
     EXPECT_FLOAT_EQ(gear.currentRot, 35);
 
     Undo();
     EXPECT_NEAR(West().lerpTime, 0.2f + 0.5f, 1e-4f) << "a fifth of the time, and the half second";
+    EXPECT_EQ(Ambience(), ambience) << "an undo leaves the ambience alone";
     ASSERT_TRUE(RunUntil([&] { return Still(); }, 5));
     EXPECT_FLOAT_EQ(Height(West()), 0);
     EXPECT_FLOAT_EQ(Height(East()), 0);
@@ -381,6 +388,8 @@ TEST_F(ScalesTest, OneOnEachPlatformSettlesThePairAndTheLastToLeaveLiftsItsOwn) 
     EXPECT_FLOAT_EQ(Height(West()), 0);
     EXPECT_FLOAT_EQ(Height(East()), 0);
     Walk(1, "1,0");
+    const int ambience = Ambience();
+    EXPECT_TRUE(ambience >= 1 && ambience < 4) << ambience << ": one of the rising side's layers";
     ASSERT_TRUE(RunUntil([&] { return Still(); }, 5));
     EXPECT_FLOAT_EQ(Height(West()), 1);
     EXPECT_FLOAT_EQ(Height(East()), -1);
