@@ -1,7 +1,8 @@
 # The Debian package of the game (cpack -G DEB in the build folder): the
 # binary, its content, the desktop entry and the icon under /usr, with the
 # libraries it runs on declared (those dpkg-shlibdeps finds, and the fonts it
-# draws its words with, which no library names).
+# draws its words with, which no library names: DejaVu for the Latin scripts,
+# Noto CJK for Japanese).
 set(CPACK_PACKAGE_NAME trio)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Trio")
@@ -17,6 +18,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # SDL2, SDL2_ttf, libepoxy and the C++ runtime, with their versions, from the binary.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-noto-cjk")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

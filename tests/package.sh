@@ -21,7 +21,7 @@ for size in 16 22 24 32 48 64 128 256 512; do wanted+=("./usr/share/icons/hicolo
 for file in "${wanted[@]}"; do grep -qxF "$file" <<<"$contents" || fail "no $file in the package"; done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libepoxy0 fonts-dejavu-core libstdc++6; do
+for package in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libepoxy0 fonts-dejavu-core fonts-noto-cjk libstdc++6; do
   grep -q "\b$package\b" <<<"$depends" || fail "$package is not among the dependencies: $depends"
 done
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <span>
 
@@ -275,7 +276,7 @@ bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std:
     }
     if (verb == "hold") {
         command.kind = Kind::Hold;
-        if (!wordCount(2, "hold ACTION SECONDS")) return false;
+        if (!wordCount(2, "hold NAME SECONDS")) return false;
         command.name = std::string(NextWord(rest));
         if (ReadNumber(rest, command.seconds) && command.seconds >= 0)
             return WithinADay(command.seconds, verb, rest, error);
@@ -741,40 +742,75 @@ class ScriptRun {
         return true;
     }
 
+    // The widget of that name where the screen shows it (the last drawn of
+    // that name), if one is shown.
+    static std::optional<ShownControl> ShownWidget(const std::string& name) {
+        const std::vector<ShownControl> shown = ShownControls();
+        auto named = std::find_if(shown.rbegin(), shown.rend(),
+                                  [&name](const ShownControl& c) { return c.name == name; });
+        if (named == shown.rend()) return std::nullopt;
+        return *named;
+    }
+
+    // The names of the widgets shown, for a message; "none" when none is.
+    static std::string ShownNames() {
+        std::string names;
+        for (const ShownControl& control : ShownControls())
+            names += (names.empty() ? "" : ", ") + control.name;
+        return names.empty() ? "none" : names;
+    }
+
     // A click on the widget of that name where the screen shows it: the mouse
     // moves over its middle, its left button goes down for a frame and comes
     // up, and the interface's event system does the rest. Fails, naming the
     // widgets shown, when none of them has the name.
     bool Click(const ScriptCommand& command) {
-        const std::vector<ShownControl> shown = ShownControls();
-        auto named = std::find_if(shown.rbegin(), shown.rend(),
-                                  [&command](const ShownControl& c) { return c.name == command.name; });
-        if (named == shown.rend()) {
-            std::string names;
-            for (const ShownControl& control : shown) names += (names.empty() ? "" : ", ") + control.name;
-            Fail(command, "no widget \"" + command.name +
-                              "\" is shown (shown: " + (names.empty() ? std::string("none") : names) + ")");
+        const std::optional<ShownControl> widget = ShownWidget(command.name);
+        if (!widget) {
+            Fail(command, "no widget \"" + command.name + "\" is shown (shown: " + ShownNames() + ")");
             return true;
         }
-        const glm::vec3 at(named->middle, 0);
-        const bool answered = named->interactable;
+        const glm::vec3 at(widget->middle, 0);
         if (!TapAt(at, false)) return false;
-        Say(command,
-            std::string(answered ? "clicked" : "clicked, but it does not answer,") + " at " + Pixels(at));
+        Say(command, std::string(widget->interactable ? "clicked" : "clicked, but it does not answer,") +
+                         " at " + Pixels(at));
         return true;
     }
 
-    // An action held down for a while, then let go, as a hand holds a key or a button.
+    // An action held down for a while, then let go, as a hand holds a key or
+    // a button; or, when no action has the name, the mouse's left button held
+    // on the shown widget of that name (the story's skip button).
     bool Hold(const ScriptCommand& command) {
+        const bool action = engine_.System<InputSystem>().bindings().FindAction(command.name) >= 0;
+        if (const std::optional<ShownControl> widget = action ? std::nullopt : ShownWidget(command.name))
+            return HoldPointer(command, *widget);
         if (!input_.PressAction(command.name))
-            return Refuse(command, "no such action, or no key or button for it");
+            return Refuse(command,
+                          "no such action with a key or button for it, and no widget of that name is "
+                          "shown (shown: " +
+                              ShownNames() + ")");
         const bool ran = Advance(command.seconds, [] { return false; });
         input_.ReleaseAction(command.name);
+        return HeldAndLetGo(command, ran, "held and let go");
+    }
+
+    bool HoldPointer(const ScriptCommand& command, const ShownControl& widget) {
+        input_.MoveMouse(widget.middle);
+        if (!Step()) return true;
+        input_.PressMouseButton(MouseButton::Left);
+        const bool ran = Advance(command.seconds, [] { return false; });
+        input_.ReleaseMouseButton(MouseButton::Left);
+        return HeldAndLetGo(
+            command, ran,
+            "held the mouse's button at " + Pixels(glm::vec3(widget.middle, 0)) + " and let go");
+    }
+
+    bool HeldAndLetGo(const ScriptCommand& command, bool ran, const std::string& what) {
         if (!Step()) return true;
         if (!ran)
             Fail(command, "game time stands still (time scale 0)");
         else
-            Say(command, "held and let go");
+            Say(command, what);
         return true;
     }
 

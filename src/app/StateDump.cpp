@@ -478,6 +478,15 @@ Json ScreenState(Engine& engine) {
     };
 }
 
+// Whether a pointer pressed on the element reaches a handler of its own (the
+// story's skip button answers the press, not a click).
+bool AnswersAPress(const UIElement& element) {
+    if (!element.blocksRaycasts || !element.graphic || !element.graphic->raycastTarget) return false;
+    for (const auto& c : element.object->components())
+        if (dynamic_cast<IPointerDownHandler*>(c.get()) && c->isActiveAndEnabled()) return true;
+    return false;
+}
+
 }  // namespace
 
 std::vector<ShownControl> ShownControls() {
@@ -486,12 +495,13 @@ std::vector<ShownControl> ShownControls() {
     for (Canvas* canvas : EventSystem::Current().SortedRootCanvases()) {
         for (const UIElement& element : canvas->Layout(screen)) {
             Selectable* control = element.selectable;
-            if (!control || !control->isActiveAndEnabled() || element.alpha <= 0) continue;
+            if (element.alpha <= 0 || (control ? !control->isActiveAndEnabled() : !AnswersAPress(element)))
+                continue;
             const Rect r = element.placement.screenRect();
             const glm::vec2 middle(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
             if (middle.x < 0 || middle.y < 0 || middle.x >= screen.x || middle.y >= screen.y) continue;
             out.push_back({control, element.object->name(), LabelOf(*element.object),
-                           control->IsInteractable(), middle});
+                           control ? control->IsInteractable() : element.interactable, middle});
         }
     }
     return out;

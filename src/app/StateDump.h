@@ -16,9 +16,10 @@ namespace trio {
 class Engine;
 class Selectable;
 
-// A control the player can see on the screen: its object's name, its label's
-// text (the first text on it or beneath it), whether it answers, and the
-// middle of where it is drawn (screen pixels from the lower left).
+// A control the player can see on the screen (a selectable, or a button that
+// answers a press of the pointer: control null): its object's name, its
+// label's text (the first text on it or beneath it), whether it answers, and
+// the middle of where it is drawn (screen pixels from the lower left).
 struct ShownControl {
     Selectable* control = nullptr;
     std::string name;

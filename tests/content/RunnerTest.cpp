@@ -144,6 +144,9 @@ TEST_F(RunnerTest, BadUsageScriptsAndContentExitWith2) {
         {"--headless --scene Intro --level " + kYard, "--level and --scene: give one of the two"},
         {"--headless --scene Intro --script " + Write("shot.txt", "screenshot shot.png\n"),
          "shot.txt:1: screenshot shot.png: a headless run has no window to take a picture of"},
+        {"--headless --scene Outro --script " + Write("held.txt", "hold Nothing 1\n"),
+         "held.txt:1: hold Nothing 1: no such action with a key or button for it, and no widget of that name "
+         "is shown (shown: none)"},
         {"--headless --safe-area 1,2,3", "--safe-area: expected L,T,R,B: four whole numbers of pixels"},
         {"--headless --level " + broken,
          "Broken.json /tiles/0/kind: unknown \"lava\" (one of Generic, LadderBottom, LadderTop, Lever, "
