@@ -117,6 +117,13 @@ TEST_F(ValidateTest, ALanguageFileHoldsEveryKeyOnceWithItsText) {
         ASSERT_NE(at, std::string::npos) << from;
         english.replace(at, from.size(), to);
     };
+    // The content's own titles of Level1_2 and Level1_3 go: the folder's Level1_3 lacks one, and
+    // Level1_2's comes twice below.
+    for (const char* key : {"\"Level1_2\":", "\"Level1_3\":"}) {
+        const size_t title = english.find(key);
+        ASSERT_NE(title, std::string::npos) << key;
+        english.erase(title, english.find('\n', title) - title);
+    }
     replace("\"High\": \"High\",", "");
     replace("\"Low\": \"Low\"", "\"Low\": \"\"");
     replace("\"texts\": {", "\"texts\": {\"Found\": \"spotted\", \"Level1_2\": \"Two\", ");

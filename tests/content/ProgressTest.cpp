@@ -3,6 +3,7 @@
 // for, and the save file a solved section writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,6 +37,14 @@ constexpr const char* kTwoStages = R"({
         {"tiles": ["3,2", "4,2", "5,2"]}
     ]
 })";
+
+// The levels of world 1 the content ships (Level1_1, Level1_2, ...).
+size_t ContentLevelsOfWorldOne() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TRIO_CONTENT_DIR) + "/levels"))
+        if (entry.path().stem().string().starts_with("Level1_")) ++count;
+    return count;
+}
 
 class ProgressTest : public EngineTest {
   protected:
@@ -76,7 +85,8 @@ TEST_F(ProgressTest, TheStoreCataloguesTheLevelsAndASceneSaysWhichIsLoaded) {
     LevelManager* progress = LevelManager::Instance();
     ASSERT_NE(progress, nullptr) << "the game starts with a progress store";
     ASSERT_EQ(progress->WorldList.size(), 2u);
-    ASSERT_EQ(progress->WorldList[0].LevelList.size(), 2u) << "Level1_1 of the content and Level1_2";
+    ASSERT_EQ(progress->WorldList[0].LevelList.size(), std::max<size_t>(ContentLevelsOfWorldOne(), 2))
+        << "the content's levels of world 1, with Level1_2 in place of its own";
     const LevelManager::Level& second = progress->WorldList[0].LevelList[1];
     EXPECT_EQ(second.totalCheckpoints, 3);
     EXPECT_EQ(second.bestTime, std::vector<float>({0, 0}));
@@ -110,7 +120,7 @@ TEST_F(ProgressTest, ASolvedSectionIsSavedAsTheLevelsProgress) {
     SaveFile::LoadResult saved = SaveFile::Load(DataFolder::Current());
     ASSERT_EQ(saved.state, SaveFile::State::Loaded);
     ASSERT_EQ(saved.data.WorldList.size(), 1u);
-    ASSERT_EQ(saved.data.WorldList[0]->LevelList.size(), 2u);
+    ASSERT_EQ(saved.data.WorldList[0]->LevelList.size(), std::max<size_t>(ContentLevelsOfWorldOne(), 2));
     const SavedLevelData& level = *saved.data.WorldList[0]->LevelList[1];
     EXPECT_EQ(level.checkpointReached, 2);
     ASSERT_TRUE(level.bestMoveCount && level.bestTime && level.undoCount);

@@ -160,7 +160,9 @@ class SmallMechanismTest : public EngineTest {
 // saved once; the second smash finds it found already and plays no shine.
 TEST_F(SmallMechanismTest, APotBrokenTwiceCountsItsCollectableOnce) {
     LevelManager& progress = *LevelManager::Instance();
-    ASSERT_EQ(progress.collectablesInGame, 1) << "the level's pots hold one collectable";
+    ASSERT_NE(progress.GetLevel(1, 2), nullptr);
+    ASSERT_EQ(progress.GetLevel(1, 2)->collectablesFound.size(), 1u)
+        << "the level's pots hold one collectable";
     AchievementManager& achievements = *AchievementManager::Instance();
 
     Play();
@@ -178,8 +180,9 @@ TEST_F(SmallMechanismTest, APotBrokenTwiceCountsItsCollectableOnce) {
     EXPECT_TRUE(jar.smashedObject->activeSelf());
     EXPECT_TRUE(achievements.AchievementUnlocked(static_cast<int>(AchievementTypes::AllAboard)))
         << "the pot's own achievement";
-    EXPECT_TRUE(achievements.AchievementUnlocked(static_cast<int>(AchievementTypes::Scavenger)))
-        << "the game's last collectable";
+    EXPECT_EQ(achievements.AchievementUnlocked(static_cast<int>(AchievementTypes::Scavenger)),
+              progress.collectablesInGame == 1)
+        << "unlocked by the game's last collectable, and the other levels' are still hidden";
     SaveFile::LoadResult saved = SaveFile::Load(DataFolder::Current());
     ASSERT_EQ(saved.state, SaveFile::State::Loaded);
     ASSERT_TRUE(saved.data.WorldList[0] && saved.data.WorldList[0]->LevelList[1]);

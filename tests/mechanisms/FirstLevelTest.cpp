@@ -1,6 +1,5 @@
-// The first level played through the game binary: played to its end section
-// by section with taps and an undo and then its door's lock, and entered again
-// at later checkpoints.
+// The first level entered through the game binary at later checkpoints, with
+// the sections before rebuilt (its script is played by LevelPlaythroughTest).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,10 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "support/Process.h"
-#include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
@@ -22,28 +18,6 @@ std::string ScriptFile(const std::string& name, const std::string& text) {
         std::filesystem::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(path) << text;
     return path.string();
-}
-
-TEST(FirstLevel, ItsScriptPlaysTheLevelToItsEndAndTheSaveShowsItComplete) {
-    TempFolder data;
-    const ProcessResult run =
-        RunTrio("--data-dir " + data.path().string() +
-                " --headless --level Level1_1 --script " TRIO_CONTENT_DIR "/scripts/Level1_1.txt");
-    ASSERT_EQ(run.status, 0) << run.output;
-    const ProcessResult save = RunTrio("save show " + (data / "SavedProgress.dat").string());
-    ASSERT_EQ(save.status, 0) << save.output;
-    const nlohmann::json progress = nlohmann::json::parse(save.output, nullptr, false);
-    ASSERT_FALSE(progress.is_discarded()) << save.output;
-    const nlohmann::json& level = progress["WorldList"][0]["LevelList"][0];
-    EXPECT_EQ(level["complete"], true);
-    EXPECT_EQ(level["checkpointReached"], 5);
-    // A time and a move count for each of the four sections and for the lock.
-    ASSERT_EQ(level["bestTime"].size(), 5u) << level.dump();
-    for (size_t stage = 0; stage < 5; ++stage) {
-        EXPECT_GT(level["bestTime"][stage].get<double>(), 0) << stage;
-        EXPECT_GT(level["bestMoveCount"][stage].get<int>(), 0) << stage;
-    }
-    EXPECT_EQ(level["bestMoveCount"][4], 5) << "the lock's five turns";
 }
 
 TEST(FirstLevel, EnteredAtACheckpointItRebuildsThePassedSections) {
