@@ -123,7 +123,7 @@ TEST_F(DesktopSceneTest, TheLevelListStartsTheLevelChosen) {
 // first world played before: its first level no longer opens with the story.)
 TEST_F(DesktopSceneTest, TheLevelListPlaysTheFirstUnfinishedLevelsSongAndSoundsItsButtons) {
     AudioSystem& audio = engine.System<AudioSystem>();
-    LevelManager::Instance()->GetLevel(1, 1)->complete = true;
+    for (LevelManager::Level& level : LevelManager::Instance()->GetWorld(1)->LevelList) level.complete = true;
     RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
     ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene)) << engine.scenes().lastError();
     Step(2);

@@ -118,6 +118,9 @@ TEST_F(StoryScenesTest, TheEndOfEachWorldLeadsToItsScene) {
         game->currentMaxExpoLevel = 1;
         Enter(scenes::kFirstLevel);
         game->loadedWorld = c.world;
+        // The world's last level: the content's, or the first of a world it lacks.
+        const LevelManager::World* world = LevelManager::Instance()->GetWorld(c.world);
+        game->loadedLevel = std::max(world ? world->MaxLevel() : 0, 1);
         game->LevelComplete();
         // The third world's end passes through the way back to the menus.
         Step(c.world == 3 ? 3 : 2);
