@@ -34,6 +34,7 @@ const LevelCase kLevels[] = {
     {"Level1_2", 1, 2, 4, 2, 0},
     {"Level1_3", 1, 3, 4, 4, 0},
     {"Level1_4", 1, 4, 4, 5, 1},
+    {"Level2_1", 2, 1, 5, 8, 1},
 };
 
 void PrintTo(const LevelCase& c, std::ostream* out) {

@@ -119,7 +119,7 @@ TEST_F(ProgressTest, ASolvedSectionIsSavedAsTheLevelsProgress) {
 
     SaveFile::LoadResult saved = SaveFile::Load(DataFolder::Current());
     ASSERT_EQ(saved.state, SaveFile::State::Loaded);
-    ASSERT_EQ(saved.data.WorldList.size(), 1u);
+    ASSERT_EQ(saved.data.WorldList.size(), LevelManager::Instance()->WorldList.size());
     ASSERT_EQ(saved.data.WorldList[0]->LevelList.size(), std::max<size_t>(ContentLevelsOfWorldOne(), 2));
     const SavedLevelData& level = *saved.data.WorldList[0]->LevelList[1];
     EXPECT_EQ(level.checkpointReached, 2);
