@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/MechanismDump.h"
+#include "app/MessageDump.h"
 #include "app/SmallMechanismDump.h"
 #include "board/Player.h"
 #include "board/PlayerAppearance.h"
@@ -545,6 +546,7 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     dump.Add("checkpoints", [] { return Checkpoints(); });
     dump.Add("buttons", [&engine] { return Buttons(engine); });
     AddSmallMechanismSections(dump, engine);
+    AddMessageSections(dump);
     dump.Add("door", [&engine] { return DoorSection(engine); });
     AddMechanismSections(dump, engine);
     dump.Add("look", [&engine] { return SummarizeLook(engine); });

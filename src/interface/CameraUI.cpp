@@ -87,6 +87,7 @@ void CameraUI::Describe(Fields& f) {
     f("forceUndo", forceUndo);
     f("allowableInputTime", allowableInputTime);
     f("tmp", tmp);
+    messageQueue.Describe(f);
 }
 
 // Start.
@@ -145,6 +146,7 @@ void CameraUI::Update() {
         }
     }
     IdleTimeOut();
+    messageQueue.Update();
 }
 
 void CameraUI::IdleTimeOut() {
@@ -251,18 +253,6 @@ void CameraUI::LoadRestorePoint() {
     if (!current) return;
     current->LoadRestorePoint();
     if (undoButton) undoButton->SetInteractable(current->restorePoints.size() > 1);
-}
-
-void CameraUI::AddMessage(UIMessage& message) {
-    GameManager* game = GameManager::Instance();
-    const bool dialogue = !game || game->Dialogue();
-    if (message.messageType != UIMessage::MessageTypes::Chat || dialogue) messages.emplace_back(&message);
-    message.addedToMessageList = true;
-}
-
-int CameraUI::FirstMessageSpeaker() const {
-    const UIMessage* first = messages.empty() ? nullptr : messages.front().get();
-    return first && first->messageType == UIMessage::MessageTypes::Chat ? first->player : 0;
 }
 
 void CameraUI::ShowSpeaker(const Color& nameColor, const std::string& portrait) {

@@ -15,6 +15,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
 #include "flow/IdleWake.h"
+#include "interface/MessageQueue.h"
 #include "services/ColorManager.h"
 
 namespace trio {
@@ -69,8 +70,8 @@ class CameraUI : public Component,
     static constexpr const char* kTestSound = "event:/SFX/UI/Undo";
     static constexpr const char* kVoiceTestSound = "event:/SFX/Voices/Test";
 
-    // The message queue; the first is the one shown.
-    std::vector<Ref<UIMessage>> messages;
+    // The chat lines, hints, collectable counts and tutorials, one shown at a time.
+    MessageQueue messageQueue{*this};
     UIStates UIState = UIStates::inGame;
     Ref<Animator> pocketMenuAnim;
     Ref<Animator> demoPopUp;
@@ -123,7 +124,7 @@ class CameraUI : public Component,
     // notice): "Start" opens the pocket menu from play; from any other state
     // Escape, "Start", "UICancel" or "Quit" return to play unless forceUndo.
     // In exhibitor mode, the idle timer (game time: it stands still on paused
-    // pages) shows the idle notice once past expoModeTimeOut.
+    // pages) shows the idle notice once past expoModeTimeOut. Then the message queue.
     void Update() override;
     void Describe(Fields& f) override;
 
@@ -145,11 +146,13 @@ class CameraUI : public Component,
     void SetUndoInteractable(bool interactable) override;
     // Queues a message, except a chat line while dialogue is off; either way
     // the message counts as handed over.
-    void AddMessage(UIMessage& message);
+    void AddMessage(UIMessage& message) { messageQueue.AddMessage(message); }
+    // The player asks for the next message (the pop-up's button, or "UISubmit" released).
+    void SkipButtonPressed() { messageQueue.SkipButtonPressed(); }
 
     bool ColorBlindPageShown() const override { return UIState == UIStates::colorBlind; }
     // The speaker of the first queued message when it is a chat line; else 0.
-    int FirstMessageSpeaker() const override;
+    int FirstMessageSpeaker() const override { return messageQueue.FirstMessageSpeaker(); }
     // The name label's colour, and the portrait's sprite unless it is empty.
     void ShowSpeaker(const Color& nameColor, const std::string& portrait) override;
 

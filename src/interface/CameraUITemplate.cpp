@@ -13,6 +13,7 @@
 #include "interface/CameraMaster.h"
 #include "interface/CameraUI.h"
 #include "interface/MenuWidgets.h"
+#include "interface/MessagePopUp.h"
 #include "interface/PocketMenu.h"
 #include "interface/ScreenOverlay.h"
 #include "interface/TutorialMessage.h"
@@ -211,6 +212,7 @@ CameraUI& BuildCameraUI(GameObject* parent) {
     CameraUI& ui = root.AddComponent<CameraUI>();
     BuildStrip(root, ui);
     BuildPocketMenu(root, ui);
+    BuildMessagePopUp(root, ui);
     ui.tapTargetPool = &BuildTapTargets(root);
     ui.doorGlows = &BuildDoorGlows(root);
     ui.demoPopUp = &BuildLevelPopUp(root, ui);

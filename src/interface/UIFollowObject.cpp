@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "interface/CameraMaster.h"
 #include "mechanisms/Checkpoint.h"
@@ -54,6 +55,7 @@ void UIFollowObject::Describe(Fields& f) {
     f("cam", cam);
     f("offsetPosition", offsetPosition);
     f("follow", follow);
+    f("stayInSafeArea", stayInSafeArea);
 }
 
 void UIFollowObject::Place() {
@@ -63,6 +65,24 @@ void UIFollowObject::Place() {
     const glm::vec3 viewport = cam->WorldToViewportPoint(followObject->position());
     rect->SetAnchors(glm::vec2(viewport) + scale * offsetPosition * 0.01f);
     gameObject().SetLocalScale({scale, scale, 1});
+    if (stayInSafeArea) KeepInSafeArea();
+}
+
+// The overhang past each edge of the safe area, taken back.
+void UIFollowObject::KeepInSafeArea() {
+    const Rect safe = Screen::safeArea();
+    const Rect shown = rect->screenRect();
+    const glm::vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (screen.x <= 0 || screen.y <= 0) return;
+    auto pull = [](float low, float high, float safeLow, float safeHigh) {
+        if (high - low >= safeHigh - safeLow) return (safeLow + safeHigh - low - high) * 0.5f;
+        if (low < safeLow) return safeLow - low;
+        if (high > safeHigh) return safeHigh - high;
+        return 0.0f;
+    };
+    const glm::vec2 shift{pull(shown.x, shown.xMax(), safe.x, safe.xMax()),
+                          pull(shown.y, shown.yMax(), safe.y, safe.yMax())};
+    if (shift != glm::vec2(0)) rect->SetAnchors(rect->anchorMin + shift / screen);
 }
 
 void UIFollowObject::TurnOff() {

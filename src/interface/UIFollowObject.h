@@ -24,8 +24,9 @@ class RectTransform;
 // and after every frame's updates it puts its rectangle's anchors at the
 // followed point's place on the screen, offset by offsetPosition (hundredths
 // of the screen), both scaled by the camera rig's zoom (by 1 in a scene
-// without a rig, a story screen). Its animation's event "Disable" hides it
-// (an element of a pool goes back to it).
+// without a rig, a story screen); with stayInSafeArea it is then moved just
+// far enough to lie wholly inside the screen's safe area. Its animation's
+// event "Disable" hides it (an element of a pool goes back to it).
 class UIFollowObject : public Component {
   public:
     Ref<GameObject> followObject;
@@ -38,6 +39,7 @@ class UIFollowObject : public Component {
     Ref<AudioManager> audioManager;
     glm::vec2 offsetPosition{0};
     bool follow = true;
+    bool stayInSafeArea = false;
 
     void Awake() override;
     void OnEnable() override;
@@ -53,6 +55,7 @@ class UIFollowObject : public Component {
 
   private:
     void Place();
+    void KeepInSafeArea();
 };
 
 // A glow of the in-game interface over a door pad's line: when it starts it

@@ -3,6 +3,7 @@
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
 #include "mechanisms/BoostChainArrow.h"
+#include "services/AudioManager.h"
 
 namespace trio {
 
@@ -19,6 +20,12 @@ void UIMessage::Describe(Fields& f) {
     f("canSwitchPlayersWhileActive", canSwitchPlayersWhileActive);
     f("canSwitchPlayersOnClose", canSwitchPlayersOnClose);
     f("audioClip", audioClip);
+}
+
+void UIMessage::OnDestroy() {
+    if (!audioInstance.IsValid()) return;
+    audioInstance.Stop(StopMode::Immediate);
+    audioInstance.Release();
 }
 
 void UIMessage::SetOnScreen(bool value) {
@@ -46,6 +53,22 @@ void UIMessage::AddToMessageList() {
         ui->AddMessage(*this);
     else
         addedToMessageList = true;
+}
+
+void UIMessage::StartSoundEffect() {
+    const AudioManager* audio = AudioManager::Instance();
+    if (!audio || !audio->allowSoundCalls || audioClip.empty() || audioPlaying) return;
+    audioInstance = gameObject().engine().System<AudioSystem>().CreateInstance(audioClip);
+    audioInstance.Start();
+    audioPlaying = true;
+}
+
+void UIMessage::StopSoundEffect() {
+    const AudioManager* audio = AudioManager::Instance();
+    if (!audio || !audio->allowSoundCalls || audioClip.empty() || !audioPlaying) return;
+    audioInstance.Stop(StopMode::Immediate);
+    audioPlaying = false;
+    audioInstance.Release();
 }
 
 }  // namespace trio

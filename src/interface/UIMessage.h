@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/PlayerManager.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "mechanisms/Checkpoint.h"
@@ -40,10 +41,14 @@ class UIMessage : public CheckpointMessage {
     Players canSwitchPlayersWhileActive = Players::All;
     Players canSwitchPlayersOnClose = Players::All;
     bool addedToMessageList = false;
+    // The sound event played while a chat line types (may be empty), and its instance.
     std::string audioClip;
+    EventInstance audioInstance;
     bool audioPlaying = false;
 
     void Describe(Fields& f) override;
+    // A sound still playing stops at once.
+    void OnDestroy() override;
 
     bool OnScreen() const { return onScreen; }
     // The queue puts the message on the screen (true), which shows its arrows,
@@ -54,6 +59,10 @@ class UIMessage : public CheckpointMessage {
     // Hands the message to the in-game interface's queue; without an interface
     // it is only marked as handed over.
     void AddToMessageList() override;
+    // Starts the message's sound once (nothing while sound calls are off or
+    // without a sound); StopSoundEffect stops it at once.
+    virtual void StartSoundEffect();
+    virtual void StopSoundEffect();
 };
 
 template <>

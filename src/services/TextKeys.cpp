@@ -52,6 +52,7 @@ std::vector<std::string> CodeTextKeys() {
                                  kMainMenu,
                                  kBack,
                                  kUndoHint,
+                                 kNextMessage,
                                  kRestartQuestion,
                                  kCancel,
                                  kCursorSpeed,

@@ -70,6 +70,8 @@ inline constexpr std::string_view kColorBlind = "ColorBlind";
 inline constexpr std::string_view kMainMenu = "MainMenu";
 inline constexpr std::string_view kBack = "Back";
 inline constexpr std::string_view kUndoHint = "UndoHint";
+// The message pop-up's button that asks for the next message.
+inline constexpr std::string_view kNextMessage = "NextMessage";
 inline constexpr std::string_view kRestartQuestion = "RestartQuestion";
 inline constexpr std::string_view kCancel = "Cancel";
 inline constexpr std::string_view kCursorSpeed = "CursorSpeed";

@@ -259,6 +259,7 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
                                               "levers",
                                               "log",
                                               "look",
+                                              "messages",
                                               "moveables",
                                               "players",
                                               "playersMoving",

@@ -1,0 +1,169 @@
+#include "interface/MessagePopUp.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "interface/CameraUI.h"
+#include "interface/MenuWidgets.h"
+#include "interface/UIFollowObject.h"
+#include "services/ObjectPooler.h"
+#include "services/StringReplace.h"
+#include "services/TextKeys.h"
+
+namespace trio {
+
+namespace {
+
+// The pop-up across the bottom of the screen, above the bottom edge.
+constexpr glm::vec2 kPopUpSize{760, 150};
+constexpr float kPopUpBottom = 24;
+constexpr glm::vec2 kPortraitSize{104, 104};
+constexpr glm::vec2 kNextButton{140, 46};
+// How far the pop-up fades in the middle of a change to the next message.
+constexpr float kNextDip = 0.6f;
+// A speech bubble over its speaker's head: its size, and how far above the
+// head joint it floats (hundredths of the screen).
+constexpr glm::vec2 kBubbleSize{64, 48};
+constexpr glm::vec2 kBubbleOffset{0, 7};
+constexpr int kBubbles = 2;
+
+// How far the state has played, 0..1.
+float Played(const Animator& anim) {
+    return math::Clamp01(anim.GetCurrentStateInfo(0).normalizedTime);
+}
+
+void BuildChatWindow(GameObject& popUp, CameraUI& ui) {
+    GameObject& window = GameObject::Create("ChatWindow", &popUp);
+    Fill(window);
+    GameObject& portrait = GameObject::Create("Portrait", &window);
+    Place(portrait, {0, 0.5f}, {0, 0.5f}, {20, 0}, kPortraitSize);
+    Image& picture = portrait.AddComponent<Image>();
+    picture.sprite = "Portrait";
+    picture.raycastTarget = false;
+    ui.chatSprite = &picture;
+
+    const float textLeft = 20 + kPortraitSize.x + 20;
+    const float textWidth = kPopUpSize.x - textLeft - kNextButton.x - 40;
+    GameObject& name = GameObject::Create("Name", &window);
+    Place(name, {0, 1}, {0, 1}, {textLeft, -14}, {textWidth, 30});
+    Text& nameText = name.AddComponent<Text>();
+    nameText.fontSize = 22;
+    nameText.bold = true;
+    nameText.raycastTarget = false;
+    ui.nameText = &nameText;
+
+    GameObject& line = GameObject::Create("Line", &window);
+    Place(line, {0, 1}, {0, 1}, {textLeft, -48}, {textWidth, kPopUpSize.y - 62});
+    Text& lineText = line.AddComponent<Text>();
+    lineText.fontSize = 22;
+    lineText.color = kMenuInk;
+    lineText.raycastTarget = false;
+    ui.chatText = &lineText;
+    ui.messageQueue.chatText = &lineText;
+    ui.messageQueue.chatWindow = &window;
+}
+
+Text& Label(GameObject& popUp, const char* name, std::string_view key) {
+    Text& text = KeyedLabel(popUp, name, key, 24, {-kNextButton.x * 0.5f, 0},
+                            {kPopUpSize.x - kNextButton.x - 60, kPopUpSize.y - 30});
+    text.bold = true;
+    // A hint's text follows the language while it shows.
+    text.gameObject().AddComponent<StringReplace>();
+    text.gameObject().SetActive(false);
+    return text;
+}
+
+// A bubble over a speaker's head, hidden until a chat line takes it; its
+// animation's end hands it back to the pool.
+ObjectPooler& BuildChatBubbles(GameObject& canvas) {
+    GameObject& pool = GameObject::Create("ChatBubbles", &canvas);
+    Fill(pool);
+    GameObject& bubble = GameObject::Create("ChatBubble", &pool);
+    RectTransform& rect = bubble.AddComponent<RectTransform>();
+    rect.sizeDelta = kBubbleSize;
+    CanvasGroup& group = bubble.AddComponent<CanvasGroup>();
+    group.blocksRaycasts = false;
+    Animator& animator = bubble.AddComponent<Animator>();
+    animator.controller = "ChatBubble";
+    MessagePopUpFade& fade = bubble.AddComponent<MessagePopUpFade>();
+    fade.anim = &animator;
+    fade.group = &group;
+    Image& face = bubble.AddComponent<Image>();
+    face.sprite = "Bubble";
+    face.color = kPanelFace;
+    face.raycastTarget = false;
+    GameObject& dots = GameObject::Create("Dots", &bubble);
+    Fill(dots);
+    Text& text = dots.AddComponent<Text>();
+    text.text = "...";
+    text.fontSize = 26;
+    text.bold = true;
+    text.alignment = TextAnchor::MiddleCenter;
+    text.color = kMenuInk;
+    text.raycastTarget = false;
+    UIFollowObject& follower = bubble.AddComponent<UIFollowObject>();
+    follower.rect = &rect;
+    follower.animator = &animator;
+    follower.offsetPosition = kBubbleOffset;
+    follower.stayInSafeArea = true;
+    ObjectPooler& pooler = pool.AddComponent<ObjectPooler>();
+    pooler.pooledObject = &bubble;
+    pooler.pooledAmount = kBubbles;
+    return pooler;
+}
+
+}  // namespace
+
+void MessagePopUpFade::Describe(Fields& f) {
+    f("anim", anim);
+    f("group", group);
+}
+
+void MessagePopUpFade::LateUpdate() {
+    if (!anim || !group) return;
+    const AnimatorStateInfo state = anim->GetCurrentStateInfo(0);
+    float alpha = 1;
+    if (state.IsName("Hidden")) alpha = 0;
+    if (state.IsName("Appear")) alpha = Played(*anim);
+    if (state.IsName("Next")) alpha = 1 - kNextDip * std::sin(Played(*anim) * std::numbers::pi_v<float>);
+    if (state.IsName("Disappear") || state.IsName("Hiding")) alpha = 1 - Played(*anim);
+    group->alpha = alpha;
+    const bool whole = state.IsName("Shown");
+    group->blocksRaycasts = whole;
+    group->interactable = whole;
+}
+
+void BuildMessagePopUp(GameObject& canvas, CameraUI& ui) {
+    GameObject& popUp = Panel(canvas, "MessagePopUp", {0, 0}, kPopUpSize);
+    Place(popUp, {0.5f, 0}, {0.5f, 0}, {0, kPopUpBottom}, kPopUpSize);
+    CanvasGroup& group = popUp.AddComponent<CanvasGroup>();
+    group.alpha = 0;
+    group.blocksRaycasts = false;
+    group.interactable = false;
+    Animator& animator = popUp.AddComponent<Animator>();
+    animator.controller = "MessagePopUp";
+    MessagePopUpFade& fade = popUp.AddComponent<MessagePopUpFade>();
+    fade.anim = &animator;
+    fade.group = &group;
+    ui.messageQueue.popupAnim = &animator;
+
+    BuildChatWindow(popUp, ui);
+    ui.messageQueue.hintText = &Label(popUp, "Hint", "");
+    ui.messageQueue.collectableCountText = &Label(popUp, "CollectableCount", "");
+    const Ref<CameraUI> owner = &ui;
+    Button& next = MenuButton(popUp, "MessageNext", texts::kNextMessage, {0, 0}, kNextButton, [owner] {
+        if (CameraUI* c = owner.get()) c->SkipButtonPressed();
+    });
+    Place(next.gameObject(), {1, 0}, {1, 0}, {-16, 16}, kNextButton);
+    ui.messageQueue.chatBubblePool = &BuildChatBubbles(canvas);
+}
+
+}  // namespace trio
