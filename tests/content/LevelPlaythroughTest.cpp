@@ -37,6 +37,7 @@ const LevelCase kLevels[] = {
     {"Level1_5", 1, 5, 4, 9, 0},
     {"Level1_6", 1, 6, 4, 6, 0},
     {"Level2_1", 2, 1, 5, 8, 1},
+    {"Level2_2", 2, 2, 5, 6, 1},
 };
 
 void PrintTo(const LevelCase& c, std::ostream* out) {
