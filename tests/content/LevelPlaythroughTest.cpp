@@ -38,6 +38,7 @@ const LevelCase kLevels[] = {
     {"Level1_6", 1, 6, 4, 6, 0},
     {"Level2_1", 2, 1, 5, 8, 1},
     {"Level2_2", 2, 2, 5, 6, 1},
+    {"Level2_3", 2, 3, 5, 7, 1},
 };
 
 void PrintTo(const LevelCase& c, std::ostream* out) {
