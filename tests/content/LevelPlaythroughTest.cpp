@@ -39,6 +39,7 @@ const LevelCase kLevels[] = {
     {"Level2_1", 2, 1, 5, 8, 1},
     {"Level2_2", 2, 2, 5, 6, 1},
     {"Level2_3", 2, 3, 5, 7, 1},
+    {"Level2_4", 2, 4, 5, 7, 1},
 };
 
 void PrintTo(const LevelCase& c, std::ostream* out) {
