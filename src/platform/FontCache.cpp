@@ -2,10 +2,14 @@
 #include "platform/FontCache.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
@@ -36,17 +40,6 @@ struct FontPackage {
 };
 constexpr FontPackage kFontPackages[] = {
     {"DejaVu", "fonts-dejavu-core"}, {"NotoSansCJK", "fonts-noto-cjk"}, {"NotoSerifCJK", "fonts-noto-cjk"}};
-
-// The bytes of a font file in one read (a collection of CJK faces runs to 20 MB); empty when it cannot be
-// read.
-std::vector<char> ReadFontFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamsize size = in ? static_cast<std::streamsize>(in.tellg()) : 0;
-    std::vector<char> bytes(static_cast<size_t>(std::max<std::streamsize>(size, 0)));
-    in.seekg(0);
-    if (size <= 0 || !in.read(bytes.data(), size)) return {};
-    return bytes;
-}
 
 std::string MissingFace(std::string_view name) {
     std::string line = "Font \"" + std::string(name) + "\" not found in /usr/share/fonts";
@@ -88,6 +81,26 @@ std::vector<uint32_t> DecodeUtf8(std::string_view text) {
         i += static_cast<size_t>(extra) + 1;
     }
     return out;
+}
+
+FontFile::~FontFile() {
+    if (data_) munmap(data_, size_);
+}
+
+bool FontFile::Open(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    // SDL reads memory of at most INT_MAX bytes.
+    if (fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size <= INT_MAX) {
+        void* mapped = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped != MAP_FAILED) {
+            data_ = mapped;
+            size_ = static_cast<size_t>(info.st_size);
+        }
+    }
+    close(fd);
+    return data_ != nullptr;
 }
 
 FontCache::FontCache() = default;
@@ -151,8 +164,8 @@ _TTF_Font* FontCache::Face(std::string_view name, int pixels, bool bold, bool it
     TTF_Font* font = nullptr;
     if (!path.empty()) {
         auto [file, fresh] = files_.try_emplace(path);
-        if (fresh) file->second = ReadFontFile(path);
-        if (!file->second.empty())
+        if (fresh) file->second.Open(path);
+        if (file->second.data())
             font = TTF_OpenFontRW(
                 SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size())), 1, pixels);
     }

@@ -1,6 +1,6 @@
 // Fonts through SDL2_ttf: faces found by name among the system's fonts (the
-// DejaVu family, Noto CJK), opened once per pixel size, and their glyphs
-// packed into one texture atlas.
+// DejaVu family, Noto CJK), opened once per pixel size from the file mapped
+// into memory, and their glyphs packed into one texture atlas.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,26 @@ struct GlyphCell {
 struct FontMetrics {
     int height = 0;  // from one line's top to the next at line spacing 1
     int ascent = 0;  // from the line's top to the baseline
+};
+
+// A font file mapped read-only: the kernel brings in its pages as the faces
+// read them, so a collection of CJK faces (20 MB) costs the tables and glyphs
+// drawn, not the whole file.
+class FontFile {
+  public:
+    FontFile() = default;
+    ~FontFile();
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+
+    // Maps the file; false (and empty) when it cannot be opened or is empty.
+    bool Open(const std::string& path);
+    const void* data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    void* data_ = nullptr;
+    size_t size_ = 0;
 };
 
 class FontCache {
@@ -73,7 +93,7 @@ class FontCache {
     gl::Texture atlas_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     std::map<FaceKey, _TTF_Font*> faces_;
-    std::map<std::string, std::vector<char>> files_;  // by path; the open faces read from these
+    std::map<std::string, FontFile> files_;  // by path; the open faces read from these
     std::map<std::tuple<_TTF_Font*, uint32_t>, GlyphCell> glyphs_;
     std::map<std::string, bool, std::less<>> reported_;
 };
