@@ -81,40 +81,53 @@ enum class Place { Top, Member, Item };
 constexpr std::string_view kTopRecord = "a record or MessageEnd";
 constexpr std::string_view kValueRecord = "a value record";
 
-// What one record in a value place gave.
+constexpr std::uint32_t kNoPlace = ~0u;
+
+// A value place and what the record read for it gave. A value is written straight into the graph's
+// values at target (none at the top of the stream): built there, not copied, it costs no reload.
 struct Slot {
     enum class Kind { Value, Reference, Nulls, End };
+    explicit Slot(std::uint32_t place) : target(place) {}
+
+    std::uint32_t target;
     Kind kind = Kind::Value;
-    Value value = Value::Null();
     std::int32_t id = 0;      // Reference: the object id named
     std::size_t offset = 0;   // Reference: where the record starts
     std::uint32_t nulls = 0;  // Nulls: how many
 };
 
 // Object ids to object indices. Formatters number objects 1, 2, 3, ...: ids below a bound live in a flat
-// table, any others in a map.
+// table, grown as far as the ids reach, any others in a map.
 class IdTable {
   public:
-    explicit IdTable(std::size_t dense) : dense_(dense, kNone) {}
+    explicit IdTable(std::size_t bound) : bound_(bound) {}
 
     // Adds id; false when it is there already.
     bool Add(std::int32_t id, std::uint32_t index) {
-        if (id > 0 && static_cast<std::size_t>(id) < dense_.size()) {
-            if (dense_[id] != kNone) return false;
-            dense_[id] = index;
+        if (Dense(id)) {
+            const auto at = static_cast<std::size_t>(id);
+            if (at >= dense_.size())
+                dense_.resize(std::min(bound_, std::max(at + 1, 2 * dense_.size())), kNone);
+            if (dense_[at] != kNone) return false;
+            dense_[at] = index;
             return true;
         }
         return sparse_.emplace(id, index).second;
     }
     const std::uint32_t* Find(std::int32_t id) const {
-        if (id > 0 && static_cast<std::size_t>(id) < dense_.size())
-            return dense_[id] == kNone ? nullptr : &dense_[id];
+        if (Dense(id)) {
+            const auto at = static_cast<std::size_t>(id);
+            return at < dense_.size() && dense_[at] != kNone ? &dense_[at] : nullptr;
+        }
         auto it = sparse_.find(id);
         return it == sparse_.end() ? nullptr : &it->second;
     }
 
   private:
     static constexpr std::uint32_t kNone = ~0u;
+    bool Dense(std::int32_t id) const { return id > 0 && static_cast<std::size_t>(id) < bound_; }
+
+    std::size_t bound_;
     std::vector<std::uint32_t> dense_;
     std::unordered_map<std::int32_t, std::uint32_t> sparse_;
 };
@@ -126,11 +139,18 @@ class Reader {
         : data_(data),
           budget_(std::min(data.size() * kValuesPerByte, kMaxValues)),
           ids_(std::min(data.size(), kMaxStreamBytes) / 5 + 2) {
-        graph_.objects.reserve(std::min<std::size_t>(data.size() / 16, 1024));
+        // Reserved for a graph like the save file's (a record per 30 bytes, a value per 7): a few
+        // allocations for the whole graph, grown as another asks.
+        graph_.objects.reserve(std::min<std::size_t>(data.size() / 24, 4096));
+        graph_.values.reserve(std::min<std::size_t>(data.size() / 6, 16384));
+        pending_.reserve(std::min<std::size_t>(data.size() / 32, 4096));
+        graph_.classes.reserve(8);
+        graph_.elements.reserve(8);
+        for (auto& row : plainElements_) std::fill(std::begin(row), std::end(row), kNoElement);
     }
 
-    ReadResult Run() {
-        ReadResult result;
+    FlatReadResult Run() {
+        FlatReadResult result;
         if (data_.size() > kMaxStreamBytes) {
             Fail(0, "expected a stream of at most " + std::to_string(kMaxStreamBytes) + " bytes, found " +
                         std::to_string(data_.size()));
@@ -146,9 +166,8 @@ class Reader {
     }
 
   private:
-    // A reference read for a value place, resolved once every record is read.
+    // A reference read for a value place (values[slot]), resolved once every record is read.
     struct Pending {
-        std::uint32_t object;
         std::uint32_t slot;
         std::int32_t id;
         std::size_t offset;
@@ -159,7 +178,8 @@ class Reader {
         return false;
     }
     std::size_t Left() const { return data_.size() - pos_; }
-    bool Need(std::size_t n, std::string_view what) {
+    // The small reads below are inlined into every record's reader; their faults are told out of line.
+    [[gnu::always_inline]] bool Need(std::size_t n, std::string_view what) {
         if (Left() >= n) return true;
         return EndOfData(what);
     }
@@ -168,26 +188,27 @@ class Reader {
         return Fail(pos_, "expected " + std::string(what) + ", found the end of the data");
     }
 
-    bool Byte(std::uint8_t& out, std::string_view what) {
+    [[gnu::always_inline]] bool Byte(std::uint8_t& out, std::string_view what) {
         if (!Need(1, what)) return false;
         out = data_[pos_++];
         return true;
     }
     template <class T>
-    bool Fixed(T& out, std::string_view what) {
+    [[gnu::always_inline]] bool Fixed(T& out, std::string_view what) {
         if (!Need(sizeof(T), what)) return false;
         std::memcpy(&out, data_.data() + pos_, sizeof(T));
         pos_ += sizeof(T);
         return true;
     }
-    bool Int32(std::int32_t& out, std::string_view what) { return Fixed(out, what); }
+    [[gnu::always_inline]] bool Int32(std::int32_t& out, std::string_view what) { return Fixed(out, what); }
     // A count or length: an Int32 that is not negative.
-    bool Count(std::int32_t& out, std::string_view what) {
+    [[gnu::always_inline]] bool Count(std::int32_t& out, std::string_view what) {
         std::size_t at = pos_;
         if (!Int32(out, what)) return false;
-        if (out < 0)
-            return Fail(at, "expected " + std::string(what) + " of 0 or more, found " + std::to_string(out));
-        return true;
+        return out >= 0 || Negative(at, what, out);
+    }
+    [[gnu::cold, gnu::noinline]] bool Negative(std::size_t at, std::string_view what, std::int32_t value) {
+        return Fail(at, "expected " + std::string(what) + " of 0 or more, found " + std::to_string(value));
     }
 
     // LengthPrefixedString: a 7-bit varint length (1 to 5 bytes), then UTF-8 bytes.
@@ -212,13 +233,16 @@ class Reader {
         return true;
     }
 
-    bool PrimitiveCode(PrimitiveType& out) {
+    [[gnu::always_inline]] bool PrimitiveCode(PrimitiveType& out) {
         std::size_t at = pos_;
         std::uint8_t code = 0;
         if (!Byte(code, "a primitive type")) return false;
-        if (!IsPrimitiveType(code)) return Fail(at, "expected a primitive type, found " + Hex(code));
+        if (!IsPrimitiveType(code)) return NotPrimitive(at, code);
         out = static_cast<PrimitiveType>(code);
         return true;
+    }
+    [[gnu::cold, gnu::noinline]] bool NotPrimitive(std::size_t at, std::uint8_t code) {
+        return Fail(at, "expected a primitive type, found " + Hex(code));
     }
 
     bool CharValue(Value& out) {
@@ -324,7 +348,7 @@ class Reader {
     // n items of a fixed-size primitive type, read in one pass after one bounds
     // check (the save file's Boolean, Single and Int32 arrays); false, reading
     // nothing, for the types of variable size.
-    bool FixedItems(PrimitiveType type, std::size_t n, std::vector<Value>& items) {
+    bool FixedItems(PrimitiveType type, std::size_t n, Value* items) {
         switch (type) {
             case PrimitiveType::Boolean:
                 return FixedItems<std::uint8_t>(n, items,
@@ -339,9 +363,8 @@ class Reader {
         }
     }
     template <class T, class Make>
-    bool FixedItems(std::size_t n, std::vector<Value>& items, Make make) {
+    bool FixedItems(std::size_t n, Value* items, Make make) {
         if (n > Left() / sizeof(T)) return false;  // the item-by-item read names where the data ends
-        items.resize(n, Value::Null());
         const std::uint8_t* p = data_.data() + pos_;
         for (std::size_t i = 0; i < n; ++i, p += sizeof(T)) {
             T v;
@@ -353,12 +376,14 @@ class Reader {
     }
 
     // Takes n values from the allocation budget.
-    bool Spend(std::size_t n, std::size_t at, std::string_view what) {
-        if (n > budget_)
-            return Fail(
-                at, "expected " + std::string(what) + " that the data can hold, found " + std::to_string(n));
+    [[gnu::always_inline]] bool Spend(std::size_t n, std::size_t at, std::string_view what) {
+        if (n > budget_) return OverBudget(n, at, what);
         budget_ -= n;
         return true;
+    }
+    [[gnu::cold, gnu::noinline]] bool OverBudget(std::size_t n, std::size_t at, std::string_view what) {
+        return Fail(at,
+                    "expected " + std::string(what) + " that the data can hold, found " + std::to_string(n));
     }
 
     bool LibraryName(std::int32_t id, std::size_t at, std::string& out) {
@@ -396,13 +421,28 @@ class Reader {
         }
     }
 
-    bool DefineObject(std::int32_t id, std::size_t at, Object&& object, std::uint32_t& index) {
-        if (!ids_.Add(id, static_cast<std::uint32_t>(graph_.objects.size())))
-            return Fail(at, "expected a new object id, found id " + std::to_string(id) + " again");
+    bool DefineObject(std::int32_t id, std::size_t at, FlatObject::Kind kind, std::uint32_t type,
+                      std::uint32_t& index, bool jagged = false) {
+        if (!ids_.Add(id, static_cast<std::uint32_t>(graph_.objects.size()))) return IdAgain(at, id);
+        index = static_cast<std::uint32_t>(graph_.objects.size());
+        FlatObject& object = graph_.objects.emplace_back();
+        object.kind = kind;
+        object.jagged = jagged;
+        object.type = type;
         object.offset = at;
-        graph_.objects.push_back(std::move(object));
-        index = static_cast<std::uint32_t>(graph_.objects.size() - 1);
         return true;
+    }
+
+    [[gnu::cold, gnu::noinline]] bool IdAgain(std::size_t at, std::int32_t id) {
+        return Fail(at, "expected a new object id, found id " + std::to_string(id) + " again");
+    }
+
+    // Room for an object's n values at the end of the list, null until read.
+    void Room(std::uint32_t index, std::size_t n) {
+        FlatObject& o = graph_.objects[index];
+        o.begin = static_cast<std::uint32_t>(graph_.values.size());
+        o.count = static_cast<std::uint32_t>(n);
+        graph_.values.resize(graph_.values.size() + n, Value::Null());
     }
 
     bool Header() {
@@ -422,7 +462,7 @@ class Reader {
 
     bool Records() {
         for (;;) {
-            Slot slot;
+            Slot slot(kNoPlace);
             if (!Item(Place::Top, 0, slot)) return false;
             if (slot.kind == Slot::Kind::End) return true;
         }
@@ -437,17 +477,11 @@ class Reader {
             std::uint8_t code = 0;
             if (!Byte(code, place == Place::Top ? kTopRecord : kValueRecord)) return false;
             switch (static_cast<RecordType>(code)) {
-                case RecordType::BinaryLibrary: {
-                    std::int32_t id = 0;
-                    std::string name;
-                    if (!Int32(id, "a library id") || !Text(name, "a library name")) return false;
-                    if (!libraries_.emplace(id, std::move(name)).second)
-                        return Fail(at,
-                                    "expected a new library id, found id " + std::to_string(id) + " again");
+                case RecordType::BinaryLibrary:
+                    if (!LibraryRecord(at)) return false;
                     continue;
-                }
                 case RecordType::MessageEnd:
-                    if (place != Place::Top) return Fail(at, "expected a value record, found MessageEnd");
+                    if (place != Place::Top) return Refuse(code, at, place);
                     out.kind = Slot::Kind::End;
                     return true;
                 case RecordType::ClassWithId:
@@ -464,184 +498,219 @@ class Reader {
                 case RecordType::ArraySingleString:
                     return SingleArrayRecord(code, at, depth, out);
                 case RecordType::MemberPrimitiveTyped:
-                    if (place == Place::Top)
-                        return Fail(at, "expected an object record, found MemberPrimitiveTyped");
-                    {
-                        PrimitiveType type{};
-                        if (!PrimitiveCode(type) || !Primitive(type, out.value)) return false;
-                    }
-                    out.kind = Slot::Kind::Value;
-                    return true;
+                    if (place == Place::Top) return Refuse(code, at, place);
+                    return TypedPrimitive(out);
                 case RecordType::MemberReference:
-                    if (place == Place::Top)
-                        return Fail(at, "expected an object record, found MemberReference");
+                    if (place == Place::Top) return Refuse(code, at, place);
                     out.kind = Slot::Kind::Reference;
                     out.offset = at;
                     return Int32(out.id, "a referenced object id");
                 case RecordType::ObjectNull:
-                    if (place == Place::Top) return Fail(at, "expected an object record, found ObjectNull");
-                    out.kind = Slot::Kind::Value;
-                    out.value = Value::Null();
+                    if (place == Place::Top) return Refuse(code, at, place);
+                    out.kind = Slot::Kind::Value;  // the place is null already
                     return true;
                 case RecordType::ObjectNullMultiple256:
-                case RecordType::ObjectNullMultiple: {
-                    if (place != Place::Item)
-                        return Fail(at, "expected a single value, found a run of nulls");
-                    std::int32_t count = 0;
-                    if (code == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256)) {
-                        std::uint8_t small = 0;
-                        if (!Byte(small, "a null count")) return false;
-                        count = small;
-                    } else if (!Int32(count, "a null count")) {
-                        return false;
-                    }
-                    if (count < 1)
-                        return Fail(at, "expected a null count of 1 or more, found " + std::to_string(count));
-                    out.kind = Slot::Kind::Nulls;
-                    out.nulls = static_cast<std::uint32_t>(count);
-                    return true;
-                }
-                case RecordType::SerializedStreamHeader:
-                    return Fail(at, "expected a record, found a second serialization header");
-                case RecordType::SystemClassWithMembers:
-                case RecordType::ClassWithMembers:
-                    return Fail(at, "expected a class record with member types, found one without (" +
-                                        Hex(code) + ")");
-                case RecordType::MethodCall:
-                case RecordType::MethodReturn:
-                    return Fail(at, "expected an object graph, found a remoting method record");
+                case RecordType::ObjectNullMultiple:
+                    if (place != Place::Item) return Refuse(code, at, place);
+                    return NullRun(code, at, out);
+                default:
+                    return Refuse(code, at, place);
             }
-            return Fail(at, "expected a record type, found " + Hex(code));
         }
     }
 
-    // A value place whose record was just read: stores it in values[slot] of object, or notes the
-    // reference for later.
-    void Put(std::vector<Value>& values, std::uint32_t object, const Slot& slot) {
-        if (slot.kind == Slot::Kind::Reference) {
-            pending_.push_back({object, static_cast<std::uint32_t>(values.size()), slot.id, slot.offset});
-            values.push_back(Value::Null());
-        } else {
-            values.push_back(slot.value);
+    // A record that has no place where it was found, or that the reader does not take.
+    [[gnu::cold, gnu::noinline]] bool Refuse(std::uint8_t code, std::size_t at, Place place) {
+        switch (static_cast<RecordType>(code)) {
+            case RecordType::MessageEnd:
+                return Fail(at, "expected a value record, found MessageEnd");
+            case RecordType::MemberPrimitiveTyped:
+            case RecordType::MemberReference:
+            case RecordType::ObjectNull:
+                if (place == Place::Top) {
+                    const char* name = code == static_cast<std::uint8_t>(RecordType::MemberPrimitiveTyped)
+                                           ? "MemberPrimitiveTyped"
+                                       : code == static_cast<std::uint8_t>(RecordType::MemberReference)
+                                           ? "MemberReference"
+                                           : "ObjectNull";
+                    return Fail(at, std::string("expected an object record, found ") + name);
+                }
+                break;
+            case RecordType::ObjectNullMultiple256:
+            case RecordType::ObjectNullMultiple:
+                return Fail(at, "expected a single value, found a run of nulls");
+            case RecordType::SerializedStreamHeader:
+                return Fail(at, "expected a record, found a second serialization header");
+            case RecordType::SystemClassWithMembers:
+            case RecordType::ClassWithMembers:
+                return Fail(
+                    at, "expected a class record with member types, found one without (" + Hex(code) + ")");
+            case RecordType::MethodCall:
+            case RecordType::MethodReturn:
+                return Fail(at, "expected an object graph, found a remoting method record");
+            default:
+                break;
         }
+        return Fail(at, "expected a record type, found " + Hex(code));
     }
 
-    bool ClassRecord(std::uint8_t code, std::size_t at, int depth, Slot& out) {
+    [[gnu::noinline]] bool LibraryRecord(std::size_t at) {
+        std::int32_t id = 0;
+        std::string name;
+        if (!Int32(id, "a library id") || !Text(name, "a library name")) return false;
+        if (!libraries_.emplace(id, std::move(name)).second)
+            return Fail(at, "expected a new library id, found id " + std::to_string(id) + " again");
+        return true;
+    }
+
+    bool TypedPrimitive(Slot& out) {
+        PrimitiveType type{};
+        if (!PrimitiveCode(type) || !Primitive(type, graph_.values[out.target])) return false;
+        out.kind = Slot::Kind::Value;
+        return true;
+    }
+
+    [[gnu::noinline]] bool NullRun(std::uint8_t code, std::size_t at, Slot& out) {
+        std::int32_t count = 0;
+        if (code == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256)) {
+            std::uint8_t small = 0;
+            if (!Byte(small, "a null count")) return false;
+            count = small;
+        } else if (!Int32(count, "a null count")) {
+            return false;
+        }
+        if (count < 1) return Fail(at, "expected a null count of 1 or more, found " + std::to_string(count));
+        out.kind = Slot::Kind::Nulls;
+        out.nulls = static_cast<std::uint32_t>(count);
+        return true;
+    }
+
+    // A value place whose record was just read: a reference is noted, to be resolved at the end.
+    void Put(const Slot& slot) {
+        if (slot.kind == Slot::Kind::Reference) pending_.push_back({slot.target, slot.id, slot.offset});
+    }
+    // The value of the record just read, an object of the graph, in its place.
+    bool Made(Slot& out, std::uint32_t index) {
+        out.kind = Slot::Kind::Value;
+        if (out.target != kNoPlace) graph_.values[out.target] = Value::Object(index);
+        return true;
+    }
+
+    [[gnu::noinline]] bool ClassRecord(std::uint8_t code, std::size_t at, int depth, Slot& out) {
         std::int32_t id = 0;
         if (!Int32(id, "an object id")) return false;
-        std::shared_ptr<const ClassInfo> info;
+        std::uint32_t layout = 0;
         if (code == static_cast<std::uint8_t>(RecordType::ClassWithId)) {
             std::size_t metaAt = pos_;
             std::int32_t metadataId = 0;
             if (!Int32(metadataId, "a metadata id")) return false;
             const std::uint32_t* earlier = ids_.Find(metadataId);
-            const auto* c = earlier ? std::get_if<ClassObject>(&graph_.objects[*earlier].body) : nullptr;
-            if (!c)
+            if (!earlier || graph_.objects[*earlier].kind != FlatObject::Kind::Class)
                 return Fail(metaAt, "expected the id of a class defined earlier, found " +
                                         std::to_string(metadataId));
-            info = c->info;
+            layout = graph_.objects[*earlier].type;
         } else {
-            auto made = std::make_shared<ClassInfo>();
+            ClassInfo made;
+            ClassInfo* info = &made;
             std::int32_t count = 0;
-            if (!Text(made->name, "a class name")) return false;
+            if (!Text(info->name, "a class name")) return false;
             std::size_t countAt = pos_;
             if (!Count(count, "a member count")) return false;
             if (static_cast<std::size_t>(count) > Left() / 2)
                 return Fail(countAt,
                             "expected a member count that the data can hold, found " + std::to_string(count));
-            made->memberNames.resize(static_cast<std::size_t>(count));
-            made->memberTypes.resize(static_cast<std::size_t>(count));
-            for (std::string& name : made->memberNames)
+            info->memberNames.resize(static_cast<std::size_t>(count));
+            info->memberTypes.resize(static_cast<std::size_t>(count));
+            for (std::string& name : info->memberNames)
                 if (!Text(name, "a member name")) return false;
-            for (TypeInfo& type : made->memberTypes)
+            for (TypeInfo& type : info->memberTypes)
                 if (!TypeCode(type.binary)) return false;
-            for (TypeInfo& type : made->memberTypes)
+            for (TypeInfo& type : info->memberTypes)
                 if (!TypeExtra(type)) return false;
             if (code == static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes)) {
                 std::size_t libAt = pos_;
                 std::int32_t library = 0;
-                if (!Int32(library, "a library id") || !LibraryName(library, libAt, made->library))
+                if (!Int32(library, "a library id") || !LibraryName(library, libAt, info->library))
                     return false;
             }
-            info = std::move(made);
+            layout = static_cast<std::uint32_t>(graph_.classes.size());
+            graph_.classes.push_back(std::move(made));
         }
         std::uint32_t index = 0;
-        if (!DefineObject(id, at, Object{ClassObject{info, {}}, 0}, index)) return false;
-        if (!Spend(info->memberTypes.size(), at, "member values")) return false;
+        if (!DefineObject(id, at, FlatObject::Kind::Class, layout, index)) return false;
+        const std::size_t members = graph_.classes[layout].memberTypes.size();
+        if (!Spend(members, at, "member values")) return false;
 
-        std::vector<Value> values;
-        values.reserve(info->memberTypes.size());
-        for (const TypeInfo& type : info->memberTypes) {
-            Slot slot;
+        Room(index, members);
+        const std::uint32_t begin = graph_.objects[index].begin;
+        for (std::size_t i = 0; i < members; ++i) {
+            // By index: records read inline add layouts, which may move them.
+            const TypeInfo& type = graph_.classes[layout].memberTypes[i];
+            const std::uint32_t place = begin + static_cast<std::uint32_t>(i);
             if (type.binary == BinaryType::Primitive) {
-                if (!Primitive(type.primitive, slot.value)) return false;
-            } else if (!Item(Place::Member, depth + 1, slot)) {
-                return false;
+                if (!Primitive(type.primitive, graph_.values[place])) return false;
+                continue;
             }
-            Put(values, index, slot);
+            Slot slot(place);
+            if (!Item(Place::Member, depth + 1, slot)) return false;
+            Put(slot);
         }
-        std::get<ClassObject>(graph_.objects[index].body).values = std::move(values);
-        out.kind = Slot::Kind::Value;
-        out.value = Value::Object(index);
-        return true;
+        return Made(out, index);
     }
 
-    bool StringRecord(std::size_t at, Slot& out) {
+    [[gnu::noinline]] bool StringRecord(std::size_t at, Slot& out) {
         std::int32_t id = 0;
-        StringObject text;
-        if (!Int32(id, "an object id") || !Text(text.text, "a string")) return false;
+        std::string text;
+        if (!Int32(id, "an object id") || !Text(text, "a string")) return false;
         std::uint32_t index = 0;
-        if (!DefineObject(id, at, Object{std::move(text), 0}, index)) return false;
-        out.kind = Slot::Kind::Value;
-        out.value = Value::Object(index);
-        return true;
+        const auto place = static_cast<std::uint32_t>(graph_.strings.size());
+        if (!DefineObject(id, at, FlatObject::Kind::String, place, index)) return false;
+        graph_.strings.push_back(std::move(text));
+        return Made(out, index);
     }
 
     // The items of an array whose header is read: primitives in place, or one record per item (or run).
     bool Items(std::uint32_t index, std::int32_t length, std::size_t at, int depth) {
-        // The element's kind, not its names: objects added while the items are read may move the array.
-        const TypeInfo& element = std::get<ArrayObject>(graph_.objects[index].body).element;
+        // The element's kind, not its names: arrays added while the items are read may move it.
+        const TypeInfo& element = graph_.elements[graph_.objects[index].type];
         const bool primitive = element.binary == BinaryType::Primitive;
         const PrimitiveType type = element.primitive;
         std::size_t n = static_cast<std::size_t>(length);
-        std::vector<Value> items;
         if (primitive) {
             if (n > Left() / MinSize(type))
                 return Fail(at, "expected an array of " + std::to_string(n) + " " +
                                     std::string(PrimitiveName(type)) + " that the data can hold, found " +
                                     std::to_string(Left()) + " bytes left");
             if (!Spend(n, at, "array items")) return false;
-            if (!FixedItems(type, n, items)) {
-                items.reserve(n);
-                for (std::size_t i = 0; i < n; ++i) {
-                    Value v = Value::Null();
-                    if (!Primitive(type, v)) return false;
-                    items.push_back(v);
-                }
-            }
+            Room(index, n);
+            Value* items = graph_.values.data() + graph_.objects[index].begin;
+            if (!FixedItems(type, n, items))
+                for (std::size_t i = 0; i < n; ++i)
+                    if (!Primitive(type, items[i])) return false;
         } else {
             if (!Spend(n, at, "array items")) return false;
-            items.reserve(n);
-            while (items.size() < n) {
+            Room(index, n);
+            const std::uint32_t begin = graph_.objects[index].begin;
+            for (std::size_t done = 0; done < n;) {
                 std::size_t itemAt = pos_;
-                Slot slot;
+                Slot slot(begin + static_cast<std::uint32_t>(done));
                 if (!Item(Place::Item, depth + 1, slot)) return false;
                 if (slot.kind == Slot::Kind::Nulls) {
-                    if (slot.nulls > n - items.size())
-                        return Fail(itemAt, "expected at most " + std::to_string(n - items.size()) +
+                    if (slot.nulls > n - done)
+                        return Fail(itemAt, "expected at most " + std::to_string(n - done) +
                                                 " nulls to end the array, found " +
                                                 std::to_string(slot.nulls));
-                    items.insert(items.end(), slot.nulls, Value::Null());
+                    done += slot.nulls;  // the room is null already
                 } else {
-                    Put(items, index, slot);
+                    Put(slot);
+                    ++done;
                 }
             }
         }
-        std::get<ArrayObject>(graph_.objects[index].body).items = std::move(items);
         return true;
     }
 
-    bool BinaryArrayRecord(std::size_t at, int depth, Slot& out) {
+    [[gnu::noinline]] bool BinaryArrayRecord(std::size_t at, int depth, Slot& out) {
         std::int32_t id = 0, rank = 0, length = 0;
         std::uint8_t shape = 0;
         if (!Int32(id, "an object id")) return false;
@@ -658,51 +727,62 @@ class Reader {
             return Fail(rankAt,
                         "expected a single-dimension array (rank 1), found rank " + std::to_string(rank));
         if (!Count(length, "an array length")) return false;
-        ArrayObject array;
-        array.jagged = shape == static_cast<std::uint8_t>(BinaryArrayType::Jagged);
-        if (!TypeCode(array.element.binary) || !TypeExtra(array.element)) return false;
+        TypeInfo element;
+        if (!TypeCode(element.binary) || !TypeExtra(element)) return false;
+        const bool jagged = shape == static_cast<std::uint8_t>(BinaryArrayType::Jagged);
         std::uint32_t index = 0;
-        if (!DefineObject(id, at, Object{std::move(array), 0}, index) || !Items(index, length, at, depth))
+        if (!DefineObject(id, at, FlatObject::Kind::Array, Element(std::move(element)), index, jagged) ||
+            !Items(index, length, at, depth))
             return false;
-        out.kind = Slot::Kind::Value;
-        out.value = Value::Object(index);
-        return true;
+        return Made(out, index);
     }
 
     bool PrimitiveArrayRecord(std::size_t at, Slot& out) {
         std::int32_t id = 0, length = 0;
-        ArrayObject array;
-        array.element.binary = BinaryType::Primitive;
-        if (!Int32(id, "an object id") || !Count(length, "an array length") ||
-            !PrimitiveCode(array.element.primitive))
+        PrimitiveType type{};
+        if (!Int32(id, "an object id") || !Count(length, "an array length") || !PrimitiveCode(type))
             return false;
         std::uint32_t index = 0;
-        if (!DefineObject(id, at, Object{std::move(array), 0}, index) || !Items(index, length, at, 0))
+        if (!DefineObject(id, at, FlatObject::Kind::Array, PlainElement(BinaryType::Primitive, type),
+                          index) ||
+            !Items(index, length, at, 0))
             return false;
-        out.kind = Slot::Kind::Value;
-        out.value = Value::Object(index);
-        return true;
+        return Made(out, index);
     }
 
-    bool SingleArrayRecord(std::uint8_t code, std::size_t at, int depth, Slot& out) {
+    [[gnu::noinline]] bool SingleArrayRecord(std::uint8_t code, std::size_t at, int depth, Slot& out) {
         std::int32_t id = 0, length = 0;
-        ArrayObject array;
-        array.element.binary = code == static_cast<std::uint8_t>(RecordType::ArraySingleString)
-                                   ? BinaryType::String
-                                   : BinaryType::Object;
+        TypeInfo element;
+        element.binary = code == static_cast<std::uint8_t>(RecordType::ArraySingleString)
+                             ? BinaryType::String
+                             : BinaryType::Object;
         if (!Int32(id, "an object id") || !Count(length, "an array length")) return false;
         std::uint32_t index = 0;
-        if (!DefineObject(id, at, Object{std::move(array), 0}, index) || !Items(index, length, at, depth))
+        if (!DefineObject(id, at, FlatObject::Kind::Array, Element(std::move(element)), index) ||
+            !Items(index, length, at, depth))
             return false;
-        out.kind = Slot::Kind::Value;
-        out.value = Value::Object(index);
-        return true;
+        return Made(out, index);
     }
 
-    std::vector<Value>& ValuesOf(std::uint32_t object) {
-        Object& o = graph_.objects[object];
-        if (auto* c = std::get_if<ClassObject>(&o.body)) return c->values;
-        return std::get<ArrayObject>(o.body).items;
+    // The place of an array's element type in the graph's list: one for all arrays of a type without
+    // names (primitives, strings, objects), one each for the others.
+    std::uint32_t Element(TypeInfo&& element) {
+        if (element.binary != BinaryType::SystemClass && element.binary != BinaryType::Class)
+            return PlainElement(element.binary, element.primitive);
+        graph_.elements.push_back(std::move(element));
+        return static_cast<std::uint32_t>(graph_.elements.size() - 1);
+    }
+    std::uint32_t PlainElement(BinaryType binary, PrimitiveType primitive) {
+        std::uint32_t& place =
+            plainElements_[static_cast<std::size_t>(binary)][static_cast<std::size_t>(primitive)];
+        if (place == kNoElement) {
+            TypeInfo element;
+            element.binary = binary;
+            element.primitive = primitive;
+            place = static_cast<std::uint32_t>(graph_.elements.size());
+            graph_.elements.push_back(std::move(element));
+        }
+        return place;
     }
 
     bool Resolve() {
@@ -715,54 +795,63 @@ class Reader {
             if (!target)
                 return Fail(p.offset,
                             "expected a reference to a defined object, found id " + std::to_string(p.id));
-            ValuesOf(p.object)[p.slot] = Value::Object(*target);
+            graph_.values[p.slot] = Value::Object(*target);
         }
         return true;
     }
 
     // Refuses cycles and nesting deeper than kMaxDepth among the objects the root reaches.
+    bool Leaf(std::uint32_t object) const {
+        const FlatObject& o = graph_.objects[object];
+        return o.kind == FlatObject::Kind::Array && graph_.elements[o.type].binary == BinaryType::Primitive;
+    }
+
     bool CheckNesting() {
-        enum : std::uint8_t { kNew, kOpen, kDone };
-        std::vector<std::uint8_t> state(graph_.objects.size(), kNew);
-        std::vector<int> height(graph_.objects.size(), 0);
+        // Per object: not reached yet, on the path from the root, or done with its height.
+        constexpr int kNew = -1, kOpen = 0;
+        std::vector<int> height(graph_.objects.size(), kNew);
         struct Frame {
             std::uint32_t object;
-            std::size_t next;
+            std::uint32_t next;  // the first value not looked at
+            int below;           // the greatest height among the children done
         };
-        std::vector<Frame> stack{{graph_.root, 0}};
-        state[graph_.root] = kOpen;
-        static const std::vector<Value> kNone;
-        auto children = [&](std::uint32_t object) -> const std::vector<Value>& {
-            const Object& o = graph_.objects[object];
-            if (const auto* c = std::get_if<ClassObject>(&o.body)) return c->values;
-            if (const auto* a = std::get_if<ArrayObject>(&o.body)) return a->items;
-            return kNone;
-        };
-        while (!stack.empty()) {
-            Frame& frame = stack.back();
-            const std::vector<Value>& values = children(frame.object);
-            if (frame.next == values.size()) {
-                int h = 0;
-                for (const Value& v : values)
-                    if (v.IsObject()) h = std::max(h, height[v.object()]);
-                height[frame.object] = h + 1;
-                state[frame.object] = kDone;
-                stack.pop_back();
+        Frame stack[kMaxDepth];
+        int depth = 1;
+        stack[0] = {graph_.root, 0, 0};
+        height[graph_.root] = kOpen;
+        while (depth > 0) {
+            Frame& frame = stack[depth - 1];
+            const FlatObject& object = graph_.objects[frame.object];
+            const Value* values = graph_.values.data() + object.begin;
+            std::uint32_t child = kNoPlace;
+            while (frame.next < object.count && child == kNoPlace) {
+                const Value& v = values[frame.next++];
+                if (!v.IsObject()) continue;
+                const int h = height[v.object()];
+                if (h == kOpen)
+                    return Fail(object.offset,
+                                "expected no cycle, found a reference back to the object at byte " +
+                                    std::to_string(graph_.objects[v.object()].offset));
+                if (h != kNew) {
+                    frame.below = std::max(frame.below, h);
+                } else if (Leaf(v.object()) && depth < kMaxDepth) {
+                    height[v.object()] = 1;  // an array of primitives refers to nothing
+                    frame.below = std::max(frame.below, 1);
+                } else {
+                    child = v.object();
+                }
+            }
+            if (child == kNoPlace) {
+                const int h = frame.below + 1;
+                height[frame.object] = h;
+                if (--depth > 0) stack[depth - 1].below = std::max(stack[depth - 1].below, h);
                 continue;
             }
-            const Value& v = values[frame.next++];
-            if (!v.IsObject()) continue;
-            std::uint32_t child = v.object();
-            if (state[child] == kOpen)
-                return Fail(graph_.objects[frame.object].offset,
-                            "expected no cycle, found a reference back to the object at byte " +
-                                std::to_string(graph_.objects[child].offset));
-            if (state[child] == kDone) continue;
-            if (stack.size() >= static_cast<std::size_t>(kMaxDepth))
+            if (depth >= kMaxDepth)
                 return Fail(graph_.objects[child].offset,
                             "expected objects nested at most " + std::to_string(kMaxDepth) + " deep");
-            state[child] = kOpen;
-            stack.push_back({child, 0});
+            height[child] = kOpen;
+            stack[depth++] = {child, 0, 0};
         }
         if (height[graph_.root] > kMaxDepth)
             return Fail(graph_.objects[graph_.root].offset,
@@ -774,8 +863,11 @@ class Reader {
     std::size_t pos_ = 0;
     std::size_t budget_;
     std::int32_t rootId_ = 0;
-    Graph graph_;
+    static constexpr std::uint32_t kNoElement = ~0u;
+    FlatGraph graph_;
     std::optional<Error> error_;
+    // By binary type (0 to 7) and primitive type (1 to 16).
+    std::uint32_t plainElements_[8][17];
     IdTable ids_;
     std::unordered_map<std::int32_t, std::string> libraries_;
     std::vector<Pending> pending_;
@@ -783,8 +875,45 @@ class Reader {
 
 }  // namespace
 
-ReadResult Read(std::span<const std::uint8_t> bytes) {
+Graph FlatGraph::ToGraph() const {
+    Graph graph;
+    std::vector<std::shared_ptr<const ClassInfo>> layouts;
+    layouts.reserve(classes.size());
+    for (const ClassInfo& info : classes) layouts.push_back(std::make_shared<const ClassInfo>(info));
+    graph.objects.reserve(objects.size());
+    for (const FlatObject& o : objects) {
+        const std::span<const Value> items = ValuesOf(o);
+        switch (o.kind) {
+            case FlatObject::Kind::Class:
+                graph.objects.push_back(
+                    {ClassObject{layouts[o.type], {items.begin(), items.end()}}, o.offset});
+                break;
+            case FlatObject::Kind::Array:
+                graph.objects.push_back(
+                    {ArrayObject{elements[o.type], {items.begin(), items.end()}, o.jagged}, o.offset});
+                break;
+            case FlatObject::Kind::String:
+                graph.objects.push_back({StringObject{strings[o.type]}, o.offset});
+                break;
+        }
+    }
+    graph.root = root;
+    graph.decimals = decimals;
+    return graph;
+}
+
+FlatReadResult ReadFlat(std::span<const std::uint8_t> bytes) {
     return Reader(bytes).Run();
+}
+
+ReadResult Read(std::span<const std::uint8_t> bytes) {
+    FlatReadResult flat = ReadFlat(bytes);
+    ReadResult result;
+    if (flat)
+        result.graph = flat.graph.ToGraph();
+    else
+        result.error = flat.error;
+    return result;
 }
 
 }  // namespace trio::nrbf

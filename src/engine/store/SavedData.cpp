@@ -2,6 +2,7 @@
 #include "engine/store/SavedData.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -18,6 +19,7 @@ namespace {
 using nrbf::ArrayObject;
 using nrbf::ClassInfo;
 using nrbf::ClassObject;
+using nrbf::FlatObject;
 using nrbf::Graph;
 using nrbf::PrimitiveType;
 using nrbf::TypeInfo;
@@ -160,7 +162,7 @@ struct Path {
 // Reads the game's records out of a graph, naming the first thing that is not as expected.
 class GraphMapper {
   public:
-    explicit GraphMapper(const Graph& graph) : graph_(graph) {}
+    explicit GraphMapper(const nrbf::FlatGraph& graph) : graph_(graph) {}
 
     SavedDataResult Run() {
         SavedDataResult result;
@@ -172,9 +174,11 @@ class GraphMapper {
     }
 
   private:
+    using Kind = nrbf::FlatObject::Kind;
+
     bool Map(SavedData& out) {
         Value root = Value::Object(graph_.root);
-        const ClassObject* saved = Named(root, "SavedData", Path{nullptr, "the root"}, root);
+        const FlatObject* saved = Named(root, "SavedData", Path{nullptr, "the root"}, root);
         const Path savedData{nullptr, "SavedData"};
         std::span<const Value> worlds;
         if (!saved || !Int(*saved, root, savedData, "LastLevelOpened", out.LastLevelOpened) ||
@@ -187,7 +191,7 @@ class GraphMapper {
             if (worlds[w].IsNull()) continue;
             const Path world{&savedData, "WorldList", static_cast<std::ptrdiff_t>(w)};
             std::span<const Value> levels;
-            if (!List(*graph_.Class(worlds[w]), worlds[w], world, "LevelList", "SavedLevelData", levels))
+            if (!List(*Class(worlds[w]), worlds[w], world, "LevelList", "SavedLevelData", levels))
                 return false;
             std::vector<std::optional<SavedLevelData>>& list = out.WorldList[w].emplace().LevelList;
             list.resize(levels.size());
@@ -200,11 +204,9 @@ class GraphMapper {
         return true;
     }
 
-    // The class object value refers to, when it has its layout.
-    const ClassObject* Class(const Value& value) const {
-        const ClassObject* c = graph_.Class(value);
-        return c && c->info ? c : nullptr;
-    }
+    // The class object value refers to.
+    const FlatObject* Class(const Value& value) const { return graph_.Find(value, Kind::Class); }
+    const ClassInfo& Layout(const FlatObject& object) const { return graph_.classes[object.type]; }
 
     bool Fail(const Value& at, std::string what) {
         std::size_t offset =
@@ -215,9 +217,9 @@ class GraphMapper {
 
     // The class object value refers to, when its class is called name. A fault is reported at the
     // object value refers to, or at the object holding it (at) for a null or a primitive.
-    const ClassObject* Named(const Value& value, std::string_view name, const Path& where, const Value& at) {
-        const ClassObject* c = Class(value);
-        if (c && c->info->name == name) return c;
+    const FlatObject* Named(const Value& value, std::string_view name, const Path& where, const Value& at) {
+        const FlatObject* c = Class(value);
+        if (c && Layout(*c).name == name) return c;
         Fail(value.IsObject() ? value : at,
              where.Text() + ": expected " + nrbf::WithArticle(name) + ", found " + Describe(value));
         return nullptr;
@@ -227,32 +229,28 @@ class GraphMapper {
         if (value.IsNull()) return "null";
         if (value.kind() == Value::Kind::Primitive)
             return nrbf::WithArticle(nrbf::PrimitiveName(value.primitive()));
-        if (const ClassObject* c = Class(value)) return nrbf::WithArticle(c->info->name);
-        if (graph_.Array(value)) return "an array";
+        if (const FlatObject* c = Class(value)) return nrbf::WithArticle(Layout(*c).name);
+        if (graph_.Find(value, Kind::Array)) return "an array";
         return "a string";
     }
 
-    const Value* Member(const ClassObject& object, const Value& at, const Path& cls, std::string_view name) {
-        const int index = MemberIndex(*object.info, name);
-        const Value* v = index >= 0 && static_cast<std::size_t>(index) < object.values.size()
-                             ? &object.values[static_cast<std::size_t>(index)]
+    // The member called name, at its place in the object's class (-1: none), or nullptr.
+    const Value* Member(const FlatObject& object, const Value& at, const Path& cls, std::string_view name,
+                        int place) {
+        const Value* v = place >= 0 && static_cast<std::uint32_t>(place) < object.count
+                             ? &graph_.values[object.begin + static_cast<std::uint32_t>(place)]
                              : nullptr;
         if (!v) Fail(at, cls.Text() + ": expected a member " + std::string(name));
         return v;
     }
-
-    // A member's place in a class, found once per class layout: every level shares one.
-    int MemberIndex(const ClassInfo& info, std::string_view name) {
-        for (const KnownMember& known : knownMembers_)
-            if (known.info == &info && known.name.data() == name.data()) return known.index;
-        const int index = info.MemberIndex(name);
-        knownMembers_.push_back({&info, name, index});
-        return index;
+    const Value* Member(const FlatObject& object, const Value& at, const Path& cls, std::string_view name) {
+        return Member(object, at, cls, name, Layout(object).MemberIndex(name));
     }
 
-    bool Primitive(const ClassObject& object, const Value& at, const Path& cls, std::string_view name,
-                   PrimitiveType type, Value& out) {
-        const Value* v = Member(object, at, cls, name);
+    bool Primitive(const FlatObject& object, const Value& at, const Path& cls, std::string_view name,
+                   PrimitiveType type, Value& out, int place = kFind) {
+        const Value* v =
+            place == kFind ? Member(object, at, cls, name) : Member(object, at, cls, name, place);
         if (!v) return false;
         if (!v->IsPrimitive(type))
             return Fail(at, Path{&cls, name}.Text() + ": expected " +
@@ -260,49 +258,50 @@ class GraphMapper {
         out = *v;
         return true;
     }
-    bool Int(const ClassObject& object, const Value& at, const Path& cls, std::string_view name,
-             std::int32_t& out) {
+    bool Int(const FlatObject& object, const Value& at, const Path& cls, std::string_view name,
+             std::int32_t& out, int place = kFind) {
         Value v = Value::Null();
-        if (!Primitive(object, at, cls, name, PrimitiveType::Int32, v)) return false;
+        if (!Primitive(object, at, cls, name, PrimitiveType::Int32, v, place)) return false;
         out = static_cast<std::int32_t>(v.AsSigned());
         return true;
     }
-    bool Single(const ClassObject& object, const Value& at, const Path& cls, std::string_view name,
+    bool Single(const FlatObject& object, const Value& at, const Path& cls, std::string_view name,
                 float& out) {
         Value v = Value::Null();
         if (!Primitive(object, at, cls, name, PrimitiveType::Single, v)) return false;
         out = static_cast<float>(v.AsReal());
         return true;
     }
-    bool Bool(const ClassObject& object, const Value& at, const Path& cls, std::string_view name, bool& out) {
+    bool Bool(const FlatObject& object, const Value& at, const Path& cls, std::string_view name, bool& out,
+              int place) {
         Value v = Value::Null();
-        if (!Primitive(object, at, cls, name, PrimitiveType::Boolean, v)) return false;
+        if (!Primitive(object, at, cls, name, PrimitiveType::Boolean, v, place)) return false;
         out = v.AsBool();
         return true;
     }
 
     // A generic list member: its first _size items, each of class element or null. A null list has none.
-    bool List(const ClassObject& owner, const Value& at, const Path& cls, std::string_view member,
+    bool List(const FlatObject& owner, const Value& at, const Path& cls, std::string_view member,
               std::string_view element, std::span<const Value>& out) {
         const Value* v = Member(owner, at, cls, member);
         if (!v) return false;
         out = {};
         if (v->IsNull()) return true;
         const Path where{&cls, member};
-        const ClassObject* list = Class(*v);
-        if (!list || !list->info->name.starts_with(kListPrefix))
+        const FlatObject* list = Class(*v);
+        if (!list || !Layout(*list).name.starts_with(kListPrefix))
             return Fail(v->IsObject() ? *v : at,
                         where.Text() + ": expected a generic list, found " + Describe(*v));
-        const Value* items = list->Member("_items");
-        const ArrayObject* array = items ? graph_.Array(*items) : nullptr;
+        const Value* items = ListMember(*list, "_items");
+        const FlatObject* array = items ? graph_.Find(*items, Kind::Array) : nullptr;
         if (!array) return Fail(*v, where.Text() + "._items: expected an array");
-        const Value* size = list->Member("_size");
+        const Value* size = ListMember(*list, "_size");
         if (!size || !size->IsPrimitive(PrimitiveType::Int32))
             return Fail(*v, where.Text() + "._size: expected an Int32");
-        if (size->AsSigned() < 0 || static_cast<std::size_t>(size->AsSigned()) > array->items.size())
-            return Fail(*v, where.Text() + "._size: expected 0 to " + std::to_string(array->items.size()) +
+        if (size->AsSigned() < 0 || size->AsSigned() > static_cast<std::int64_t>(array->count))
+            return Fail(*v, where.Text() + "._size: expected 0 to " + std::to_string(array->count) +
                                 ", found " + std::to_string(size->AsSigned()));
-        out = std::span<const Value>(array->items).first(static_cast<std::size_t>(size->AsSigned()));
+        out = graph_.ValuesOf(*array).first(static_cast<std::size_t>(size->AsSigned()));
         for (std::size_t i = 0; i < out.size(); ++i)
             if (!out[i].IsNull() &&
                 !Named(out[i], element, Path{&cls, member, static_cast<std::ptrdiff_t>(i)}, *items))
@@ -310,55 +309,75 @@ class GraphMapper {
         return true;
     }
 
+    // A member of a list's class, or nullptr when it has none.
+    const Value* ListMember(const FlatObject& list, std::string_view name) {
+        const int index = Layout(list).MemberIndex(name);
+        return index >= 0 && static_cast<std::uint32_t>(index) < list.count
+                   ? &graph_.values[list.begin + static_cast<std::uint32_t>(index)]
+                   : nullptr;
+    }
+
     // A primitive array member of the type, or null.
     template <class T>
-    bool Array(const ClassObject& object, const Value& at, const Path& where, std::string_view name,
+    bool Array(const FlatObject& object, const Value& at, const Path& where, std::string_view name, int place,
                PrimitiveType type, std::optional<std::vector<T>>& out) {
-        const Value* v = Member(object, at, where, name);
+        const Value* v = Member(object, at, where, name, place);
         if (!v) return false;
         if (v->IsNull()) {
             out.reset();
             return true;
         }
-        const ArrayObject* array = graph_.Array(*v);
-        if (!array || array->element.binary != nrbf::BinaryType::Primitive ||
-            array->element.primitive != type)
+        const FlatObject* array = graph_.Find(*v, Kind::Array);
+        const TypeInfo* element = array ? &graph_.elements[array->type] : nullptr;
+        if (!element || element->binary != nrbf::BinaryType::Primitive || element->primitive != type)
             return Fail(at, Path{&where, name}.Text() + ": expected an array of " +
                                 std::string(nrbf::PrimitiveName(type)) + " or null, found " + Describe(*v));
-        out.emplace();
-        out->reserve(array->items.size());
-        for (const Value& item : array->items) {
+        const std::span<const Value> items = graph_.ValuesOf(*array);
+        std::vector<T>& values = out.emplace(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
             if constexpr (std::is_same_v<T, bool>) {
-                out->push_back(item.AsBool());
+                values[i] = items[i].AsBool();
             } else if constexpr (std::is_same_v<T, float>) {
-                out->push_back(static_cast<float>(item.AsReal()));
+                values[i] = static_cast<float>(items[i].AsReal());
             } else {
-                out->push_back(static_cast<T>(item.AsSigned()));
+                values[i] = static_cast<T>(items[i].AsSigned());
             }
         }
         return true;
     }
 
     bool Level(const Value& value, const Path& where, SavedLevelData& out) {
-        const ClassObject& level = *graph_.Class(value);
-        return Bool(level, value, where, "complete", out.complete) &&
-               Int(level, value, where, "checkpointReached", out.checkpointReached) &&
-               Array(level, value, where, "collectablesFound", PrimitiveType::Boolean,
+        const FlatObject& level = *Class(value);
+        const std::array<int, 6>& place = LevelPlaces(level);
+        return Bool(level, value, where, kLevelMembers[0], out.complete, place[0]) &&
+               Int(level, value, where, kLevelMembers[1], out.checkpointReached, place[1]) &&
+               Array(level, value, where, kLevelMembers[2], place[2], PrimitiveType::Boolean,
                      out.collectablesFound) &&
-               Array(level, value, where, "bestTime", PrimitiveType::Single, out.bestTime) &&
-               Array(level, value, where, "bestMoveCount", PrimitiveType::Int32, out.bestMoveCount) &&
-               Array(level, value, where, "undoCount", PrimitiveType::Int32, out.undoCount);
+               Array(level, value, where, kLevelMembers[3], place[3], PrimitiveType::Single, out.bestTime) &&
+               Array(level, value, where, kLevelMembers[4], place[4], PrimitiveType::Int32,
+                     out.bestMoveCount) &&
+               Array(level, value, where, kLevelMembers[5], place[5], PrimitiveType::Int32, out.undoCount);
     }
 
-    struct KnownMember {
-        const ClassInfo* info;
-        std::string_view name;  // the caller's literal: found again by its address
-        int index;
-    };
+    // The places of a level's members in its class, found again only when the layout changes (the
+    // levels of a file share one).
+    const std::array<int, 6>& LevelPlaces(const FlatObject& level) {
+        if (levelLayout_ != level.type) {
+            levelLayout_ = level.type;
+            for (std::size_t i = 0; i < kLevelMembers.size(); ++i)
+                levelPlaces_[i] = Layout(level).MemberIndex(kLevelMembers[i]);
+        }
+        return levelPlaces_;
+    }
 
-    const Graph& graph_;
+    static constexpr int kFind = -2;  // a member place still to be looked up by name
+    static constexpr std::array<std::string_view, 6> kLevelMembers = {
+        "complete", "checkpointReached", "collectablesFound", "bestTime", "bestMoveCount", "undoCount"};
+
+    const nrbf::FlatGraph& graph_;
     std::optional<nrbf::Error> error_;
-    std::vector<KnownMember> knownMembers_;
+    std::uint32_t levelLayout_ = ~0u;
+    std::array<int, 6> levelPlaces_{};
 };
 
 using OrderedJson = nlohmann::ordered_json;
@@ -521,18 +540,14 @@ class JsonMapper {
 
 }  // namespace
 
-SavedDataResult SavedDataFromGraph(const nrbf::Graph& graph) {
-    return GraphMapper(graph).Run();
-}
-
 SavedDataResult ParseSavedData(std::span<const std::uint8_t> bytes) {
-    nrbf::ReadResult read = nrbf::Read(bytes);
+    nrbf::FlatReadResult read = nrbf::ReadFlat(bytes);
     if (!read) {
         SavedDataResult result;
         result.error = read.error;
         return result;
     }
-    return SavedDataFromGraph(read.graph);
+    return GraphMapper(read.graph).Run();
 }
 
 nrbf::Graph SavedDataGraph(const SavedData& data, std::string_view library) {

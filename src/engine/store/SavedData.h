@@ -61,8 +61,6 @@ struct SavedDataResult {
 // name whatever their library. On a fault (not a stream, or not this graph: a missing member, a wrong type)
 // the error gives the byte offset and what was expected.
 SavedDataResult ParseSavedData(std::span<const std::uint8_t> bytes);
-// Maps a graph read from a stream; faults as for ParseSavedData, at the offset of the object concerned.
-SavedDataResult SavedDataFromGraph(const nrbf::Graph& graph);
 
 // The graph the formatter sees for data: the game's classes in library, each list as a generic list
 // whose _items is as long as the list's capacity (grown 4, 8, 16, ... as elements were added; empty lists
