@@ -244,7 +244,9 @@ const UiRenderer::CachedText& UiRenderer::Layout(const Text& text, const UIDrawI
 }
 
 void UiRenderer::AddText(const Text& text, const UIDrawItem& item) {
-    if (!fontsReady_) return;
+    // A label faded out draws nothing: it is not laid out, so a hidden page's text in another script
+    // (the settings page's Japanese) opens no font until it shows.
+    if (!fontsReady_ || item.color.a <= 0) return;
     const CachedText& cached = Layout(text, item);
     const float top = item.rect.y + item.rect.height;
     // Tag colours keep their own hue but take the label's fade and tint.
