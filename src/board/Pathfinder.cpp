@@ -72,7 +72,8 @@ inline int Distance(const glm::vec3& a, TileType kindA, const WaypointGlobals* t
 
 void Pathfinder::Awake() {
     if (!ClaimSingleton()) return;
-    world_ = &gameObject().engine().System<PhysicsWorld>();
+    engine_ = &gameObject().engine();
+    world_ = &engine_->System<PhysicsWorld>();
 }
 
 bool Pathfinder::Cast(const glm::vec3& origin, const glm::vec3& direction, float length, LayerMask mask,
@@ -108,22 +109,25 @@ WaypointList Pathfinder::Search(Waypoint* start, Waypoint* target, int pNum, Goa
     RefreshEpoch();
     goalPosition_ = (goal == Goal::Target ? target : start)->position();
 
-    const WaypointGlobals& startTile = *start->globals;
-    OpenSet.Push(*start, startTile.fCost(), startTile.hCost);
-    start->openSearch_ = search_;
+    WaypointGlobals& startTile = *start->globals;
+    const uint32_t first = NodeOf(*start, startTile);
+    OpenSet.Push(first, startTile.fCost(), startTile.hCost);
+    marks_[first].open = search_;
 
-    while (Waypoint* current = OpenSet.Select()) {
-        OpenSet.Remove(*current);
-        current->openSearch_ = 0;
+    for (uint32_t index; (index = OpenSet.Select()) != PathfinderOpenList::kNone;) {
+        OpenSet.Remove(index);
+        marks_[index] = {0, search_};
+        const Node& node = nodes_[index];
+        Waypoint* current = node.option;
         ClosedSet.push_back(current);
-        current->closedSearch_ = search_;
 
         if (goal == Goal::Target && current == target) return RetracePath(start, target);
-        if (goal == Goal::EmptyTile && current != start && current->globals->playerUsing == 0)
+        if (goal == Goal::EmptyTile && current != start && node.tile->playerUsing == 0)
             return RetracePath(start, current);
 
         Expanding expanding;
-        if (Prepare(*current, expanding)) Expand(expanding, pNum, goal);
+        Prepare(index, expanding);
+        Expand(expanding, pNum, goal);
     }
     return {};
 }
@@ -138,7 +142,8 @@ void Pathfinder::Visit(const Expanding& current, const Candidate& candidate, int
     // tile's canBoostIn as well: no move stacks characters where it is false.
     if (group == kLinked && Other(ng, pNum) && !ng.canBoostIn) return;
     const int cost = cg.gCost + candidate.step + current.leaving;
-    if (cost >= ng.gCost && InOpen(n)) return;
+    const bool open = InOpen(candidate.node);
+    if (open && cost >= ng.gCost) return;
 
     ng.gCost = cost;
     ng.hCost = Distance(candidate.position, n.tileOption, &ng, goalPosition_);
@@ -211,47 +216,52 @@ void Pathfinder::Visit(const Expanding& current, const Candidate& candidate, int
     }
     if (!keepMethod) n.pathfinderMoveMethod = MoveMethod(method);
 
-    if (InOpen(n)) {
-        OpenSet.Set(n, ng.fCost(), ng.hCost);
+    if (open) {
+        OpenSet.Set(candidate.node, ng.fCost(), ng.hCost);
     } else {
-        n.openSearch_ = search_;
-        OpenSet.Push(n, ng.fCost(), ng.hCost);
+        marks_[candidate.node].open = search_;
+        OpenSet.Push(candidate.node, ng.fCost(), ng.hCost);
     }
     RekeyOthers(n, ng);
 }
 
 void Pathfinder::Expand(const Expanding& current, int pNum, Goal goal) {
     Waypoint& option = *current.option;
-    const Waypoint::ProbeCache& probes = option.probes_;
-    for (uint32_t i = 0; i < probes.genericCount; ++i) {
-        const Candidate& n = pool_[probes.generic + i];
+    // The runs by value: the nodes made for links below may move the table.
+    const ProbeCache& probes = nodes_[current.node].probes;
+    const uint32_t own = probes.own, ownCount = probes.ownCount;
+    const uint32_t down = probes.boostDown, downCount = probes.boostDownCount;
+    for (uint32_t i = probes.generic, end = i + probes.genericCount; i < end; ++i) {
+        const Candidate& n = pool_[i];
         if (Enterable(n) && AdmitGeneric(*n.option, *n.tile, pNum)) Visit<kGeneric>(current, n, pNum, goal);
     }
 
     // Links are read as they are now: no ray is cast for them.
-    for (uint32_t i = 0; i < probes.ownCount; ++i) {
-        const Waypoint& linker = *pool_[probes.own + i].option;
+    for (uint32_t i = own; i < own + ownCount; ++i) {
+        const Waypoint& linker = *pool_[i].option;
         if (!linker.offMeshLink || !linker.linkActive) continue;
         Waypoint* linked = linker.linkedWaypoint.get();
         WaypointGlobals* tile = linked ? linked->globals.get() : nullptr;
         if (!tile || Reserved(*tile, pNum)) continue;
         const glm::vec3 position = linked->position();
         const Candidate n{linked, tile, position,
-                          Distance(current.position, TileType::Generic, nullptr, position)};
+                          Distance(current.position, TileType::Generic, nullptr, position),
+                          NodeOf(*linked, *tile)};
         if (Enterable(n)) Visit<kLinked>(current, n, pNum, goal);
     }
 
     if (Other(*current.tile, pNum) && current.tile->canBoostOut) {
-        if (!probes.boostUpCast) CastBoostUp(option);
-        for (uint32_t i = 0; i < probes.boostUpCount; ++i) {
-            const Candidate& n = pool_[probes.boostUp + i];
+        if (!nodes_[current.node].probes.boostUpCast) CastBoostUp(current.node);
+        const ProbeCache& up = nodes_[current.node].probes;
+        for (uint32_t i = 0; i < up.boostUpCount; ++i) {
+            const Candidate& n = pool_[up.boostUp + i];
             if (Enterable(n) && AdmitBoostUp(*n.tile, pNum)) Visit<kBoostUp>(current, n, pNum, goal);
         }
     }
 
     if (option.tileOption != TileType::Elevator)
-        for (uint32_t i = 0; i < probes.boostDownCount; ++i) {
-            const Candidate& n = pool_[probes.boostDown + i];
+        for (uint32_t i = down; i < down + downCount; ++i) {
+            const Candidate& n = pool_[i];
             if (Enterable(n) && AdmitBoostDown(*n.tile, pNum)) Visit<kBoostDown>(current, n, pNum, goal);
         }
 }
@@ -259,8 +269,9 @@ void Pathfinder::Expand(const Expanding& current, int pNum, Goal goal) {
 void Pathfinder::RekeyOthers(Waypoint& n, WaypointGlobals& tile) {
     if (tile.waypointOptions.size() < 2) return;
     for (const Ref<Waypoint>& ref : tile.waypointOptions)
-        if (Waypoint* other = ref.get(); other && other != &n && InOpen(*other))
-            OpenSet.Set(*other, tile.fCost(), tile.hCost);
+        if (Waypoint* other = ref.get();
+            other && other != &n && other->nodeEpoch_ == epoch_ && InOpen(other->node_))
+            OpenSet.Set(other->node_, tile.fCost(), tile.hCost);
 }
 
 // What the probes found, kept.
@@ -271,48 +282,76 @@ void Pathfinder::RefreshEpoch() {
     if (epoch_ != 0 && key == key_) return;
     key_ = key;
     epoch_ = ++lastEpoch;
+    nodes_.clear();
+    marks_.clear();
     pool_.clear();
 }
 
-bool Pathfinder::Prepare(Waypoint& option, Expanding& out) {
-    WaypointGlobals* tile = option.globals.get();
-    if (!tile) return false;
-    Waypoint::ProbeCache& probes = option.probes_;
-    const uint64_t stamp = option.gameObject().transformStamp();
-    if (probes.epoch != epoch_ || probes.stamp != stamp) {
-        const Frame frame = FrameOf(option);
-        AxisProbe found[4];
-        for (Axis axis : {kRight, kLeft, kForward, kBack}) found[axis] = CastAxis(frame, axis, true);
-        probes = {};
-        probes.epoch = epoch_;
-        probes.stamp = stamp;
-        probes.position = option.position();
-        auto run = [&](uint32_t& begin, uint32_t& count, auto&& fill) {
-            begin = static_cast<uint32_t>(pool_.size());
-            fill();
-            count = static_cast<uint32_t>(pool_.size()) - begin;
-        };
-        run(probes.own, probes.ownCount, [&] {
-            for (const Ref<Waypoint>& ref : tile->waypointOptions)
-                if (Waypoint* own = ref.get()) pool_.push_back({own, tile, probes.position, 0});
-        });
-        run(probes.generic, probes.genericCount, [&] {
-            for (Axis axis : {kRight, kLeft, kForward, kBack})
-                Collect(found[axis].sameLevel, probes.position);
-        });
-        run(probes.boostDown, probes.boostDownCount, [&] {
-            for (Axis axis : {kForward, kBack, kRight, kLeft}) Collect(found[axis].below, probes.position);
-        });
+uint32_t Pathfinder::NodeOf(Waypoint& option, WaypointGlobals& tile) {
+    if (option.nodeEpoch_ != epoch_) {
+        option.nodeEpoch_ = epoch_;
+        option.node_ = static_cast<uint32_t>(nodes_.size());
+        nodes_.push_back({&option, &tile, {}});
+        marks_.emplace_back();
     }
-    out = {&option, tile, probes.position,
-           (option.tileOption == TileType::Elevator ? 20 : 0) + (tile->playerUsing != 0 ? 30 : 0)};
-    return true;
+    return option.node_;
 }
 
-void Pathfinder::CastBoostUp(Waypoint& option) {
-    Waypoint::ProbeCache& probes = option.probes_;
-    probes.boostUpCast = true;
-    probes.boostUp = static_cast<uint32_t>(pool_.size());
+void Pathfinder::Prepare(uint32_t index, Expanding& out) {
+    // Nothing has moved since the probes were last found current: the option's
+    // own stamp need not be read.
+    const uint64_t moved = engine_ ? engine_->transformEpoch() : 0;
+    Node* node = &nodes_[index];
+    if (!node->probes.cast || node->probes.checked != moved) {
+        if (!node->probes.cast || node->probes.stamp != node->option->gameObject().transformStamp()) {
+            CastProbes(index);
+            node = &nodes_[index];
+        }
+        node->probes.checked = moved;
+    }
+    // Field by field: a whole struct built aside and copied over stalls on the copy.
+    out.option = node->option;
+    out.tile = node->tile;
+    out.position = node->probes.position;
+    out.leaving =
+        (node->option->tileOption == TileType::Elevator ? 20 : 0) + (node->tile->playerUsing != 0 ? 30 : 0);
+    out.node = index;
+}
+
+void Pathfinder::CastProbes(uint32_t index) {
+    Waypoint& option = *nodes_[index].option;
+    WaypointGlobals& tile = *nodes_[index].tile;
+    const Frame frame = FrameOf(option);
+    AxisProbe found[4];
+    for (Axis axis : {kRight, kLeft, kForward, kBack}) found[axis] = CastAxis(frame, axis, true);
+    ProbeCache probes;
+    probes.cast = true;
+    probes.stamp = option.gameObject().transformStamp();
+    probes.position = option.position();
+    auto run = [&](uint32_t& begin, uint32_t& count, auto&& fill) {
+        begin = static_cast<uint32_t>(pool_.size());
+        fill();
+        count = static_cast<uint32_t>(pool_.size()) - begin;
+    };
+    run(probes.own, probes.ownCount, [&] {
+        for (const Ref<Waypoint>& ref : tile.waypointOptions)
+            // Only their links are read: they need no node.
+            if (Waypoint* own = ref.get())
+                pool_.push_back({own, &tile, probes.position, 0, PathfinderOpenList::kNone});
+    });
+    run(probes.generic, probes.genericCount, [&] {
+        for (Axis axis : {kRight, kLeft, kForward, kBack}) Collect(found[axis].sameLevel, probes.position);
+    });
+    run(probes.boostDown, probes.boostDownCount, [&] {
+        for (Axis axis : {kForward, kBack, kRight, kLeft}) Collect(found[axis].below, probes.position);
+    });
+    nodes_[index].probes = probes;
+}
+
+void Pathfinder::CastBoostUp(uint32_t index) {
+    Waypoint& option = *nodes_[index].option;
+    const glm::vec3 position = nodes_[index].probes.position;
+    const uint32_t begin = static_cast<uint32_t>(pool_.size());
     const Frame frame = FrameOf(option);
     // A tile right above leaves no way up.
     if (!Cast(frame.origin, frame.up, kStepLength, waypointMask, nullptr)) {
@@ -322,10 +361,13 @@ void Pathfinder::CastBoostUp(Waypoint& option) {
             if (Cast(raised, d, kStepLength, waypointBlockMask, nullptr)) continue;
             RaycastHit hit;
             if (Cast(raised + d, -frame.up, kProbeLength, waypointMask, &hit))
-                Collect(&hit.gameObject(), probes.position);
+                Collect(&hit.gameObject(), position);
         }
     }
-    probes.boostUpCount = static_cast<uint32_t>(pool_.size()) - probes.boostUp;
+    ProbeCache& probes = nodes_[index].probes;
+    probes.boostUpCast = true;
+    probes.boostUp = begin;
+    probes.boostUpCount = static_cast<uint32_t>(pool_.size()) - begin;
 }
 
 void Pathfinder::Collect(GameObject* object, const glm::vec3& from) {
@@ -335,7 +377,8 @@ void Pathfinder::Collect(GameObject* object, const glm::vec3& from) {
         Waypoint* option = ref.get();
         if (!option || option->globals.get() != tile) continue;
         const glm::vec3 position = option->position();
-        pool_.push_back({option, tile, position, Distance(from, TileType::Generic, nullptr, position)});
+        pool_.push_back({option, tile, position, Distance(from, TileType::Generic, nullptr, position),
+                         NodeOf(*option, *tile)});
     }
 }
 

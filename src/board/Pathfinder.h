@@ -15,6 +15,7 @@
 
 namespace trio {
 
+class Engine;
 class GameObject;
 class PhysicsWorld;
 struct RaycastHit;
@@ -27,12 +28,13 @@ using WaypointList = std::vector<Ref<Waypoint>>;
 // the top of a stack, and stepping down onto another character.
 //
 // The open set is a list whose order decides the tie-breaks; the selection
-// rule is answered by a tree over it, and membership of both sets by a mark on
-// each option, which give the same answers as scanning lists. What the ray
-// casts of an option found is kept on the option and used again by later
-// searches until something the casts see changes: a collider on the tile or
-// blocker layers placed, moved, switched on or off, any layer or the masks
-// changed, or a tile's options made or destroyed. Who stands on or has
+// rule is answered by blocks over it, and membership of both sets by a mark on
+// each option's search node, which give the same answers as scanning lists.
+// The nodes are a dense table of the options the searches reached, kept with
+// what each option's ray casts found and used again by later searches until
+// something the casts see changes: a collider on the tile or blocker layers
+// placed, moved, switched on or off, any layer or the masks changed, a tile's
+// options made or destroyed, or the option itself moved. Who stands on or has
 // reserved a tile, walkability and links are read afresh by every search.
 // Searches are not re-entrant: the queries share the sets and Neighbours.
 class Pathfinder : public Component, public Singleton<Pathfinder> {
@@ -103,6 +105,7 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
         WaypointGlobals* tile;
         glm::vec3 position;
         int step;
+        uint32_t node;  // the option's search node
     };
     // What a search knows of the option it expands.
     struct Expanding {
@@ -110,6 +113,36 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
         WaypointGlobals* tile;
         glm::vec3 position;
         int leaving;  // what leaving it adds to every step: an elevator, someone standing on it
+        uint32_t node;
+    };
+    // What an option's probes found: runs of the candidate pool for the tile's
+    // own options and the generic, boost-down and boost-up groups (the last
+    // cast only once needed), made while the option's transform stamp was
+    // `stamp`; `checked` is the engine's transform epoch when that was last
+    // seen to hold, so that nothing is read again while nothing has moved.
+    struct ProbeCache {
+        bool cast = false;
+        bool boostUpCast = false;
+        uint64_t stamp = 0;
+        uint64_t checked = 0;
+        glm::vec3 position{0};
+        uint32_t own = 0, ownCount = 0;  // the tile's options, for their links
+        uint32_t generic = 0, genericCount = 0;
+        uint32_t boostDown = 0, boostDownCount = 0;
+        uint32_t boostUp = 0, boostUpCount = 0;
+    };
+    // One option of the tile graph as the searches of a cache epoch know it,
+    // with its kept probes.
+    struct Node {
+        Waypoint* option;
+        WaypointGlobals* tile;
+        ProbeCache probes;
+    };
+    // The search that last put a node in each set; apart from the nodes, so
+    // that the marks of a whole board stay in the nearest cache.
+    struct Marks {
+        uint32_t open = 0;
+        uint32_t closed = 0;
     };
 
     WaypointList Search(Waypoint* start, Waypoint* target, int pNum, Goal goal);
@@ -118,10 +151,13 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
     // boost-down) that is walkable and not closed.
     template <int group>
     void Visit(const Expanding& current, const Candidate& n, int pNum, Goal goal);
-    bool Enterable(const Candidate& n) const { return !InClosed(*n.option) && n.tile->walkable; }
-    // Brings an option's kept probes up to date; false for an option without a tile record.
-    bool Prepare(Waypoint& option, Expanding& out);
-    void CastBoostUp(Waypoint& option);
+    bool Enterable(const Candidate& n) const { return !InClosed(n.node) && n.tile->walkable; }
+    // The search node of an option with a tile record, made when the epoch has none.
+    uint32_t NodeOf(Waypoint& option, WaypointGlobals& tile);
+    // Brings a node's kept probes up to date and tells what expanding it needs.
+    void Prepare(uint32_t node, Expanding& out);
+    void CastProbes(uint32_t node);
+    void CastBoostUp(uint32_t node);
     // Appends the options of a tile object (none: nothing) to the pool, as
     // reached from `from`.
     void Collect(GameObject* tile, const glm::vec3& from);
@@ -131,8 +167,8 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
     // reached from); false when it breaks or repeats itself.
     bool Chain(Waypoint& start, Waypoint& target, bool sharedParents);
 
-    bool InOpen(const Waypoint& w) const { return w.openSearch_ == search_; }
-    bool InClosed(const Waypoint& w) const { return w.closedSearch_ == search_; }
+    bool InOpen(uint32_t node) const { return marks_[node].open == search_; }
+    bool InClosed(uint32_t node) const { return marks_[node].closed == search_; }
     // Sets the open-list keys of the tile's other open options from its costs.
     void RekeyOthers(Waypoint& n, WaypointGlobals& tile);
     // The tile record of an object hit by a probe, or none. Remembered by the
@@ -150,6 +186,7 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
 
     uint32_t search_ = 0;
     uint32_t retrace_ = 0;
+    Engine* engine_ = nullptr;
     PhysicsWorld* world_ = nullptr;
     // The cache key as last seen, and the epoch it was given.
     struct CacheKey {
@@ -161,7 +198,9 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
     };
     CacheKey key_;
     uint64_t epoch_ = 0;
-    std::vector<Candidate> pool_;  // the candidates of every option cached in this epoch
+    std::vector<Node> nodes_;      // the options reached in this epoch
+    std::vector<Marks> marks_;     // by node
+    std::vector<Candidate> pool_;  // the candidates of every node's probes
     glm::vec3 goalPosition_{0};
     std::vector<Waypoint*> chain_;
     struct KnownTile {

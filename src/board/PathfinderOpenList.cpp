@@ -1,124 +1,108 @@
 // The open set's blocks.
 #include "board/PathfinderOpenList.h"
 
-#include <algorithm>
+#include <bit>
 
-#include "board/Waypoint.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace trio {
 
 void PathfinderOpenList::Clear() {
     f_.clear();
     h_.clear();
-    options_.clear();
-    blockF_.clear();
-    blockH_.clear();
-    blockLive_.clear();
+    nodes_.clear();
     first_ = 0;
     live_ = 0;
     gaps_ = 0;
 }
 
-void PathfinderOpenList::Push(Waypoint& option, int fCost, int hCost) {
-    const uint32_t place = static_cast<uint32_t>(options_.size());
+void PathfinderOpenList::Push(uint32_t node, int fCost, int hCost) {
+    const uint32_t place = static_cast<uint32_t>(nodes_.size());
     if (place % kBlock == 0) {
-        blockF_.push_back(kDead);
-        blockH_.push_back(kDead);
-        blockLive_.push_back(0);
+        f_.resize(place + kBlock, kDead);
+        h_.resize(place + kBlock, kDead);
     }
-    f_.push_back(fCost);
-    h_.push_back(hCost);
-    options_.push_back(&option);
-    option.openPlace_ = place;
-    const uint32_t block = place / kBlock;
-    blockF_[block] = std::min(blockF_[block], fCost);
-    blockH_[block] = std::min(blockH_[block], hCost);
-    ++blockLive_[block];
+    f_[place] = fCost;
+    h_[place] = hCost;
+    nodes_.push_back(node);
+    if (node >= place_.size()) place_.resize(node + 1);
+    place_[node] = place;
     ++live_;
 }
 
-void PathfinderOpenList::Set(Waypoint& option, int fCost, int hCost) {
-    const uint32_t place = option.openPlace_;
+void PathfinderOpenList::Set(uint32_t node, int fCost, int hCost) {
+    const uint32_t place = place_[node];
     f_[place] = fCost;
     h_[place] = hCost;
-    const uint32_t block = place / kBlock;
-    blockF_[block] = std::min(blockF_[block], fCost);
-    blockH_[block] = std::min(blockH_[block], hCost);
 }
 
-void PathfinderOpenList::Remove(Waypoint& option) {
-    const uint32_t place = option.openPlace_;
+void PathfinderOpenList::Remove(uint32_t node) {
+    const uint32_t place = place_[node];
     f_[place] = h_[place] = kDead;
-    options_[place] = nullptr;
-    --blockLive_[place / kBlock];
+    nodes_[place] = kNone;
     --live_;
     ++gaps_;
-    while (first_ < options_.size() && !options_[first_]) ++first_;
+    while (first_ < nodes_.size() && nodes_[first_] == kNone) ++first_;
     if (gaps_ > live_ + 2 * kBlock) CloseGaps();
-}
-
-void PathfinderOpenList::Recount(uint32_t block) const {
-    const uint32_t begin = block * kBlock;
-    const uint32_t end = std::min<uint32_t>(begin + kBlock, static_cast<uint32_t>(f_.size()));
-    int f = kDead, h = kDead;
-    for (uint32_t i = begin; i < end; ++i) {
-        f = std::min(f, f_[i]);
-        h = std::min(h, h_[i]);
-    }
-    blockF_[block] = f;
-    blockH_[block] = h;
 }
 
 void PathfinderOpenList::CloseGaps() {
     uint32_t kept = 0;
-    for (uint32_t i = 0; i < options_.size(); ++i)
-        if (Waypoint* option = options_[i]) {
-            option->openPlace_ = kept;
+    for (uint32_t i = 0; i < nodes_.size(); ++i)
+        if (const uint32_t node = nodes_[i]; node != kNone) {
+            place_[node] = kept;
             f_[kept] = f_[i];
             h_[kept] = h_[i];
-            options_[kept++] = option;
+            nodes_[kept++] = node;
         }
-    f_.resize(kept);
-    h_.resize(kept);
-    options_.resize(kept);
-    const uint32_t blocks = (kept + kBlock - 1) / kBlock;
-    blockF_.resize(blocks);
-    blockH_.resize(blocks);
-    blockLive_.resize(blocks);
-    for (uint32_t block = 0; block < blocks; ++block) {
-        Recount(block);
-        blockLive_[block] = std::min(kBlock, kept - block * kBlock);
-    }
+    nodes_.resize(kept);
+    const uint32_t room = (kept + kBlock - 1) / kBlock * kBlock;
+    f_.resize(room);
+    h_.resize(room);
+    for (uint32_t i = kept; i < room; ++i) f_[i] = h_[i] = kDead;
     first_ = 0;
     gaps_ = 0;
 }
 
-Waypoint* PathfinderOpenList::Select() const {
-    if (live_ == 0) return nullptr;
-    const uint32_t size = static_cast<uint32_t>(options_.size());
-    const uint32_t blocks = static_cast<uint32_t>(blockLive_.size());
+uint32_t PathfinderOpenList::Replacers(uint32_t begin, int f, int h) const {
+    const int* fs = f_.data() + begin;
+    const int* hs = h_.data() + begin;
+#if defined(__SSE2__)
+    // Four entries a time: fCost no higher than f, and hCost below h.
+    const __m128i fMax = _mm_set1_epi32(f), hAbove = _mm_set1_epi32(h);
+    auto four = [&](int at) {
+        const __m128i fk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fs + at));
+        const __m128i hk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hs + at));
+        const __m128i hit = _mm_andnot_si128(_mm_cmpgt_epi32(fk, fMax), _mm_cmpgt_epi32(hAbove, hk));
+        return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(hit)));
+    };
+    return four(0) | four(4) << 4;
+#else
+    uint32_t mask = 0;
+    for (uint32_t k = 0; k < kBlock; ++k) mask |= static_cast<uint32_t>((fs[k] <= f) & (hs[k] < h)) << k;
+    return mask;
+#endif
+}
+
+uint32_t PathfinderOpenList::Select() const {
+    if (live_ == 0) return kNone;
     uint32_t best = first_;
     int f = f_[best], h = h_[best];
-    // The rest of the first entry's block, then each block that may hold a replacement.
-    uint32_t block = best / kBlock;
-    uint32_t i = best + 1;
-    for (;;) {
-        for (const uint32_t end = std::min((block + 1) * kBlock, size); i < end; ++i)
-            if (f_[i] <= f && h_[i] < h) {
-                best = i;
-                f = f_[i];
-                h = h_[i];
-            }
-        // The next block that may hold a replacement. Bounds may have gone
-        // stale below the entries' keys: they are made exact before a scan.
-        for (;;) {
-            if (++block >= blocks) return options_[best];
-            if (!(blockF_[block] <= f && blockH_[block] < h)) continue;
-            Recount(block);
-            if (blockF_[block] <= f && blockH_[block] < h) break;
+    const uint32_t room = static_cast<uint32_t>(f_.size());
+    for (uint32_t begin = best / kBlock * kBlock; begin < room; begin += kBlock) {
+        // Only the entries after the current one may replace it.
+        const uint32_t after = best >= begin ? ~((2u << (best - begin)) - 1) : ~0u;
+        for (uint32_t mask = Replacers(begin, f, h) & after; mask != 0;) {
+            const uint32_t k = static_cast<uint32_t>(std::countr_zero(mask));
+            best = begin + k;
+            f = f_[best];
+            h = h_[best];
+            mask = Replacers(begin, f, h) & ~((2u << k) - 1);
         }
-        i = block * kBlock;
     }
+    return nodes_[best];
 }
 
 }  // namespace trio

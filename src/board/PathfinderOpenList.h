@@ -1,5 +1,6 @@
 // PathfinderOpenList: the path search's open set, a list in the order its
-// entries joined that answers the search's selection rule without a full scan.
+// entries joined that answers the search's selection rule without branching
+// on every entry.
 #pragma once
 
 #include <climits>
@@ -9,45 +10,45 @@
 
 namespace trio {
 
-class Waypoint;
-
-// Each entry is an option with two keys, its tile's fCost and hCost. Select
-// gives what a scan of the list in order gives: the first entry, replaced by
-// each later one whose fCost is no higher and whose hCost is strictly lower
-// than those of the entry it replaces. The list is cut into blocks of 8 that
-// keep bounds no higher than their entries' keys (lowered as keys are set,
-// made exact when a scan reaches the block); since a replacement only ever
-// tightens both thresholds, a block whose bounds cannot replace the current
-// entry is passed over for the rest of the scan. Removed entries
-// leave gaps that are closed (keeping the order) once they outnumber the
-// entries; each option knows its place. Clearing keeps the room, so a search
-// allocates nothing once the list has grown to the boards it searches.
+// Each entry is a search node (an option, by its index among the search's
+// nodes) with two keys, its tile's fCost and hCost. Select gives what a scan
+// of the list in order gives: the first entry, replaced by each later one
+// whose fCost is no higher and whose hCost is strictly lower than those of the
+// entry it replaces. The keys lie in two arrays cut into blocks of 8, and a
+// block is tested whole (which of its entries could replace the current one,
+// as a mask of bits the compiler works out side by side), so only a block that
+// holds a replacement is looked into. Removed entries leave gaps whose keys
+// replace nothing; they are closed (keeping the order) once they outnumber the
+// entries. The list keeps each node's place. Clearing keeps the room, so a
+// search allocates nothing once the list has grown to the boards it searches.
 class PathfinderOpenList {
   public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
     void Clear();
-    // Appends an option that is not in the list.
-    void Push(Waypoint& option, int fCost, int hCost);
-    // New keys for an option in the list.
-    void Set(Waypoint& option, int fCost, int hCost);
-    void Remove(Waypoint& option);
-    // The option the selection rule picks; nullptr when the list is empty.
-    Waypoint* Select() const;
+    // Appends a node that is not in the list.
+    void Push(uint32_t node, int fCost, int hCost);
+    // New keys for a node in the list.
+    void Set(uint32_t node, int fCost, int hCost);
+    void Remove(uint32_t node);
+    // The node the selection rule picks; kNone when the list is empty.
+    uint32_t Select() const;
 
   private:
     static constexpr uint32_t kBlock = 8;
     static constexpr int kDead = INT_MAX;  // keys of a gap: they replace nothing
 
-    void Recount(uint32_t block) const;
+    // Bit k set: the entry at place begin + k could replace an entry with keys f, h.
+    uint32_t Replacers(uint32_t begin, int f, int h) const;
     void CloseGaps();
 
-    // By place: the keys and the option (nullptr in a gap).
+    // By place, as many as whole blocks need: the keys (kDead in a gap and past the end).
     std::vector<int> f_;
     std::vector<int> h_;
-    std::vector<Waypoint*> options_;
-    // By block: bounds no higher than its entries' keys, and how many entries it holds.
-    mutable std::vector<int> blockF_;
-    mutable std::vector<int> blockH_;
-    std::vector<uint32_t> blockLive_;
+    // By place: the node (kNone in a gap).
+    std::vector<uint32_t> nodes_;
+    // By node: its place, while it is in the list.
+    std::vector<uint32_t> place_;
     uint32_t first_ = 0;  // no entry before this place
     size_t live_ = 0;
     size_t gaps_ = 0;

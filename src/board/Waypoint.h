@@ -80,33 +80,16 @@ class Waypoint : public Component {
 
   private:
     friend class Pathfinder;
-    friend class PathfinderOpenList;
     friend class WaypointGlobals;
-    // Search bookkeeping: the search that last put this option in each set
-    // and its place in the open list, the option it was last reached from (its
-    // own, unlike the tile's shared parent) and in which search, and the
-    // retrace that last passed it.
-    uint32_t openSearch_ = 0;
-    uint32_t closedSearch_ = 0;
-    uint32_t openPlace_ = 0;
-    Waypoint* reachedFrom_ = nullptr;
+    // Search bookkeeping: this option's node among the search's (valid in
+    // the search's cache epoch `nodeEpoch_`), the option it was last reached
+    // from (its own, unlike the tile's shared parent) and in which search, and
+    // the retrace that last passed it.
+    uint64_t nodeEpoch_ = 0;
+    uint32_t node_ = 0;
     uint32_t reachedSearch_ = 0;
+    Waypoint* reachedFrom_ = nullptr;
     uint32_t retraceMark_ = 0;
-    // What the search's probes from this option found, valid in the search's
-    // cache epoch `epoch` while the option's transform stamp is `stamp`: runs
-    // of the search's candidate pool for the tile's own options and the
-    // generic, boost-down and boost-up groups (the last cast only once needed).
-    struct ProbeCache {
-        uint64_t epoch = 0;
-        uint64_t stamp = 0;
-        glm::vec3 position{0};
-        uint32_t own = 0, ownCount = 0;  // the tile's options, for their links
-        uint32_t generic = 0, genericCount = 0;
-        uint32_t boostDown = 0, boostDownCount = 0;
-        uint32_t boostUp = 0, boostUpCount = 0;
-        bool boostUpCast = false;
-    };
-    ProbeCache probes_;
     // Counts every option and tile record made or destroyed: what the
     // search's kept probes name depends on them.
     static inline uint64_t boardVersion_ = 0;
