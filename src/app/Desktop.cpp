@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "app/GameIcon.h"
 #include "app/LevelList.h"
+#include "app/LevelWatch.h"
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"
 #include "engine/audio/AudioSystem.h"
@@ -155,6 +157,9 @@ class DesktopLoop {
           started_(started),
           focus_(!mode.fixedStep) {}
 
+    // The watched level file, looked at before each frame of the game.
+    void Watch(LevelWatch* watch) { watch_ = watch; }
+
     // One frame for a script: the events, the game, the picture drawn and shown.
     void ScriptFrame() {
         PumpEvents();
@@ -251,6 +256,7 @@ class DesktopLoop {
                 ? kFixedStep
                 : std::clamp(std::chrono::duration<double>(frameStart - last_).count(), 0.0, kLongestFrame);
         last_ = frameStart;
+        if (watch_) watch_->Poll();
         engine_.Step(dt);
     }
 
@@ -307,6 +313,7 @@ class DesktopLoop {
     AudioDevice& audio_;
     const SteadyClock::time_point started_;
 
+    LevelWatch* watch_ = nullptr;
     std::vector<InputEvent> events_;
     FocusHold focus_;
     bool cursorShown_ = true;
@@ -396,6 +403,10 @@ void AddDesktopOptions(CLI::App& app, DesktopOptions& options) {
     app.add_option("--height", options.height, "Window height in the desktop's units (default 720)")
         ->check(CLI::Range(120, 16384));
     app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 or Alt+Enter switches)");
+    app.add_flag("--watch", options.watch,
+                 "With --level: play the level again whenever its file changes on disk, at the section "
+                 "being played; a file with problems shows them on the screen and the last good version "
+                 "plays on");
     app.add_option_function<std::string>(
            "--safe-area",
            [&options](const std::string& text) { SafeAreaInsets::Parse(text, options.safeArea); },
@@ -412,6 +423,8 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, const st
                int checkpoint, const std::string& contentOption, SteadyClock::time_point started,
                const WindowScript& script) {
     const LoopMode mode(options, static_cast<bool>(script));
+    if (options.watch && level.empty())
+        return BadUsage("--watch needs --level, the level whose file it watches");
 
     std::string error;
     const std::filesystem::path content = LocateContentFolder(contentOption, error);
@@ -442,6 +455,12 @@ int RunDesktop(const DesktopOptions& options, const std::string& level, const st
         return BadUsage(problem);
 
     DesktopLoop loop(options, mode, engine, window, renderers, sdlInput, audio, started);
+    std::optional<LevelWatch> watch;
+    if (options.watch) {
+        const std::string& name = engine.scenes().activeScene();
+        watch.emplace(name, engine.System<LevelRegistry>().FileOf(name));
+        loop.Watch(&*watch);
+    }
     if (!script) return loop.Run();
     // The scene's first frame, then the script.
     loop.ScriptFrame();

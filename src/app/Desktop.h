@@ -35,6 +35,7 @@ struct DesktopOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;
     SafeAreaInsets safeArea;  // the window's safe area: all of it, unless told
+    bool watch = false;       // the level's file is played again whenever it changes on disk (LevelWatch)
 };
 
 // What the window's focus does to the loop: losing it holds the game, after
@@ -60,8 +61,8 @@ class FocusHold {
     bool stilled_ = false;
 };
 
-// Adds --screenshot, --frames, --bench-frames, --width, --height, --fullscreen
-// and --safe-area.
+// Adds --screenshot, --frames, --bench-frames, --width, --height, --fullscreen,
+// --safe-area and --watch.
 void AddDesktopOptions(CLI::App& app, DesktopOptions& options);
 
 // Registers the menus beside the levels and story scenes of the content (the
@@ -83,7 +84,8 @@ struct WindowHooks {
 using WindowScript = std::function<int(Engine& engine, const WindowHooks& window)>;
 
 // Opens the window and plays from the first scene (LoadFirstScene); a level is
-// entered at `checkpoint` (-1 for a fresh entry). With a script, the script
+// entered at `checkpoint` (-1 for a fresh entry). With options.watch the
+// level's file is watched (LevelWatch); it needs a level. With a script, the script
 // plays the game frame by frame and the run ends with it (and --screenshot
 // then pictures its last frame). Returns the exit status: 0, 1 when the window
 // or a screenshot fails, 2 for bad usage or content; a script's own.

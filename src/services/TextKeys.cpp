@@ -35,6 +35,7 @@ std::vector<std::string> CodeTextKeys() {
                                  kNoLevels,
                                  kNoSuchLevel,
                                  kLevelFailed,
+                                 kLevelWatchProblems,
                                  kAchievements,
                                  kAchievementsUnlocked,
                                  kClose,

@@ -46,6 +46,8 @@ inline constexpr std::string_view kLevelListHint = "LevelListHint";
 inline constexpr std::string_view kNoLevels = "NoLevels";
 inline constexpr std::string_view kNoSuchLevel = "NoSuchLevel";
 inline constexpr std::string_view kLevelFailed = "LevelFailed";
+// Over the problems of a watched level file (trio --level FILE --watch).
+inline constexpr std::string_view kLevelWatchProblems = "LevelWatchProblems";
 // The button to the game service's achievements screen, and the screen's
 // title, count ("Unlocked: 2/17") and close button.
 inline constexpr std::string_view kAchievements = "Achievements";

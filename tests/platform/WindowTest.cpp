@@ -28,7 +28,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Desktop.h"
 #include "app/LevelList.h"
+#include "board/Waypoint.h"
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"
 #include "engine/core/Engine.h"
@@ -469,6 +471,69 @@ TEST(Window, AScriptPlaysTheStoryInTheWindowAndTakesItsPictures) {
                   "High in the hills lived three friends: one green, one blue and one orange.");
         EXPECT_EQ(state["screen"]["landscape"], size.x > size.y);
     }
+}
+
+// A level file watched as it plays (trio --level FILE --watch), entered at its
+// second section: a broken save leaves the level playing as it was and shows
+// the problem on the screen; a sound one plays the new level at once, at the
+// same section, and the problems go.
+TEST(Window, AWatchedLevelPlaysAgainWhenItsFileChangesAndKeepsItsLastGoodVersion) {
+    REQUIRE_DISPLAY();
+    TempDataFolder data;
+    TempFolder folder;
+    auto level = [](const char* rows) {
+        return std::string(R"({"floor": {"rows": )") + rows + R"(}, "checkpoints": [
+            {"tiles": ["0,0", "1,0", "2,0"]},
+            {"tiles": ["0,1", "1,1", "2,1"], "runeTargets": [[0, 3, 4], [1, 3, 4], [2, 3, 4]]},
+            {"tiles": ["3,1", "3,0", "4,0"]}]})";
+    };
+    const std::filesystem::path file = folder.Write("Yard.json", level(R"(["0000", "00000"])"));
+    auto tiles = [](const Engine& engine) { return engine.FindObjectsOfType<WaypointGlobals>(true).size(); };
+    auto panel = [](const Engine& engine) -> const Text* {
+        for (const Text* text : engine.FindObjectsOfType<Text>(true))
+            if (text->gameObject().name() == "Problems") return text;
+        return nullptr;
+    };
+    DesktopOptions options;
+    options.watch = true;
+    options.width = 640;
+    options.height = 360;
+    const int status = RunDesktop(
+        options, file.string(), "", 1, TRIO_CONTENT_DIR, std::chrono::steady_clock::now(),
+        [&](Engine& engine, const WindowHooks& window) {
+            auto frames = [&window](int n) {
+                for (int i = 0; i < n; ++i) window.frame();
+            };
+            frames(5);
+            EXPECT_EQ(engine.scenes().activeScene(), "Yard");
+            EXPECT_EQ(tiles(engine), 9u);
+            EXPECT_EQ(panel(engine), nullptr) << "no problems, no panel";
+
+            std::ofstream(file) << R"({"floor": {"rows": ["000"]}, "checkpoints": )";
+            frames(5);
+            const Text* problems = panel(engine);
+            if (!problems) {
+                ADD_FAILURE() << "the problems are not on the screen";
+                return 1;
+            }
+            EXPECT_TRUE(problems->gameObject().activeInHierarchy());
+            EXPECT_EQ(
+                problems->text.rfind("The level file has problems; the last good version plays on:\n", 0), 0u)
+                << problems->text;
+            EXPECT_NE(problems->text.find("Yard.json:1:"), std::string::npos) << problems->text;
+            EXPECT_NE(problems->text.find("malformed JSON"), std::string::npos) << problems->text;
+            EXPECT_EQ(engine.scenes().activeScene(), "Yard");
+            EXPECT_EQ(tiles(engine), 9u) << "the last good version plays on";
+
+            folder.Write("Yard.json", level(R"(["00", "00000", "00000"])"));
+            frames(5);
+            EXPECT_EQ(engine.scenes().activeScene(), "Yard");
+            EXPECT_EQ(tiles(engine), 12u) << "the new version plays";
+            EXPECT_EQ(GameManager::Instance()->CurrentCheckpoint, 1) << "at the section that was played";
+            EXPECT_FALSE(problems->gameObject().activeInHierarchy()) << "the problems have gone";
+            return 0;
+        });
+    EXPECT_EQ(status, 0);
 }
 
 TEST(Window, PlaysAndQuitsQuietlyWithOrWithoutASoundCard) {
