@@ -115,6 +115,7 @@ class GameManager : public Component, public Singleton<GameManager>, public Game
     bool Dialogue() const { return dialogue; }
     void SetDialogue(bool value);
     bool Invert() const { return invert; }
+    bool ScrollInverted() const override { return invert; }
     void SetInvert(bool value);
     int Quality() const override { return quality; }
     // Clamped to 0..1; sets the renderer's level, stores it and ends the watchdog.

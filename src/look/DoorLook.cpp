@@ -12,6 +12,7 @@
 #include "look/ShapePose.h"
 #include "mechanisms/Door.h"
 #include "services/ColorManager.h"
+#include "services/TurnOnObjects.h"
 
 namespace trio {
 
@@ -23,6 +24,15 @@ const Color kChannelBed{0.27f, 0.24f, 0.29f, 1};
 // Sparks per stone, and how they fly.
 constexpr int kSparksPerStone = 28;
 constexpr float kSparkLifetime = 1.6f;
+// The lamps on the frame, lit in order: up both posts in pairs, then the
+// keystone of the lintel; the first a moment after the sparks.
+const glm::vec3 kLampSpots[] = {{-0.85f, 0.5f, 0.26f}, {0.85f, 0.5f, 0.26f},  {-0.85f, 1.2f, 0.26f},
+                                {0.85f, 1.2f, 0.26f},  {-0.85f, 1.9f, 0.26f}, {0.85f, 1.9f, 0.26f},
+                                {0, 2.4f, 0.3f}};
+constexpr float kLampSize = 0.14f;
+constexpr float kLampDelay = 0.2f;
+constexpr float kLampInterval = 0.15f;
+const Color kLampLight{1.0f, 0.86f, 0.52f, 1};
 
 MeshRenderer& Draw(GameObject& object, const char* name, const std::vector<Color>& colors = {}) {
     MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
@@ -96,6 +106,24 @@ ParticleSystem& Sparks(GameObject& lock) {
     return sparks;
 }
 
+// The frame's lamps, dark until the celebration shows them.
+GameObject& Lamps(GameObject& shell) {
+    GameObject& lamps = GameObject::Create("Lamps", &shell);
+    lamps.SetActive(false);
+    TurnOnObjects& lighting = lamps.AddComponent<TurnOnObjects>();
+    lighting.startDelay = kLampDelay;
+    lighting.interval = kLampInterval;
+    for (const glm::vec3& spot : kLampSpots) {
+        GameObject& lamp = GameObject::Create("Lamp", &lamps);
+        lamp.SetLocalPosition(spot);
+        lamp.SetLocalScale(glm::vec3(kLampSize));
+        Draw(lamp, "Sphere", {kLampLight});
+        lamp.SetActive(false);
+        lighting.targetObjects.emplace_back(&lamp);
+    }
+    return lamps;
+}
+
 void DressDoor(Door& door) {
     if (GameObject* shell = door.outerDoor.get(); shell && !shell->GetComponent<Renderer>())
         Draw(*shell, shapes::kDoor);
@@ -109,6 +137,7 @@ void DressDoor(Door& door) {
         DoorCelebration& celebration = lock->AddComponent<DoorCelebration>();
         celebration.door = &door;
         celebration.sparks = &Sparks(*lock);
+        if (GameObject* shell = door.outerDoor.get()) celebration.lamps = &Lamps(*shell);
     }
 }
 
@@ -122,6 +151,7 @@ void DoorCelebration::LateUpdate() {
     if (burst_ || !door || !sparks || !door->doorAnim) return;
     if (!door->doorAnim->GetCurrentStateInfo(0).IsName("Unlocking")) return;
     burst_ = true;
+    if (lamps) lamps->SetActive(true);
     bool any = false;
     for (const Ref<DoorPiece>& piece : door->doorPieces) {
         if (!piece || !piece->powerSource) continue;
@@ -138,6 +168,15 @@ void DoorCelebration::LateUpdate() {
 void DoorCelebration::Describe(Fields& f) {
     f("door", door);
     f("sparks", sparks);
+    f("lamps", lamps);
+}
+
+nlohmann::json DoorCelebration::LampsSummary() const {
+    int lit = 0, all = 0;
+    if (lamps && lamps->activeInHierarchy())
+        for (int i = 0; i < lamps->childCount(); ++i) lit += lamps->GetChild(i)->activeSelf() ? 1 : 0;
+    if (lamps) all = lamps->childCount();
+    return {{"door", door ? door->gameObject().Path() : std::string()}, {"lit", lit}, {"lamps", all}};
 }
 
 }  // namespace trio

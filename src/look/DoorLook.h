@@ -4,6 +4,8 @@
 // stone, and the celebration when the lock opens.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
@@ -19,14 +21,19 @@ class ParticleSystem;
 void DressDoors(Engine& engine);
 
 // On the lock: when the door's animation starts unlocking it, sparks burst
-// from the lock in the colours of its stones, once.
+// from the lock in the colours of its stones, once, and the lamps on the
+// door's frame light up one after another (a TurnOnObjects on lamps).
 class DoorCelebration : public Component {
   public:
     Ref<Door> door;
     Ref<ParticleSystem> sparks;
+    Ref<GameObject> lamps;
 
     void LateUpdate() override;
     void Describe(Fields& f) override;
+
+    // {"door": its object's path, "lit": lamps shown, "lamps": lamps in all}.
+    nlohmann::json LampsSummary() const;
 
   private:
     bool burst_ = false;

@@ -24,6 +24,7 @@
 #include "look/MoverLook.h"
 #include "look/ShapePose.h"
 #include "look/SmallMechanismLooks.h"
+#include "look/VisualEffects.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/Lever.h"
@@ -315,6 +316,7 @@ void DressLevel() {
     DressCharacters();
     DressBase(board);
     LightBoard();
+    DressEffects(engine);
 }
 
 }  // namespace trio

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModel.h"
 #include "look/ShapePose.h"
+#include "look/VisualEffects.h"
 
 namespace trio {
 
@@ -43,11 +44,8 @@ Json SummarizeLook(Engine& engine) {
                          {"shape", pose->shape()},
                          {"pose", std::string(pose->poseName())},
                          {"state", pose->state()}});
-    return {{"meshes", meshes},
-            {"triangles", triangles},
-            {"lines", lines},
-            {"particles", particles},
-            {"posed", posed}};
+    return {{"meshes", meshes},       {"triangles", triangles}, {"lines", lines},
+            {"particles", particles}, {"posed", posed},         {"effects", SummarizeEffects(engine)}};
 }
 
 }  // namespace trio

@@ -15,7 +15,8 @@ class Engine;
 //   "lines", "particles": how many line renderers and particle systems;
 //   "posed":     [{"object", "shape", "pose", "state"}] for each ShapePose by
 //                its object's path (sorted): the shape, the pose it showed last
-//                frame and the animation state it followed.
+//                frame and the animation state it followed;
+//   "effects":   the level's dust, rune sparkles and door lamps (look/VisualEffects.h).
 nlohmann::json SummarizeLook(Engine& engine);
 
 }  // namespace trio

@@ -52,6 +52,8 @@ class GameStatus : public Injected<GameStatus> {
     virtual bool CharacterHighlighting() const = 0;
     // Ground buttons show their characters' colours from the start (ButtonsAlwaysOn).
     virtual bool PadsAlwaysOn() const = 0;
+    // Panning and scrolling run the other way ("Invert").
+    virtual bool ScrollInverted() const = 0;
 
   protected:
     ~GameStatus() = default;

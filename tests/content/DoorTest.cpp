@@ -1,7 +1,8 @@
 // The door played in its level, with clicks through the input dispatcher: the
 // lock's power filling channel by channel, a turn that cuts a lit path and one
 // that solves the lock, the level entered at its door, undo at the door, and
-// the three ways the level's pop-up leaves a level.
+// the three ways the level's pop-up leaves a level, and the lamps lit as the
+// lock opens.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,6 +26,7 @@
 #include "flow/LevelManager.h"
 #include "interface/CameraUI.h"
 #include "interface/UIFollowObject.h"
+#include "look/DoorLook.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
@@ -276,6 +278,30 @@ TEST_F(DoorTest, ALevelEnteredAtItsDoorStartsWithTheDoorOpenAndThePuzzleActive) 
         EXPECT_NEAR(Piece("2,0").currentLerpRotation.y, 0, 1e-4) << "every piece at its start turn";
         EXPECT_EQ(PlayerManager::Instance()->inputMode == PlayerManager::InputModes::door, c.lockShown);
     }
+}
+
+TEST_F(DoorTest, TheLampsOnTheDoorsFrameLightOneAfterAnotherAsTheLockOpens) {
+    EnterAtDoor();
+    Run(1.5);
+    const DoorCelebration* celebration = door->innerDoor->GetComponent<DoorCelebration>();
+    ASSERT_TRUE(celebration && celebration->lamps);
+    const auto lit = [&] { return celebration->LampsSummary()["lit"].get<int>(); };
+    EXPECT_EQ(celebration->LampsSummary()["lamps"], 7);
+    EXPECT_EQ(lit(), 0) << "dark while the lock is played";
+
+    Solve();
+    ASSERT_TRUE(RunUntil([&] { return door->doorAnim->GetCurrentStateInfo(0).IsName("Unlocking"); }, 5));
+    // One lamp more every 0.15 s, the first 0.35 s after the unlocking starts
+    // (looked at between the lamps' turns).
+    std::vector<int> counts;
+    Run(0.1);
+    for (int step = 0; step < 8; ++step) {
+        counts.push_back(lit());
+        Run(0.15);
+    }
+    EXPECT_EQ(counts, (std::vector<int>{0, 0, 1, 2, 3, 4, 5, 6}));
+    Run(0.15);
+    EXPECT_EQ(lit(), 7);
 }
 
 TEST_F(DoorTest, UndoAtTheDoorLeavesTheLockAndTheCharactersAlone) {
