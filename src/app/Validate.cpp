@@ -66,7 +66,7 @@ struct ContentKey {
 };
 
 // The keys the levels of a content folder name: each level's name (its title)
-// and the key of each of its messages. Read once per folder.
+// and the key of each of its messages and its tutorials'. Read once per folder.
 const std::vector<ContentKey>& ContentTextKeys(const std::filesystem::path& content) {
     static std::map<std::filesystem::path, std::vector<ContentKey>> read;
     auto [entry, fresh] = read.try_emplace(content.lexically_normal());
@@ -83,6 +83,8 @@ const std::vector<ContentKey>& ContentTextKeys(const std::filesystem::path& cont
         for (const CheckpointBlueprint& checkpoint : load.level.checkpoints)
             for (const MessageBlueprint& message : checkpoint.messages)
                 add(message.messageKey, "a message of level " + level);
+        for (const MessageBlueprint* message : MessagesOf(load.level.tutorials))
+            add(message->messageKey, "a tutorial's message of level " + level);
     }
     return keys;
 }

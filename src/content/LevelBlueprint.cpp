@@ -117,6 +117,8 @@ struct LevelEntry {
     std::vector<LeverBlueprint> levers;
     std::vector<MoveableBlueprint> moveables;
     std::vector<WaterWheelBlueprint> waterWheels;
+    TutorialsBlueprint tutorials;
+    std::vector<StuckBlueprint> stuck;
 
     void Describe(Fields& f) {
         f("note", note);
@@ -138,6 +140,8 @@ struct LevelEntry {
         f("levers", levers);
         f("moveables", moveables);
         f("waterWheels", waterWheels);
+        f("tutorials", tutorials);
+        f("stuck", stuck);
     }
 };
 
@@ -224,6 +228,7 @@ class LevelReader {
         ReadBridges();
         ReadLadderMiddles();
         ReadPots();
+        ReadTutorials();
     }
 
   private:
@@ -767,6 +772,29 @@ class LevelReader {
         }
     }
 
+    // The tutorials and the stuck arrangements, with the names they use checked.
+    void ReadTutorials() {
+        level_.tutorials = entry_.tutorials;
+        level_.stuck = entry_.stuck;
+        TutorialNames names;
+        names.tile = [this](const std::string& id) { return Tile(id) != nullptr; };
+        names.pot = [this](const std::string& id) {
+            return std::any_of(level_.pots.begin(), level_.pots.end(),
+                               [&id](const PotBlueprint& pot) { return pot.id == id; });
+        };
+        names.lever = [this](const std::string& id) {
+            const std::vector<LeverBlueprint>& levers = level_.mechanisms.levers;
+            return std::any_of(levers.begin(), levers.end(),
+                               [&id](const LeverBlueprint& lever) { return lever.tile == id; });
+        };
+        names.moveable = [this](const std::string& id) { return level_.mechanisms.FindMoveable(id) != nullptr; };
+        names.message = [this](const MessageBlueprint& message, const std::string& at) {
+            return ArrowsFound(message, at);
+        };
+        names.checkpoints = static_cast<int>(level_.checkpoints.size());
+        CheckTutorials(level_.tutorials, level_.stuck, names, problems_);
+    }
+
     // The last checkpoint's door: as written, or one without pieces.
     void ReadDoorEntry() {
         const bool lastIsDoor = !level_.checkpoints.empty() &&
@@ -1042,10 +1070,13 @@ void MessageBlueprint::Describe(Fields& f) {
     f("messageKey", messageKey).Required("the localisation key of the text");
     f("canMovePlayersWhileActive", canMovePlayersWhileActive);
     f("canSwitchPlayersWhileActive", canSwitchPlayersWhileActive).Range(1, 3, "characters 1 to 3");
+    f("canMovePlayersOnClose", canMovePlayersOnClose);
+    f("canSwitchPlayersOnClose", canSwitchPlayersOnClose).Range(1, 3, "characters 1 to 3");
     f("appearDelay", appearDelay).Min(0, "seconds");
     f("dismissAfterTime", dismissAfterTime);
     f("dismissDelay", dismissDelay).Min(0, "seconds");
     f("arrows", arrows);
+    f("audioClip", audioClip);
     f("note", note);
 }
 

@@ -17,6 +17,8 @@
 
 #include "board/Waypoint.h"
 #include "content/DoorBlueprint.h"
+#include "content/MessageBlueprint.h"
+#include "content/TutorialBlueprint.h"
 #include "content/MechanismBlueprint.h"
 #include "engine/core/ContentProblem.h"
 #include "interface/UIMessage.h"
@@ -58,33 +60,6 @@ struct BlockerBlueprint {
     glm::vec3 size{1};
     std::string id;
     bool active = true;  // it stands when the level starts
-};
-
-// One arrow of a message's hint chain: it points at a tile and names the
-// characters that may complete its step by standing there. The arrows of a
-// message follow one another in the order written.
-struct ArrowBlueprint {
-    std::string tile;
-    std::vector<int> playerRequired;
-    std::string note;
-
-    void Describe(Fields& f);
-};
-
-// A message shown when its checkpoint becomes active.
-struct MessageBlueprint {
-    UIMessage::MessageTypes messageType = UIMessage::MessageTypes::Chat;
-    int player = 1;  // who speaks a chat line
-    std::string messageKey;
-    bool canMovePlayersWhileActive = false;
-    std::vector<int> canSwitchPlayersWhileActive{1, 2, 3};
-    float appearDelay = 0;
-    bool dismissAfterTime = false;
-    float dismissDelay = 0;
-    std::vector<ArrowBlueprint> arrows;
-    std::string note;
-
-    void Describe(Fields& f);
 };
 
 // A checkpoint: three tiles, the first character 1's, the second character 2's,
@@ -212,6 +187,8 @@ struct LevelBlueprint {
     // How many collectables its pots hold (their IDs run from 0 to one less).
     int collectables = 0;
     MechanismsBlueprint mechanisms;
+    TutorialsBlueprint tutorials;
+    std::vector<StuckBlueprint> stuck;
 
     // The tile with this id; nullptr when there is none.
     const TileBlueprint* FindTile(std::string_view id) const;

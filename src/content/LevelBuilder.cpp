@@ -25,6 +25,10 @@
 #include "flow/GameManager.h"
 #include "interface/ResetManager.h"
 #include "interface/UIMessage.h"
+#include "interface/CameraUI.h"
+#include "interface/MessagePopUp.h"
+#include "interface/TutorialMessage.h"
+#include "content/TutorialBuilder.h"
 #include "mechanisms/BoostChainArrow.h"
 #include "mechanisms/Breakable.h"
 #include "mechanisms/CollapseBridge.h"
@@ -117,6 +121,7 @@ class Builder {
         // the checkpoints have taken their states (a passed section's
         // combined event empties the current restore points).
         managers.root->AddComponent<ResetManager>();
+        BuildTutorials(level_, Site());
         return true;
     }
 
@@ -258,24 +263,37 @@ class Builder {
 
     // The messages shown when the checkpoint becomes active, each on an object of its own.
     void AddMessages(Checkpoint& checkpoint, const std::vector<MessageBlueprint>& messages) {
-        for (size_t m = 0; m < messages.size(); ++m) {
-            const MessageBlueprint& blueprint = messages[m];
-            GameObject& object = GameObject::Create("Message " + std::to_string(m), &checkpoint.gameObject());
-            UIMessage& message = object.AddComponent<UIMessage>();
-            message.messageType = blueprint.messageType;
-            message.player = blueprint.player;
-            message.messageKey = blueprint.messageKey;
-            message.canMovePlayersWhileActive = blueprint.canMovePlayersWhileActive;
-            message.canSwitchPlayersWhileActive = Players::None;
-            for (int who : blueprint.canSwitchPlayersWhileActive)
-                message.canSwitchPlayersWhileActive =
-                    message.canSwitchPlayersWhileActive | static_cast<Players>(1 << who);
-            message.appearDelay = blueprint.appearDelay;
-            message.dismissAfterTime = blueprint.dismissAfterTime;
-            message.dismissDelay = blueprint.dismissDelay;
-            AddArrows(message, blueprint.arrows);
-            checkpoint.messages.emplace_back(&message);
-        }
+        for (size_t m = 0; m < messages.size(); ++m)
+            checkpoint.messages.emplace_back(
+                &MakeMessage(messages[m], checkpoint.gameObject(), "Message " + std::to_string(m)));
+    }
+
+    // A message under parent, with its arrows; a tutorial's with its overlay.
+    UIMessage& MakeMessage(const MessageBlueprint& blueprint, GameObject& parent, const std::string& name) {
+        GameObject& object = GameObject::Create(name, &parent);
+        UIMessage& message = object.AddComponent<UIMessage>();
+        message.messageType = blueprint.messageType;
+        message.player = blueprint.player;
+        message.messageKey = blueprint.messageKey;
+        message.canMovePlayersWhileActive = blueprint.canMovePlayersWhileActive;
+        message.canSwitchPlayersWhileActive = PlayersOf(blueprint.canSwitchPlayersWhileActive);
+        message.canMovePlayersOnClose = blueprint.canMovePlayersOnClose;
+        message.canSwitchPlayersOnClose = PlayersOf(blueprint.canSwitchPlayersOnClose);
+        message.appearDelay = blueprint.appearDelay;
+        message.dismissAfterTime = blueprint.dismissAfterTime;
+        message.dismissDelay = blueprint.dismissDelay;
+        message.audioClip = blueprint.audioClip;
+        AddArrows(message, blueprint.arrows);
+        if (blueprint.messageType == UIMessage::MessageTypes::Tutorial)
+            if (CameraUI* ui = Engine::Current().FindObjectOfType<CameraUI>(true))
+                message.tutorialMessage = &BuildTutorialOverlay(*ui, blueprint.messageKey);
+        return message;
+    }
+
+    static Players PlayersOf(const std::vector<int>& numbers) {
+        Players set = Players::None;
+        for (int who : numbers) set = set | static_cast<Players>(1 << who);
+        return set;
     }
 
     // Each checkpoint tile gets the pad of its character (a door pad on the
@@ -330,6 +348,28 @@ class Builder {
     }
 
     // What the mechanisms take from the level as it is built.
+    TutorialSite Site() {
+        TutorialSite site;
+        site.tile = lookup_.tile;
+        site.pot = [](const std::string& id) -> Breakable* {
+            for (Breakable* pot : Engine::Current().FindObjectsOfType<Breakable>(true))
+                if (pot->gameObject().name() == id) return pot;
+            return nullptr;
+        };
+        site.lever = [this](const std::string& id) -> Lever* {
+            WaypointGlobals* tile = lookup_.tile(id);
+            if (!tile) return nullptr;
+            for (const Ref<Waypoint>& option : tile->waypointOptions)
+                if (auto* lever = dynamic_cast<Lever*>(option.get())) return lever;
+            return nullptr;
+        };
+        site.moveable = [this](const std::string& id) { return mechanisms_->MoveableNamed(id); };
+        site.checkpoint = lookup_.checkpoint;
+        site.message = [this](const MessageBlueprint& blueprint, GameObject& parent, const std::string& name)
+            -> UIMessage& { return MakeMessage(blueprint, parent, name); };
+        return site;
+    }
+
     MechanismLookup Lookup(CheckpointManager& manager) {
         MechanismLookup lookup;
         lookup.tile = [this](const std::string& id) -> WaypointGlobals* {

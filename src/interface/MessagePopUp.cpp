@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "interface/CameraUI.h"
 #include "interface/MenuWidgets.h"
+#include "interface/TutorialMessage.h"
 #include "interface/UIFollowObject.h"
 #include "services/ObjectPooler.h"
 #include "services/StringReplace.h"
@@ -34,6 +35,9 @@ constexpr float kNextDip = 0.6f;
 constexpr glm::vec2 kBubbleSize{64, 48};
 constexpr glm::vec2 kBubbleOffset{0, 7};
 constexpr int kBubbles = 2;
+// A tutorial's text across the top of the screen, below the level's title.
+constexpr glm::vec2 kOverlaySize{900, 90};
+constexpr float kOverlayTop = 120;
 
 // How far the state has played, 0..1.
 float Played(const Animator& anim) {
@@ -164,6 +168,29 @@ void BuildMessagePopUp(GameObject& canvas, CameraUI& ui) {
     });
     Place(next.gameObject(), {1, 0}, {1, 0}, {-16, 16}, kNextButton);
     ui.messageQueue.chatBubblePool = &BuildChatBubbles(canvas);
+    GameObject& overlays = GameObject::Create("TutorialOverlays", &canvas);
+    Fill(overlays);
+    ui.messageQueue.tutorialOverlays = &overlays;
+}
+
+TutorialMessage& BuildTutorialOverlay(CameraUI& ui, const std::string& key) {
+    GameObject* parent = ui.messageQueue.tutorialOverlays.get();
+    GameObject& overlay = GameObject::Create("Tutorial " + key, parent ? parent : &ui.gameObject());
+    Place(overlay, {0.5f, 1}, {0.5f, 1}, {0, -kOverlayTop}, kOverlaySize);
+    Text& text = overlay.AddComponent<Text>();
+    text.fontSize = 26;
+    text.bold = true;
+    text.alignment = TextAnchor::MiddleCenter;
+    text.raycastTarget = false;
+    StringReplace& words = overlay.AddComponent<StringReplace>();
+    words.key = key;
+    words.useShadow = true;
+    Animator& anim = overlay.AddComponent<Animator>();
+    anim.controller = "TutorialMessage";
+    TutorialMessage& message = overlay.AddComponent<TutorialMessage>();
+    message.UITexts.emplace_back(&text);
+    message.anim = &anim;
+    return message;
 }
 
 }  // namespace trio

@@ -3,6 +3,8 @@
 // MessagePopUpFade, the pop-up's look by its animation.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
@@ -33,5 +35,12 @@ class MessagePopUpFade : public Component {
 // of speech bubbles (controller "ChatBubble"), each kept inside the screen's
 // safe area. Wires them into ui's queue.
 void BuildMessagePopUp(GameObject& canvas, CameraUI& ui);
+
+class TutorialMessage;
+
+// A tutorial's overlay on ui's canvas: key's text across the top of the
+// screen, in white with a shadow (controller "TutorialMessage"), hidden until
+// its message shows it.
+TutorialMessage& BuildTutorialOverlay(CameraUI& ui, const std::string& key);
 
 }  // namespace trio

@@ -46,6 +46,8 @@ class MessageQueue {
     // The whole text of the chat line being typed.
     std::string currentChatText;
     Ref<ObjectPooler> chatBubblePool;
+    // Where the tutorials' overlays are made.
+    Ref<GameObject> tutorialOverlays;
     // Game time at which a message that closes by itself is dismissed.
     float popUpTime = 0;
     Ref<GameObject> currentBubble;

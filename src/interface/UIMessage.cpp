@@ -2,6 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
+#include "interface/TutorialMessage.h"
 #include "mechanisms/BoostChainArrow.h"
 #include "services/AudioManager.h"
 
@@ -11,6 +12,7 @@ void UIMessage::Describe(Fields& f) {
     f("messageType", messageType);
     f("player", player);
     f("messageKey", messageKey);
+    f("tutorialMessage", tutorialMessage);
     f("boostChainArrows", boostChainArrows);
     f("canMovePlayersWhileActive", canMovePlayersWhileActive);
     f("canMovePlayersOnClose", canMovePlayersOnClose);
@@ -30,6 +32,12 @@ void UIMessage::OnDestroy() {
 
 void UIMessage::SetOnScreen(bool value) {
     onScreen = value;
+    if (TutorialMessage* overlay = tutorialMessage.get()) {
+        if (value)
+            overlay->gameObject().SetActive(true);
+        else
+            overlay->Dismiss();
+    }
     for (const Ref<BoostChainArrow>& arrow : boostChainArrows) {
         if (!arrow) continue;
         if (value)

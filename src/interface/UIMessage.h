@@ -16,6 +16,7 @@
 namespace trio {
 
 class BoostChainArrow;
+class TutorialMessage;
 
 // What to show and what the party may do while it shows. The queue in
 // CameraUI shows one message at a time.
@@ -29,6 +30,8 @@ class UIMessage : public CheckpointMessage {
     int player = 1;
     // The localisation key of the text.
     std::string messageKey;
+    // An overlay shown with the message (a tutorial's text); optional.
+    Ref<TutorialMessage> tutorialMessage;
     // Hint arrows shown with the message.
     std::vector<Ref<BoostChainArrow>> boostChainArrows;
     bool canMovePlayersWhileActive = false;
@@ -51,8 +54,8 @@ class UIMessage : public CheckpointMessage {
     void OnDestroy() override;
 
     bool OnScreen() const { return onScreen; }
-    // The queue puts the message on the screen (true), which shows its arrows,
-    // or takes it off, which dismisses them.
+    // The queue puts the message on the screen (true), which shows its overlay
+    // and arrows, or takes it off, which dismisses them.
     void SetOnScreen(bool value);
     // A chat line holds the party only with dialogue on.
     void HoldPartyWhileShown(PlayerManager& party) override;

@@ -1,0 +1,147 @@
+#include "interface/GettingStuck_Tutorial.h"
+
+#include <algorithm>
+
+#include "board/Player.h"
+#include "board/PlayerManager.h"
+#include "board/Waypoint.h"
+#include "interface/CameraUI.h"
+#include "interface/TutorialMessage.h"
+#include "mechanisms/Checkpoint.h"
+#include "mechanisms/Lever.h"
+#include "mechanisms/Moveable.h"
+
+namespace trio {
+
+namespace {
+
+using UIStates = CameraUI::UIStates;
+
+// Whether character `number` stands on one of the tiles.
+bool StandsOnOneOf(int number, const std::vector<Ref<Waypoint>>& tiles) {
+    const PlayerManager* party = PlayerManager::Instance();
+    const Player* player = party ? party->GetPlayer(number) : nullptr;
+    const Waypoint* at = player ? player->currentWaypoint.get() : nullptr;
+    if (!at || !at->globals) return false;
+    return std::any_of(tiles.begin(), tiles.end(),
+                       [at](const Ref<Waypoint>& tile) { return tile && tile->globals == at->globals; });
+}
+
+bool AnyoneOn(const Waypoint& tile) {
+    for (int n = 1; n <= 3; ++n)
+        if (StandsOnOneOf(n, {Ref<Waypoint>(const_cast<Waypoint*>(&tile))})) return true;
+    return false;
+}
+
+using Entries = std::vector<GettingStuck_Tutorial::PlayerAndWaypoints>;
+
+bool AnyCorrect(const Entries& entries) {
+    return std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.AtCorrectPosition; });
+}
+bool AllCorrect(const Entries& entries) {
+    return std::all_of(entries.begin(), entries.end(), [](const auto& e) { return e.AtCorrectPosition; });
+}
+
+}  // namespace
+
+void GettingStuck_Tutorial::PlayerAndWaypoints::Describe(Fields& f) {
+    f("Player", Player);
+    f("Waypoints", Waypoints);
+    f("AtCorrectPosition", AtCorrectPosition);
+}
+
+void GettingStuck_Tutorial::MoveableAndPosition::Describe(Fields& f) {
+    f("moveable", moveable);
+    f("stuckPosition", stuckPosition);
+}
+
+void GettingStuck_Tutorial::Describe(Fields& f) {
+    f("lever", lever);
+    f("searchAfterLeverActive", searchAfterLeverActive);
+    f("StuckPlayer", StuckPlayer);
+    f("CantBeOperator", CantBeOperator);
+    f("WhereOtherPlayersCantBe", WhereOtherPlayersCantBe);
+    f("MustBeOperator", MustBeOperator);
+    f("WhereOtherPlayersMustBe", WhereOtherPlayersMustBe);
+    f("PositionWhereMoveableIsStuck", PositionWhereMoveableIsStuck);
+    f("myCheckpoint", myCheckpoint);
+    f("FontColor", FontColor);
+    f("stuck", stuck);
+    f("stuckDelta", stuckDelta);
+}
+
+void GettingStuck_Tutorial::Update() {
+    if (!myCheckpoint || myCheckpoint->checkpointState != Checkpoint::CheckpointStates::active) return;
+    stuck = false;
+    StuckPlayer.AtCorrectPosition = true;
+    if (StuckSpotTaken()) stuck = Stuck();
+    if (stuck != stuckDelta) Changed();
+    stuckDelta = stuck;
+}
+
+// Step 2: whether the stuck player stands on its spot (on a moveable resting at
+// its stuck stop, when one is named); the other lists are refreshed then.
+bool GettingStuck_Tutorial::StuckSpotTaken() {
+    for (const Ref<Waypoint>& tile : StuckPlayer.Waypoints) {
+        if (!tile) continue;
+        if (StuckPlayer.Player == 0) {
+            if (AnyoneOn(*tile)) StuckPlayer.AtCorrectPosition = false;
+            continue;
+        }
+        if (!StandsOnOneOf(StuckPlayer.Player, {tile})) continue;
+        const Moveable* moveable = PositionWhereMoveableIsStuck.moveable.get();
+        if (!moveable || (moveable->currentMoveablePosition == PositionWhereMoveableIsStuck.stuckPosition &&
+                          moveable->targetMoveablePosition == moveable->currentMoveablePosition))
+            StuckPlayer.AtCorrectPosition = false;
+        RefreshOthers();
+    }
+    return !StuckPlayer.AtCorrectPosition;
+}
+
+void GettingStuck_Tutorial::RefreshOthers() {
+    for (PlayerAndWaypoints& entry : WhereOtherPlayersCantBe)
+        entry.AtCorrectPosition = !StandsOnOneOf(entry.Player, entry.Waypoints);
+    for (PlayerAndWaypoints& entry : WhereOtherPlayersMustBe)
+        entry.AtCorrectPosition = StandsOnOneOf(entry.Player, entry.Waypoints);
+}
+
+// Step 3: the stuck spot is taken; the others' places and the lever decide.
+// A list left empty sets no condition.
+bool GettingStuck_Tutorial::Stuck() const {
+    bool result = false;
+    if (WhereOtherPlayersCantBe.empty() && WhereOtherPlayersMustBe.empty()) {
+        result = true;
+    } else {
+        if (!WhereOtherPlayersCantBe.empty()) {
+            if (CantBeOperator == Operators::Or) result = !AnyCorrect(WhereOtherPlayersCantBe);
+            if (CantBeOperator == Operators::And && !AllCorrect(WhereOtherPlayersCantBe)) result = true;
+        }
+        if (!WhereOtherPlayersMustBe.empty()) {
+            if (MustBeOperator == Operators::Or) result = !AnyCorrect(WhereOtherPlayersMustBe);
+            if (MustBeOperator == Operators::And && !AllCorrect(WhereOtherPlayersMustBe)) result = true;
+        }
+    }
+    if (lever) {
+        const bool pulled = lever->activated;
+        if (searchAfterLeverActive && !pulled) result = false;
+        if (!searchAfterLeverActive && pulled) result = false;
+    }
+    return result;
+}
+
+// Step 4: the interface is told.
+void GettingStuck_Tutorial::Changed() {
+    CameraUI* ui = CameraUI::Instance();
+    if (!ui) return;
+    if (stuck) {
+        if (ui->undoMessage) ui->undoMessage->vertexColor = FontColor;
+        ui->SetForceUndo(true);
+        if (ui->UIState == UIStates::pocketMenu || ui->UIState == UIStates::inGame)
+            ui->ChangeUIState(static_cast<int>(UIStates::pocketMenu_HighlighUndo));
+    } else if (ui->UIState == UIStates::pocketMenu_HighlighUndo) {
+        ui->SetForceUndo(false);
+        ui->ChangeUIState(static_cast<int>(UIStates::inGame));
+    }
+}
+
+}  // namespace trio
