@@ -6,13 +6,17 @@
 #include "board/Player.h"
 #include "board/PlayerManager.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "interface/CameraUI.h"
+#include "interface/GettingStuck_Tutorial.h"
 #include "interface/MessageQueue.h"
+#include "interface/Tutorials.h"
 #include "interface/UIFollowObject.h"
 #include "interface/UIMessage.h"
+#include "mechanisms/Checkpoint.h"
 #include "services/LanguageManager.h"
 
 namespace trio {
@@ -97,10 +101,35 @@ Json Messages() {
     return out;
 }
 
+template <class T>
+void AddTutorial(Engine& engine, const char* name, Json& out) {
+    for (const T* tutorial : engine.FindObjectsOfType<T>(true))
+        out[name] = {{"atCheckpoint", tutorial->atCheckpoint}, {"enabled", tutorial->enabled()}};
+}
+
+Json Tutorials(Engine& engine) {
+    Json out = Json::object();
+    AddTutorial<TutorialMovement>(engine, "movement", out);
+    AddTutorial<TutorialBoosting>(engine, "boosting", out);
+    AddTutorial<TutorialDoubleBoosting>(engine, "doubleBoosting", out);
+    AddTutorial<TutorialBreakables>(engine, "breakables", out);
+    AddTutorial<TutorialDoor>(engine, "door", out);
+    Json stuck = Json::array();
+    for (const GettingStuck_Tutorial* watch : engine.FindObjectsOfType<GettingStuck_Tutorial>(true)) {
+        const Checkpoint* checkpoint = watch->myCheckpoint.get();
+        stuck.push_back({{"checkpoint", checkpoint ? Json(checkpoint->checkpointIndex) : Json(nullptr)},
+                         {"stuck", watch->stuck},
+                         {"stuckPlayerPlaced", !watch->StuckPlayer.AtCorrectPosition}});
+    }
+    out["stuck"] = stuck;
+    return out;
+}
+
 }  // namespace
 
-void AddMessageSections(StateDump& dump) {
+void AddMessageSections(StateDump& dump, Engine& engine) {
     dump.Add("messages", [] { return Messages(); });
+    dump.Add("tutorials", [&engine] { return Tutorials(engine); });
 }
 
 }  // namespace trio

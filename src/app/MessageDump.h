@@ -3,6 +3,7 @@
 
 namespace trio {
 
+class Engine;
 class StateDump;
 
 // messages, null outside a level's interface: current (the shown message's
@@ -11,7 +12,10 @@ class StateDump;
 // gatesMovement (it keeps the characters from walking while it shows),
 // queued (the keys waiting, the shown one first), popUp (the pop-up's
 // animation state), bubble (null, or the speaker it floats over and its
-// anchor on the screen) and speaker (a chat line's name label and colour).
-void AddMessageSections(StateDump& dump);
+// anchor on the screen) and speaker (a chat line's name label and colour);
+// tutorials (each of the level's by kind: atCheckpoint, enabled; stuck: one
+// entry an arrangement with its checkpoint, whether it is stuck and whether
+// its stuck player stands on its spot).
+void AddMessageSections(StateDump& dump, Engine& engine);
 
 }  // namespace trio

@@ -546,7 +546,7 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     dump.Add("checkpoints", [] { return Checkpoints(); });
     dump.Add("buttons", [&engine] { return Buttons(engine); });
     AddSmallMechanismSections(dump, engine);
-    AddMessageSections(dump);
+    AddMessageSections(dump, engine);
     dump.Add("door", [&engine] { return DoorSection(engine); });
     AddMechanismSections(dump, engine);
     dump.Add("look", [&engine] { return SummarizeLook(engine); });

@@ -787,7 +787,9 @@ class LevelReader {
             return std::any_of(levers.begin(), levers.end(),
                                [&id](const LeverBlueprint& lever) { return lever.tile == id; });
         };
-        names.moveable = [this](const std::string& id) { return level_.mechanisms.FindMoveable(id) != nullptr; };
+        names.moveable = [this](const std::string& id) {
+            return level_.mechanisms.FindMoveable(id) != nullptr;
+        };
         names.message = [this](const MessageBlueprint& message, const std::string& at) {
             return ArrowsFound(message, at);
         };

@@ -17,9 +17,9 @@
 
 #include "board/Waypoint.h"
 #include "content/DoorBlueprint.h"
+#include "content/MechanismBlueprint.h"
 #include "content/MessageBlueprint.h"
 #include "content/TutorialBlueprint.h"
-#include "content/MechanismBlueprint.h"
 #include "engine/core/ContentProblem.h"
 #include "interface/UIMessage.h"
 #include "mechanisms/Checkpoint.h"

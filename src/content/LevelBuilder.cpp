@@ -14,6 +14,7 @@
 #include "content/LevelPrefabs.h"
 #include "content/LevelRegistry.h"
 #include "content/MechanismBuilder.h"
+#include "content/TutorialBuilder.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -23,12 +24,11 @@
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
 #include "flow/GameManager.h"
-#include "interface/ResetManager.h"
-#include "interface/UIMessage.h"
 #include "interface/CameraUI.h"
 #include "interface/MessagePopUp.h"
+#include "interface/ResetManager.h"
 #include "interface/TutorialMessage.h"
-#include "content/TutorialBuilder.h"
+#include "interface/UIMessage.h"
 #include "mechanisms/BoostChainArrow.h"
 #include "mechanisms/Breakable.h"
 #include "mechanisms/CollapseBridge.h"
@@ -358,15 +358,14 @@ class Builder {
         };
         site.lever = [this](const std::string& id) -> Lever* {
             WaypointGlobals* tile = lookup_.tile(id);
-            if (!tile) return nullptr;
-            for (const Ref<Waypoint>& option : tile->waypointOptions)
-                if (auto* lever = dynamic_cast<Lever*>(option.get())) return lever;
-            return nullptr;
+            return tile ? tile->gameObject().GetComponent<Lever>() : nullptr;
         };
         site.moveable = [this](const std::string& id) { return mechanisms_->MoveableNamed(id); };
         site.checkpoint = lookup_.checkpoint;
-        site.message = [this](const MessageBlueprint& blueprint, GameObject& parent, const std::string& name)
-            -> UIMessage& { return MakeMessage(blueprint, parent, name); };
+        site.message = [this](const MessageBlueprint& blueprint, GameObject& parent,
+                              const std::string& name) -> UIMessage& {
+            return MakeMessage(blueprint, parent, name);
+        };
         return site;
     }
 

@@ -32,8 +32,8 @@ class Check {
     void Tiles(const std::vector<std::string>& ids, const std::string& at) {
         for (size_t i = 0; i < ids.size(); ++i) Tile(ids[i], at + "/" + std::to_string(i), "a tile id");
     }
-    void Named(const std::string& id, const std::string& at, const std::function<bool(const std::string&)>& has,
-               const char* what) {
+    void Named(const std::string& id, const std::string& at,
+               const std::function<bool(const std::string&)>& has, const char* what) {
         if (!id.empty() && !has(id)) Add(at, std::string("no ") + what + " \"" + id + "\"");
     }
     void Message(const MessageBlueprint& message, const std::string& at, bool required) {
@@ -161,8 +161,8 @@ std::vector<const MessageBlueprint*> MessagesOf(const TutorialsBlueprint& tutori
     return all;
 }
 
-void CheckTutorials(TutorialsBlueprint& tutorials, std::vector<StuckBlueprint>& stuck, const TutorialNames& names,
-                    ContentProblems& problems) {
+void CheckTutorials(TutorialsBlueprint& tutorials, std::vector<StuckBlueprint>& stuck,
+                    const TutorialNames& names, ContentProblems& problems) {
     if (tutorials.hasMovement) {
         Check check(names, problems, "/tutorials/movement");
         const MovementTutorialBlueprint& t = tutorials.movement;

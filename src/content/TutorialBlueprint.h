@@ -124,7 +124,7 @@ std::vector<const MessageBlueprint*> MessagesOf(const TutorialsBlueprint& tutori
 // object of movement, boosting, doubleBoosting, breakables and door) and the
 // stuck arrangements ("stuck") use. Each problem goes to problems with its
 // pointer; a tutorial or an arrangement with a problem is left out.
-void CheckTutorials(TutorialsBlueprint& tutorials, std::vector<StuckBlueprint>& stuck, const TutorialNames& names,
-                    ContentProblems& problems);
+void CheckTutorials(TutorialsBlueprint& tutorials, std::vector<StuckBlueprint>& stuck,
+                    const TutorialNames& names, ContentProblems& problems);
 
 }  // namespace trio

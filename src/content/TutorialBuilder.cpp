@@ -32,7 +32,8 @@ class Maker {
         if (!blueprint.written()) return nullptr;
         return &site_.message(blueprint, *object_, name);
     }
-    std::vector<Ref<UIMessage>> Messages(const std::vector<MessageBlueprint>& blueprints, const std::string& name) {
+    std::vector<Ref<UIMessage>> Messages(const std::vector<MessageBlueprint>& blueprints,
+                                         const std::string& name) {
         std::vector<Ref<UIMessage>> made;
         for (size_t i = 0; i < blueprints.size(); ++i)
             made.emplace_back(Message(blueprints[i], name + " " + std::to_string(i)));
@@ -40,7 +41,7 @@ class Maker {
     }
     Waypoint* Tile(const std::string& id) const {
         WaypointGlobals* tile = site_.tile(id);
-        return tile && !tile->waypointOptions.empty() ? tile->waypointOptions.front().get() : nullptr;
+        return tile ? tile->gameObject().GetComponent<Waypoint>() : nullptr;
     }
     std::vector<Ref<Waypoint>> Tiles(const std::vector<std::string>& ids) const {
         std::vector<Ref<Waypoint>> tiles;
@@ -67,12 +68,15 @@ void Stuck(const StuckBlueprint& blueprint, Maker& make, size_t index) {
     stuck.myCheckpoint = make.site().checkpoint(blueprint.checkpoint);
     stuck.StuckPlayer = Place(blueprint.stuckPlayer, make);
     stuck.CantBeOperator = blueprint.cantBeOperator;
-    for (const StuckPlaceBlueprint& place : blueprint.cantBe) stuck.WhereOtherPlayersCantBe.push_back(Place(place, make));
+    for (const StuckPlaceBlueprint& place : blueprint.cantBe)
+        stuck.WhereOtherPlayersCantBe.push_back(Place(place, make));
     stuck.MustBeOperator = blueprint.mustBeOperator;
-    for (const StuckPlaceBlueprint& place : blueprint.mustBe) stuck.WhereOtherPlayersMustBe.push_back(Place(place, make));
+    for (const StuckPlaceBlueprint& place : blueprint.mustBe)
+        stuck.WhereOtherPlayersMustBe.push_back(Place(place, make));
     if (!blueprint.lever.empty()) stuck.lever = make.site().lever(blueprint.lever);
     stuck.searchAfterLeverActive = blueprint.searchAfterLeverActive;
-    if (!blueprint.moveable.empty()) stuck.PositionWhereMoveableIsStuck.moveable = make.site().moveable(blueprint.moveable);
+    if (!blueprint.moveable.empty())
+        stuck.PositionWhereMoveableIsStuck.moveable = make.site().moveable(blueprint.moveable);
     stuck.PositionWhereMoveableIsStuck.stuckPosition = blueprint.stuckPosition;
     stuck.FontColor = blueprint.fontColor;
 }

@@ -79,8 +79,6 @@ Text& Label(GameObject& popUp, const char* name, std::string_view key) {
     Text& text = KeyedLabel(popUp, name, key, 24, {-kNextButton.x * 0.5f, 0},
                             {kPopUpSize.x - kNextButton.x - 60, kPopUpSize.y - 30});
     text.bold = true;
-    // A hint's text follows the language while it shows.
-    text.gameObject().AddComponent<StringReplace>();
     text.gameObject().SetActive(false);
     return text;
 }
@@ -160,7 +158,10 @@ void BuildMessagePopUp(GameObject& canvas, CameraUI& ui) {
     ui.messageQueue.popupAnim = &animator;
 
     BuildChatWindow(popUp, ui);
-    ui.messageQueue.hintText = &Label(popUp, "Hint", "");
+    Text& hint = Label(popUp, "Hint", "");
+    // A hint's text follows the language while it shows.
+    hint.gameObject().AddComponent<StringReplace>();
+    ui.messageQueue.hintText = &hint;
     ui.messageQueue.collectableCountText = &Label(popUp, "CollectableCount", "");
     const Ref<CameraUI> owner = &ui;
     Button& next = MenuButton(popUp, "MessageNext", texts::kNextMessage, {0, 0}, kNextButton, [owner] {

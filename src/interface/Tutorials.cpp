@@ -248,7 +248,8 @@ void TutorialBreakables::Update() {
     if ((c != atCheckpoint - 1 && c != atCheckpoint) || foundTreasure) return;
     if (targetBreakable && targetBreakable->Broken()) {
         if (c == atCheckpoint) {
-            const UIMessage* firstFind = breakableMessages.empty() ? nullptr : breakableMessages.front().get();
+            const UIMessage* firstFind =
+                breakableMessages.empty() ? nullptr : breakableMessages.front().get();
             if (firstFind && !Queued(firstFind))
                 for (const Ref<UIMessage>& message : breakableMessages)
                     if (message) message->AddToMessageList();
