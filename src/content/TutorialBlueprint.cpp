@@ -9,7 +9,7 @@ namespace {
 constexpr int kLastCheckpointNumber = 99;
 
 void Section(Fields& f, int& checkpoint) {
-    f("checkpoint", checkpoint).Range(1, kLastCheckpointNumber, "the number of checkpoints reached");
+    f("checkpoint", checkpoint).Range(1, kLastCheckpointNumber, "1 to 99 checkpoints reached");
 }
 
 // Collects the problems of one tutorial or arrangement, each under its pointer.

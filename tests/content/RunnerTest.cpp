@@ -269,6 +269,7 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
                                               "story",
                                               "tiles",
                                               "time",
+                                              "tutorials",
                                               "ui",
                                               "walls",
                                               "waterWheels"}));

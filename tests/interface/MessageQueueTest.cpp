@@ -1,17 +1,19 @@
 // The in-game message queue: the order messages show in and what they let the
 // party do, a chat line's typing, reading time and skip, the dialogue
-// setting's filter, the speech bubble over its speaker and the Woo line's
-// achievement.
+// setting's filter, the speech bubble over its speaker, a line's voice and
+// the Woo line's achievement.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "interface/InterfaceTest.h"
 #include "interface/UIFollowObject.h"
 #include "interface/UIMessage.h"
+#include "services/AudioManager.h"
 #include "services/LanguageManager.h"
 
 namespace trio::test {
@@ -251,6 +253,34 @@ TEST_F(MessageQueueTest, TheWooLineUnlocksItsAchievementAsItShows) {
     tip.dismiss = true;
     Step(2);
     EXPECT_TRUE(achievements->AchievementUnlocked(AchievementTypes::Woo));
+}
+
+TEST_F(MessageQueueTest, ALinesVoiceStartsWithItsTypingAndStopsWhenTheNextLineTakesOver) {
+    AudioSystem& sound = engine.System<AudioSystem>();
+    sound.LoadBank(TRIO_CONTENT_DIR "/audio/bank.json");
+    {
+        Engine::Construction construction(engine);
+        GameObject::Create("Audio").AddComponent<AudioManager>();
+    }
+    Party();
+    UIMessage& first = Queued(Types::Chat, kForty, 2);
+    first.audioClip = "event:/SFX/Voices/Blue";
+    UIMessage& last = Queued(Types::Chat, "Short", 1);
+    last.audioClip = "event:/SFX/Voices/Green";
+    Run(0.2);
+    EXPECT_FALSE(first.audioPlaying) << "silent through the pause before typing";
+    Run(0.2);
+    EXPECT_TRUE(first.audioPlaying);
+    EXPECT_TRUE(first.audioInstance.IsPlaying());
+    first.dismiss = true;
+    Step(2);
+    EXPECT_FALSE(first.audioPlaying) << "the next line stops it";
+    EXPECT_FALSE(first.audioInstance.IsValid());
+    Run(0.4);
+    ASSERT_TRUE(last.audioPlaying);
+    last.dismiss = true;
+    Step(2);
+    EXPECT_TRUE(last.audioPlaying) << "the last line's voice plays out";
 }
 
 }  // namespace
