@@ -17,19 +17,23 @@ namespace {
 
 using UIStates = CameraUI::UIStates;
 
-// Whether character `number` stands on one of the tiles.
-bool StandsOnOneOf(int number, const std::vector<Ref<Waypoint>>& tiles) {
+// Whether character `number` stands on the tile (any option of it).
+bool StandsOn(int number, const Waypoint& tile) {
     const PlayerManager* party = PlayerManager::Instance();
     const Player* player = party ? party->GetPlayer(number) : nullptr;
     const Waypoint* at = player ? player->currentWaypoint.get() : nullptr;
-    if (!at || !at->globals) return false;
+    return at && at->globals && at->globals == tile.globals;
+}
+
+// Whether character `number` stands on one of the tiles.
+bool StandsOnOneOf(int number, const std::vector<Ref<Waypoint>>& tiles) {
     return std::any_of(tiles.begin(), tiles.end(),
-                       [at](const Ref<Waypoint>& tile) { return tile && tile->globals == at->globals; });
+                       [number](const Ref<Waypoint>& tile) { return tile && StandsOn(number, *tile); });
 }
 
 bool AnyoneOn(const Waypoint& tile) {
     for (int n = 1; n <= 3; ++n)
-        if (StandsOnOneOf(n, {Ref<Waypoint>(const_cast<Waypoint*>(&tile))})) return true;
+        if (StandsOn(n, tile)) return true;
     return false;
 }
 
@@ -88,7 +92,7 @@ bool GettingStuck_Tutorial::StuckSpotTaken() {
             if (AnyoneOn(*tile)) StuckPlayer.AtCorrectPosition = false;
             continue;
         }
-        if (!StandsOnOneOf(StuckPlayer.Player, {tile})) continue;
+        if (!StandsOn(StuckPlayer.Player, *tile)) continue;
         const Moveable* moveable = PositionWhereMoveableIsStuck.moveable.get();
         if (!moveable || (moveable->currentMoveablePosition == PositionWhereMoveableIsStuck.stuckPosition &&
                           moveable->targetMoveablePosition == moveable->currentMoveablePosition))
