@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,6 +47,17 @@ size_t ContentLevelsOfWorldOne() {
     return count;
 }
 
+// The highest world of the content's numbered levels.
+size_t ContentWorlds() {
+    size_t worlds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TRIO_CONTENT_DIR) + "/levels")) {
+        const std::string name = entry.path().stem().string();
+        if (name.starts_with("Level") && name.size() > 5 && std::isdigit(static_cast<unsigned char>(name[5])))
+            worlds = std::max<size_t>(worlds, static_cast<size_t>(name[5] - '0'));
+    }
+    return worlds;
+}
+
 class ProgressTest : public EngineTest {
   protected:
     ~ProgressTest() override { Layers::Reset(); }
@@ -84,7 +96,8 @@ TEST_F(ProgressTest, TheStoreCataloguesTheLevelsAndASceneSaysWhichIsLoaded) {
     Start({"Level1_2", "Level2_1", "Yard"});
     LevelManager* progress = LevelManager::Instance();
     ASSERT_NE(progress, nullptr) << "the game starts with a progress store";
-    ASSERT_EQ(progress->WorldList.size(), 2u);
+    ASSERT_EQ(progress->WorldList.size(), std::max<size_t>(ContentWorlds(), 2))
+        << "the content's worlds, Level2_1 among them";
     ASSERT_EQ(progress->WorldList[0].LevelList.size(), std::max<size_t>(ContentLevelsOfWorldOne(), 2))
         << "the content's levels of world 1, with Level1_2 in place of its own";
     const LevelManager::Level& second = progress->WorldList[0].LevelList[1];
