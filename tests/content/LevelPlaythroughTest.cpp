@@ -43,6 +43,7 @@ const LevelCase kLevels[] = {
     {"Level2_3", 2, 3, 5, 7, 1},
     {"Level2_4", 2, 4, 5, 7, 1},
     {"Level3_1", 3, 1, 6, 7, 1},
+    {"Level3_2", 3, 2, 6, 8, 1},
 };
 
 void PrintTo(const LevelCase& c, std::ostream* out) {
