@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -64,6 +65,17 @@ constexpr const char* kLevel = R"({
 
 constexpr const char* kSound = "event:/SFX/UI/Achievement";
 
+// The last level of the third world among the content's levels (Level3_1 when it has none), the
+// name the level above takes: completing it ends the world.
+std::string LastLevelOfWorldThree() {
+    int last = 1;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TRIO_CONTENT_DIR) + "/levels")) {
+        const std::string name = entry.path().stem().string();
+        if (name.starts_with("Level3_")) last = std::max(last, std::atoi(name.c_str() + 7));
+    }
+    return "Level3_" + std::to_string(last);
+}
+
 class AchievementGame : public EngineTest {
   public:
     using EngineTest::engine;
@@ -77,18 +89,18 @@ class AchievementGame : public EngineTest {
         GameManager::ClearChosenMode();
     }
 
-    // The game's start: its content, the level above as Level3_1, the global services.
+    // The game's start: its content, the level above as the third world's last, the global services.
     void Start() {
         std::string error;
         ASSERT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
-        engine.System<LevelRegistry>().AddFile(folder.Write("Level3_1.json", kLevel));
+        engine.System<LevelRegistry>().AddFile(folder.Write(LastLevelOfWorldThree() + ".json", kLevel));
         game = &CreateGlobalServices();
         achievements = AchievementManager::Instance();
         ASSERT_NE(achievements, nullptr);
     }
     // Into the level, until taps reach the board.
     void Enter() {
-        ASSERT_TRUE(engine.scenes().LoadNow("Level3_1")) << engine.scenes().lastError();
+        ASSERT_TRUE(engine.scenes().LoadNow(LastLevelOfWorldThree())) << engine.scenes().lastError();
         Run(6.0);
     }
 
@@ -236,7 +248,7 @@ const Raiser kRaisers[] = {
              level.complete = true;
              level.undoCount = {0, 0};
          }
-         ASSERT_TRUE(g.engine.scenes().LoadNow("Level3_1"));
+         ASSERT_TRUE(g.engine.scenes().LoadNow(LastLevelOfWorldThree()));
      }},
     {"the_thirtieth_weighted_platform_ride", A::ThrillSeeker, 1.5f,
      [](AchievementGame& g) {
