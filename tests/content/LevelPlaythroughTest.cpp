@@ -44,6 +44,7 @@ const LevelCase kLevels[] = {
     {"Level2_4", 2, 4, 5, 7, 1},
     {"Level3_1", 3, 1, 6, 7, 1},
     {"Level3_2", 3, 2, 6, 8, 1},
+    {"Level3_3", 3, 3, 5, 8, 2},
 };
 
 void PrintTo(const LevelCase& c, std::ostream* out) {
