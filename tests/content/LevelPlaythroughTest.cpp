@@ -45,6 +45,7 @@ const LevelCase kLevels[] = {
     {"Level3_1", 3, 1, 6, 7, 1},
     {"Level3_2", 3, 2, 6, 8, 1},
     {"Level3_3", 3, 3, 5, 8, 2},
+    {"Level3_4", 3, 4, 5, 8, 2},
 };
 
 void PrintTo(const LevelCase& c, std::ostream* out) {
