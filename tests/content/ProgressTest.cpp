@@ -143,10 +143,12 @@ TEST_F(ProgressTest, ASolvedSectionIsSavedAsTheLevelsProgress) {
 }
 
 TEST_F(ProgressTest, ProgressOfLevelsTheContentLacksSurvivesAStart) {
+    // Level 4 of a world beyond the content's last.
+    const size_t world = ContentWorlds() + 1;
     SavedData old;
-    old.WorldList.resize(3, SavedWorldData{});
-    old.WorldList[2]->LevelList.resize(4, SavedLevelData{});
-    SavedLevelData& far = *old.WorldList[2]->LevelList[3];
+    old.WorldList.resize(world, SavedWorldData{});
+    old.WorldList[world - 1]->LevelList.resize(4, SavedLevelData{});
+    SavedLevelData& far = *old.WorldList[world - 1]->LevelList[3];
     far.complete = true;
     far.checkpointReached = 4;
     far.collectablesFound = std::vector<bool>{true, false};
@@ -154,16 +156,16 @@ TEST_F(ProgressTest, ProgressOfLevelsTheContentLacksSurvivesAStart) {
     far.bestMoveCount = std::vector<int>{7, 2, 5};
     far.undoCount = std::vector<int>{0, 1, 0};
     old.LastLevelOpened = 4;
-    old.LastWorldOpened = 3;
+    old.LastWorldOpened = static_cast<int>(world);
     ASSERT_TRUE(SaveFile::Save(DataFolder::Current(), old));
 
     Start({});
     SaveFile::LoadResult saved = SaveFile::Load(DataFolder::Current());
     ASSERT_EQ(saved.state, SaveFile::State::Loaded);
-    ASSERT_EQ(saved.data.WorldList.size(), 3u);
-    ASSERT_EQ(saved.data.WorldList[2]->LevelList.size(), 4u);
-    EXPECT_EQ(saved.data.WorldList[2]->LevelList[3], far);
-    EXPECT_EQ(saved.data.LastWorldOpened, 3);
+    ASSERT_EQ(saved.data.WorldList.size(), world);
+    ASSERT_EQ(saved.data.WorldList[world - 1]->LevelList.size(), 4u);
+    EXPECT_EQ(saved.data.WorldList[world - 1]->LevelList[3], far);
+    EXPECT_EQ(saved.data.LastWorldOpened, static_cast<int>(world));
     EXPECT_EQ(LevelManager::Instance()->collectablesFound, 1);
 }
 
