@@ -8,7 +8,7 @@ status=0
 
 # The game's layers, lowest first: each may include its own folders, those
 # below and the engine, never one above.
-layers=(services flow "board mechanisms" interface look content)
+layers=(services flow "board mechanisms" interface look content menu)
 game=$(echo "${layers[@]}" | tr ' ' '|')
 
 report() {

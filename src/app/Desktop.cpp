@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "app/GameIcon.h"
-#include "app/LevelList.h"
+#include "app/GameScenes.h"
 #include "app/LevelWatch.h"
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"

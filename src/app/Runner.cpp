@@ -10,7 +10,7 @@
 #include <span>
 
 #include "app/Desktop.h"
-#include "app/LevelList.h"
+#include "app/GameScenes.h"
 #include "app/StateDump.h"
 #include "board/Player.h"
 #include "board/PlayerInvariants.h"
@@ -839,7 +839,7 @@ class ScriptRun {
     }
 
     // A language chosen as the settings page chooses it: the scene's button of
-    // that language is pressed when it shows one; otherwise the call its
+    // that language is pressed when a page shows it; otherwise the call its
     // button makes (the manager's SwitchLanguage) is made.
     bool SwitchLanguage(const ScriptCommand& command) {
         LanguageManager* languages = LanguageManager::Instance();
@@ -852,8 +852,10 @@ class ScriptRun {
         }
         std::string how = "as its button does (no button of it shows)";
         LanguageButton* pressed = nullptr;
-        for (LanguageButton* button : engine_.FindObjectsOfType<LanguageButton>())
-            if (button->LanguageID == index) pressed = button;
+        for (LanguageButton* button : engine_.FindObjectsOfType<LanguageButton>()) {
+            const Button* control = button->GetComponent<Button>();
+            if (button->LanguageID == index && control && control->IsInteractable()) pressed = button;
+        }
         if (Button* button = pressed ? pressed->GetComponent<Button>() : nullptr) {
             button->Press();
             how = "by its button " + pressed->gameObject().Path();
@@ -1051,7 +1053,7 @@ void AddRunnerOptions(CLI::App& app, RunnerOptions& options) {
     app.add_option("--level", options.level, "The level to play: a name (Level1_2) or a level file");
     app.add_option("--scene", options.scene,
                    "Start at another scene of the game by its name: SplashScreen, Intro, Outro, WinScreen, "
-                   "Gold, DemoEnd, LevelManager, LevelList (else the splash screen, as the game starts)");
+                   "Gold, DemoEnd, LevelManager, MainMenu (else the splash screen, as the game starts)");
     app.add_option("--checkpoint", options.checkpoint,
                    "Enter the level at this checkpoint (0 from the start)")
         ->check(CLI::NonNegativeNumber);
@@ -1092,10 +1094,8 @@ int RunHeadless(const RunnerOptions& options, const DesktopOptions& screen,
                         screen.safeArea.On(screen.width, screen.height));
     if (!LoadGameContent(content, error)) return BadUsage(error);
 
-    // "--level LevelList" is the level list, as "--scene LevelList".
-    const bool list = options.level == kLevelListScene;
-    const std::string level = list ? std::string() : options.level;
-    const std::string scene = list ? std::string(kLevelListScene) : options.scene;
+    const std::string& level = options.level;
+    const std::string& scene = options.scene;
     // A level is read and checked first, so that its problems and checkpoints are told before it loads.
     std::string shown;
     if (!level.empty()) {
@@ -1111,8 +1111,6 @@ int RunHeadless(const RunnerOptions& options, const DesktopOptions& screen,
                             std::to_string(checkpoints) + " checkpoints");
         shown = " (" + std::to_string(load.level.tiles.size()) + " tiles, " + std::to_string(checkpoints) +
                 " checkpoints)";
-    } else if (scene == kLevelListScene) {
-        shown = " (the level list)";
     }
 
     GameManager& game = CreateGlobalServices();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/MechanismDump.h"
+#include "app/MenuDump.h"
 #include "app/MessageDump.h"
 #include "app/SmallMechanismDump.h"
 #include "board/Player.h"
@@ -547,6 +548,7 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     dump.Add("buttons", [&engine] { return Buttons(engine); });
     AddSmallMechanismSections(dump, engine);
     AddMessageSections(dump, engine);
+    AddMenuSections(dump);
     dump.Add("door", [&engine] { return DoorSection(engine); });
     AddMechanismSections(dump, engine);
     dump.Add("look", [&engine] { return SummarizeLook(engine); });

@@ -68,7 +68,7 @@ class StateDump {
 // parameters Layer, Solve, Ending, Env, Env_Rotate, position, completed;
 // songs; volumes; paused; focusHeld; buses by path: volume, paused; playing:
 // the events of the instances playing); ui (every text on the screen by its
-// object's path, "LevelList/Panel/Subtitle": text, font, fontSize, rect [x, y,
+// object's path, "MainMenu/TitlePage/Play/Label": text, font, fontSize, rect [x, y,
 // width, height] in screen pixels from the lower left corner, and key for a
 // text that follows the language; beside them "state", the in-game
 // interface's state: UIState, the pocket menu's page and the level pop-up's
@@ -88,7 +88,8 @@ class StateDump {
 // fill, triggered; buttons: the controls and continue buttons there are;
 // selected; texts: the words the story canvas shows); screen (width, height,
 // safeArea [x, y, width, height], landscape: how the main camera sees it,
-// safeAreaPanels: each panel's anchors [minX, minY, maxX, maxY]).
+// safeAreaPanels: each panel's anchors [minX, minY, maxX, maxY]); the main
+// menu's and the progress store's sections (app/MenuDump.h).
 void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::string>& log);
 
 }  // namespace trio

@@ -13,6 +13,7 @@
 #include "content/CharacterColors.h"
 #include "content/GameContent.h"
 #include "content/LevelBlueprint.h"
+#include "content/WorldsFile.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/ContentProblem.h"
@@ -47,6 +48,13 @@ void CheckBank(const Json& json, const std::filesystem::path& file, ContentProbl
 void CheckColors(const Json& json, const std::filesystem::path&, ContentProblems& problems) {
     CharacterColors colors;
     colors.Read(json, problems);
+}
+
+// The worlds file, and a level file for each level it lists.
+void CheckWorlds(const Json& json, const std::filesystem::path& file, ContentProblems& problems) {
+    WorldsFile worlds;
+    worlds.Read(json, problems);
+    WorldsFile::CheckLevelFiles(json, file.parent_path() / "levels", problems);
 }
 
 // The .json files of a folder, sorted.
@@ -126,18 +134,23 @@ struct ContentKind {
     const char* folder;  // "" for the content folder itself
     const char* file;    // nullptr: every .json file of the folder
     Check check;
+    bool optional = false;  // a content folder may do without the file
 };
 
 // Every kind of content file the game reads; a new kind is one more line.
 // The first is what a file of no other kind is taken for.
 constexpr ContentKind kKinds[] = {
-    {"levels", nullptr, CheckLevel},           {"animation", nullptr, CheckController},
-    {"input", "bindings.json", CheckBindings}, {"audio", "bank.json", CheckBank},
-    {"", "colors.json", CheckColors},          {"languages", nullptr, CheckLanguage},
+    {"levels", nullptr, CheckLevel},
+    {"animation", nullptr, CheckController},
+    {"input", "bindings.json", CheckBindings},
+    {"audio", "bank.json", CheckBank},
+    {"", "colors.json", CheckColors},
+    {"languages", nullptr, CheckLanguage},
+    {"", WorldsFile::kName, CheckWorlds, true},
 };
 
 // A named file is of the kind its folder holds (animation/, input/, audio/, languages/),
-// or of its name (colors.json); anything else is a level.
+// or of its name (colors.json, worlds.json); anything else is a level.
 const ContentKind& KindOf(const std::filesystem::path& file) {
     const std::string folder = file.parent_path().filename().string();
     const std::string name = file.filename().string();
@@ -162,8 +175,11 @@ std::vector<ContentFile> ContentFiles(const std::filesystem::path& content) {
         const std::filesystem::path folder = content / kind.folder;
         std::vector<std::filesystem::path> paths =
             kind.file ? std::vector<std::filesystem::path>{folder / kind.file} : JsonFiles(folder);
-        for (const std::filesystem::path& path : paths)
+        for (const std::filesystem::path& path : paths) {
+            std::error_code error;
+            if (kind.optional && !std::filesystem::exists(path, error)) continue;
             files.push_back({path, path.lexically_relative(content).string(), &kind});
+        }
     }
     return files;
 }

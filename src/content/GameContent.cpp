@@ -9,6 +9,7 @@
 #include "content/CharacterColors.h"
 #include "content/LevelRegistry.h"
 #include "content/StoryScenes.h"
+#include "content/WorldsFile.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentTypes.h"
@@ -104,10 +105,25 @@ void WidenToSave(std::vector<LevelManager::World>& worlds, const SavedData& save
     }
 }
 
-// The progress store's catalogue: world w holds levels "Levelw_1" up to its
-// highest numbered level file (a number without a file keeps a plain record).
-std::vector<LevelManager::World> ProgressCatalogue(const LevelRegistry& levels, bool readSave) {
+// The worlds and levels the worlds file sets out, with its settings.
+std::vector<LevelManager::World> AuthoredWorlds(const WorldsFile& file) {
     std::vector<LevelManager::World> worlds;
+    for (const WorldSettings& settings : file.worlds) {
+        LevelManager::World& world = worlds.emplace_back();
+        world.worldName = settings.worldName;
+        world.includeAllLevels = settings.includeAllLevels;
+        world.maxLevel = settings.maxLevel;
+        for (const WorldLevelSettings& level : settings.levels) level.ApplyTo(world.LevelList.emplace_back());
+    }
+    return worlds;
+}
+
+// The progress store's catalogue: the worlds file's worlds and levels, and
+// beyond them world w holds levels "Levelw_1" up to its highest numbered
+// level file (a number without a file keeps a plain record).
+std::vector<LevelManager::World> ProgressCatalogue(const LevelRegistry& levels, const WorldsFile& authored,
+                                                   bool readSave) {
+    std::vector<LevelManager::World> worlds = AuthoredWorlds(authored);
     for (const std::string& name : levels.Names()) {
         int world = 0;
         int number = 0;
@@ -123,7 +139,8 @@ std::vector<LevelManager::World> ProgressCatalogue(const LevelRegistry& levels, 
         LevelLoad load = levels.Load(name);
         if (load.ok()) SizeRecord(records[static_cast<size_t>(number - 1)], load.level);
     }
-    for (size_t w = 0; w < worlds.size(); ++w) worlds[w].worldName = "World " + std::to_string(w + 1);
+    for (size_t w = 0; w < worlds.size(); ++w)
+        if (worlds[w].worldName.empty()) worlds[w].worldName = "World " + std::to_string(w + 1);
     const DataFolder& data = DataFolder::Current();
     if (readSave && data.Exists(SaveFile::kName)) {
         SaveFile::LoadResult saved = SaveFile::Load(data);
@@ -191,6 +208,7 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
     engine.System<LanguageLibrary>().Load(folder / "languages");
     engine.System<LevelRegistry>().AddFolder(folder / "levels");
     RegisterStoryScenes(engine.scenes());
+    engine.System<WorldsFile>().Load(folder / WorldsFile::kName);
     return true;
 }
 
@@ -204,8 +222,8 @@ GameManager& CreateGlobalServices(bool systemPointer) {
         Engine::Construction construction(Engine::Current());
         if (!LevelManager::Instance()) {
             const bool readSave = GameManager::Instance()->gameMode != GameModes::Exhibitor;
-            Service<LevelManager>("LevelManager").WorldList =
-                ProgressCatalogue(Engine::Current().System<LevelRegistry>(), readSave);
+            Service<LevelManager>("LevelManager").WorldList = ProgressCatalogue(
+                Engine::Current().System<LevelRegistry>(), Engine::Current().System<WorldsFile>(), readSave);
         }
         if (!AudioManager::Instance()) Service<AudioManager>("AudioManager");
         if (!LanguageManager::Instance()) BuildLanguageManager(Engine::Current().System<LanguageLibrary>());

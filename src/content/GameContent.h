@@ -22,10 +22,11 @@ std::filesystem::path LocateContentFolder(const std::string& option, std::string
 // (physics/layers.json), the folder of the animation controllers (animation/),
 // the input bindings (input/bindings.json), the sound bank (audio/bank.json),
 // the characters' colours (colors.json), the languages (languages/), every
-// level of levels/, each dressed in the game's look as it loads, and the story
-// and end scenes (content/StoryScenes.h). False, with a message, when the
-// layers cannot be read (nothing can be built without them); problems with
-// the others are written to the log and the rest goes on.
+// level of levels/, each dressed in the game's look as it loads, the story
+// and end scenes (content/StoryScenes.h) and the worlds file (worlds.json).
+// False, with a message, when the layers cannot be read (nothing can be built
+// without them); problems with the others are written to the log and the rest
+// goes on.
 bool LoadGameContent(const std::filesystem::path& folder, std::string& error);
 
 // The game-wide services the first scenes make (game manager, the progress

@@ -20,6 +20,10 @@ namespace {
 constexpr int kMainMenuBuildIndex = 1;
 // Levels complete without an undo in any stage that earn Pathfinder.
 constexpr int kPathfinderLevels = 12;
+// The last collectable's reward lands after the pot's own moment.
+constexpr float kScavengerDelay = 1.0f;
+// The world whose first level waits for world 1 to be Complete.
+constexpr int kGatedWorld = 3;
 
 // Entry by entry, for the indices both have.
 template <class To, class From>
@@ -38,6 +42,7 @@ void LevelManager::Level::SetCheckpointReached(int value) {
 }
 
 void LevelManager::Level::Describe(Fields& f) {
+    f("LevelSprite", LevelSprite);
     f("complete", complete);
     f("checkpointReached", checkpointReached);
     f("totalCheckpoints", totalCheckpoints);
@@ -79,6 +84,10 @@ void LevelManager::Awake() {
         LoadData();
         SaveData();
     }
+    CountCollectables();
+}
+
+void LevelManager::CountCollectables() {
     collectablesFound = 0;
     collectablesInGame = 0;
     for (const World& world : WorldList)
@@ -118,8 +127,9 @@ LevelManager::Level* LevelManager::CurrentLevel() {
 void LevelManager::IncrementCollectableCount() {
     ++collectablesFound;
     AchievementManager* achievements = AchievementManager::Instance();
-    if (collectablesFound == collectablesInGame && achievements)
-        achievements->UnlockAchievement(AchievementTypes::Scavenger);
+    if (collectablesFound == collectablesInGame && achievements &&
+        !achievements->AchievementUnlocked(AchievementTypes::Scavenger))
+        achievements->UnlockAchievement(static_cast<int>(AchievementTypes::Scavenger), kScavengerDelay);
 }
 
 LevelManager::Level* LevelManager::UnlockedLevel() {
@@ -127,6 +137,52 @@ LevelManager::Level* LevelManager::UnlockedLevel() {
         for (Level& level : world.LevelList)
             if (!level.complete) return &level;
     return GetLevel(1, 1);
+}
+
+LevelManager::Level* LevelManager::LastLevel() {
+    return GetLevel(lastWorldOpened, lastLevelOpened);
+}
+
+int LevelManager::UnlockedWorldInt() const {
+    for (size_t w = 0; w < WorldList.size(); ++w)
+        if (!WorldList[w].Complete()) return static_cast<int>(w) + 1;
+    return 1;
+}
+
+int LevelManager::UnlockedLevelInt() const {
+    for (const World& world : WorldList) {
+        if (world.Complete()) continue;
+        for (size_t l = 0; l < world.LevelList.size(); ++l)
+            if (!world.LevelList[l].complete) return static_cast<int>(l) + 1;
+        return 1;
+    }
+    return 1;
+}
+
+bool LevelManager::GameComplete() const {
+    return std::all_of(WorldList.begin(), WorldList.end(), [](const World& w) { return w.Complete(); });
+}
+
+bool LevelManager::Authenticated() const {
+    const AchievementManager* achievements = AchievementManager::Instance();
+    return achievements && achievements->Authenticated();
+}
+
+LevelManager::LevelLock LevelManager::LockOf(int world, int level) const {
+    const int i = level - 1;
+    if (world < 1 || world > static_cast<int>(WorldList.size())) return {true, false};
+    const std::vector<Level>& levels = WorldList[static_cast<size_t>(world - 1)].LevelList;
+    if (i < 0 || i >= static_cast<int>(levels.size())) return {true, false};
+    const Level& record = levels[static_cast<size_t>(i)];
+    if (record.requiresCoins) return {false, collectablesFound < record.coinsRequired};
+    if (record.alwaysUnlocked) return {};
+    if (i > 0) {
+        const GameManager* game = GameManager::Instance();
+        const bool underBoothCap =
+            game && game->GameMode() == GameModes::Exhibitor && world == 1 && i < game->MaxExpoLevel();
+        return {!levels[static_cast<size_t>(i - 1)].complete && !underBoothCap, false};
+    }
+    return {world == kGatedWorld && !WorldList[0].Complete(), false};
 }
 
 std::string LevelManager::CurrentLevelMusic() {
@@ -212,6 +268,13 @@ void LevelManager::LoadData() {
     if (loaded.state == SaveFile::State::Loaded) ApplySavedData(loaded.data);
 }
 
+void LevelManager::DeleteSaveFiles() {
+    const DataFolder& folder = DataFolder::Current();
+    Log::Line("Deleting: " + folder.PathOf(SaveFile::kName).string());
+    if (folder.Exists(SaveFile::kName)) folder.Delete(SaveFile::kName);
+    Log::Line("All Savefiles cleared");
+}
+
 void LevelManager::ResetProgress() {
     for (World& world : WorldList)
         for (Level& level : world.LevelList) {
@@ -221,6 +284,8 @@ void LevelManager::ResetProgress() {
         }
     lastLevelOpened = 1;
     lastWorldOpened = 1;
+    // The coin gates count from nothing again, not from the total before the reset.
+    CountCollectables();
     SaveData();
     if (!gameObject().engine().scenes().LoadScene(kMainMenuBuildIndex))
         Log::Line("No main-menu scene at build index 1 to load");

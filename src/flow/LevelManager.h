@@ -21,6 +21,8 @@ struct SavedData;
 class LevelManager : public Component, public Singleton<LevelManager>, public LevelSongs {
   public:
     struct Level {
+        // The picture on the level's button once the level is open; empty: none.
+        std::string LevelSprite;
         bool complete = false;
         // Highest checkpoint reached, 0 none; written through SetCheckpointReached.
         int checkpointReached = 0;
@@ -54,6 +56,12 @@ class LevelManager : public Component, public Singleton<LevelManager>, public Le
         void Describe(Fields& f);
     };
 
+    // The marks of a level's button in the level list: it opens only when neither is set.
+    struct LevelLock {
+        bool locked = false;
+        bool coinsNeeded = false;
+    };
+
     int collectablesFound = 0;
     int collectablesInGame = 0;
     float TimeAtLastSave = 0;
@@ -79,13 +87,30 @@ class LevelManager : public Component, public Singleton<LevelManager>, public Le
     // world's whole LevelList; the first level of the first world when every
     // one is complete; none with an empty catalogue.
     Level* UnlockedLevel();
+    // The level opened or finished last (lastWorldOpened, lastLevelOpened); none outside the catalogue.
+    Level* LastLevel();
+    // The number of the first world not Complete; 1 when all are.
+    int UnlockedWorldInt() const;
+    // Within the first world not Complete, the number of its first level not
+    // complete; 1 when there is none.
+    int UnlockedLevelInt() const;
+    // Every world is Complete (also with an empty catalogue).
+    bool GameComplete() const;
+    // The player is signed in to the platform's game service.
+    bool Authenticated() const;
+    // Whether level `level` (1-based) of world `world` is locked or waits for
+    // collectables: a coin gate counts the collectables found; an always-unlocked
+    // level is open; a later level opens once the one before it is complete (in
+    // Exhibitor mode world 1's levels below the booth's cap are open too); a
+    // world's first level is open, but world 3's only once world 1 is Complete.
+    LevelLock LockOf(int world, int level) const;
 
     std::string CurrentLevelMusic() override;
     std::string LevelMusic(int world, int level) override;
     std::string UnlockedLevelMusic() override;
 
     // A pot has yielded a collectable for the first time: counts it, and unlocks
-    // Scavenger with the last collectable of the game.
+    // Scavenger (after 1 s) with the last collectable of the game.
     void IncrementCollectableCount();
     // Unlocks Pathfinder (after 0.5 s) once 12 or more levels are complete
     // with every stage solved without an undo (an empty list counts); nothing
@@ -98,13 +123,18 @@ class LevelManager : public Component, public Singleton<LevelManager>, public Le
     void LoadData();
     // Back to a new game: no level complete, no checkpoint reached, no
     // collectable found, level 1 of world 1 last opened; saves and loads the
-    // main menu. The statistics stay.
+    // main menu. The statistics stay; the collectable totals are counted again.
     void ResetProgress();
+    // Deletes the save file ("Deleting: " and its path, then "All Savefiles
+    // cleared" in the log); the progress in memory stays as it is.
+    void DeleteSaveFiles();
 
     // The save record of the catalogue and the store's last opened level and world.
     SavedData ToSavedData() const;
     // Takes the saved progress into the catalogue; saved entries beyond it are ignored.
     void ApplySavedData(const SavedData& data);
+    // collectablesInGame and collectablesFound from the levels' collectable flags.
+    void CountCollectables();
 };
 
 }  // namespace trio

@@ -33,9 +33,6 @@ namespace {
 // Returning to play from a page, or opening the main-menu question, keeps the
 // press that did it from also reaching the board.
 constexpr float kInputBlock = 0.15f;
-// The settings pages' tests (sounds, the sample shake) keep quiet this long
-// after the level loaded, while the controls take their stored values.
-constexpr float kQuietStart = 0.1f;
 // The layer of the shake animation that carries the shake.
 constexpr int kShakeLayer = 1;
 
@@ -111,7 +108,7 @@ void CameraUI::Start() {
 
     if (!ShakeAnim)
         if (CameraMaster* rig = CameraMaster::Instance()) ShakeAnim = rig->shakeAnim;
-    InitialiseControls();
+    ShowStoredSettings(Rows());
     if (ShakeAnim)
         ShakeAnim->SetLayerWeight(kShakeLayer, PlayerPrefs::GetFloat(GameManager::kCameraShakeKey, 1.0f));
 
@@ -119,18 +116,9 @@ void CameraUI::Start() {
     UIState = UIStates::inGame;
 }
 
-void CameraUI::InitialiseControls() {
-    if (const AudioManager* audio = AudioManager::Instance()) {
-        if (MusicSlider) MusicSlider->SetValue(audio->MusicVolume());
-        if (SoundFXSlider) SoundFXSlider->SetValue(audio->SoundFXVolume());
-        if (VoicesSlider) VoicesSlider->SetValue(audio->VoicesVolume());
-    }
-    if (GameManager* game = GameManager::Instance()) {
-        if (CursorSlider) CursorSlider->SetValue(game->CursorSpeed());
-        if (CameraShake) CameraShake->SetValue(game->CameraShake());
-        if (AllowLandscapeToggle) AllowLandscapeToggle->SetIsOn(game->AllowLandscape());
-        if (DialogueToggle) DialogueToggle->SetIsOn(game->Dialogue());
-    }
+SettingsRows CameraUI::Rows() const {
+    return {MusicSlider, SoundFXSlider,        VoicesSlider,  CursorSlider,
+            CameraShake, AllowLandscapeToggle, DialogueToggle};
 }
 
 // The frame.
@@ -352,59 +340,45 @@ void CameraUI::HideDoorGlow(GameObject& glow) {
 // Settings.
 
 void CameraUI::UpdateMusicVolume() {
-    if (AudioManager* audio = AudioManager::Instance(); audio && MusicSlider)
-        audio->SetMusicVolume(MusicSlider->value());
+    settings::TakeMusicVolume(Rows());
 }
 
 void CameraUI::UpdateSoundFXVolume() {
-    if (AudioManager* audio = AudioManager::Instance(); audio && SoundFXSlider)
-        audio->SetSoundFXVolume(SoundFXSlider->value());
-    if (TestSoundsWanted()) PlayTestSound();
+    settings::TakeSoundFXVolume(Rows());
+    if (settings::TestSoundsWanted()) PlayTestSound();
 }
 
 void CameraUI::UpdateVoiceVolume() {
-    if (AudioManager* audio = AudioManager::Instance(); audio && VoicesSlider)
-        audio->SetVoicesVolume(VoicesSlider->value());
-    if (TestSoundsWanted()) PlayVoiceTestSound();
-}
-
-bool CameraUI::TestSoundsWanted() const {
-    const InputHelper* input = InputHelper::Instance();
-    const GameManager* game = GameManager::Instance();
-    const bool cursor = input && input->UsingCursor;
-    const bool touch = game && game->InputMethod() == InputMethods::Touch;
-    return !cursor && !touch;
+    settings::TakeVoicesVolume(Rows());
+    if (settings::TestSoundsWanted()) PlayVoiceTestSound();
 }
 
 void CameraUI::PlayTestSound() {
-    if (Time::timeSinceLevelLoad() > kQuietStart) PlaySound(kTestSound);
+    settings::PlayTestSound();
 }
 
 void CameraUI::PlayVoiceTestSound() {
-    if (Time::timeSinceLevelLoad() > kQuietStart) PlaySound(kVoiceTestSound);
+    settings::PlayVoiceTestSound();
 }
 
 void CameraUI::UpdateCursorSpeed() {
-    if (GameManager* game = GameManager::Instance(); game && CursorSlider)
-        game->SetCursorSpeed(CursorSlider->value());
+    settings::TakeCursorSpeed(Rows());
 }
 
 void CameraUI::UpdateCameraShake() {
     if (!CameraShake) return;
     const float strength = CameraShake->value();
     if (ShakeAnim) ShakeAnim->SetLayerWeight(kShakeLayer, strength);
-    if (GameManager* game = GameManager::Instance()) game->SetCameraShake(strength);
-    if (ShakeAnim && Time::timeSinceLevelLoad() > kQuietStart) ShakeAnim->SetTrigger("Test");
+    settings::TakeCameraShake(strength);
+    if (ShakeAnim && settings::PastQuietStart()) ShakeAnim->SetTrigger("Test");
 }
 
 void CameraUI::AllowLandscape() {
-    if (GameManager* game = GameManager::Instance(); game && AllowLandscapeToggle)
-        game->SetAllowLandscape(AllowLandscapeToggle->isOn());
+    settings::TakeLandscape(Rows());
 }
 
 void CameraUI::AllowDialogue() {
-    if (GameManager* game = GameManager::Instance(); game && DialogueToggle)
-        game->SetDialogue(DialogueToggle->isOn());
+    settings::TakeDialogue(Rows());
 }
 
 // Helpers.

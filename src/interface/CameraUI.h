@@ -16,6 +16,7 @@
 #include "engine/core/Singleton.h"
 #include "flow/IdleWake.h"
 #include "interface/MessageQueue.h"
+#include "interface/SettingsControls.h"
 #include "services/ColorManager.h"
 
 namespace trio {
@@ -65,10 +66,6 @@ class CameraUI : public Component,
         pocketMenu_Restart = 7,
         expoTimeOut = 8,
     };
-
-    // The sounds of the two settings pages' tests.
-    static constexpr const char* kTestSound = "event:/SFX/UI/Undo";
-    static constexpr const char* kVoiceTestSound = "event:/SFX/Voices/Test";
 
     // The chat lines, hints, collectable counts and tutorials, one shown at a time.
     MessageQueue messageQueue{*this};
@@ -208,9 +205,8 @@ class CameraUI : public Component,
     void PlaySound(const std::string& path) const;
     void SetPopUp(bool shown) const;
     void HideCollectables();
-    void InitialiseControls();
-    // The settings pages' tests play only while the mouse or keys move the controls.
-    bool TestSoundsWanted() const;
+    // The settings pages' controls, as the shared settings handlers take them.
+    SettingsRows Rows() const;
     void IdleTimeOut();
 };
 

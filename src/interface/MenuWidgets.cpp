@@ -192,7 +192,7 @@ Button& MenuButton(GameObject& parent, const std::string& name, std::string_view
     ControlLabel& quiet = object.AddComponent<ControlLabel>();
     quiet.control = &button;
     quiet.label = &label;
-    button.onClick.AddListener(std::move(onClick));
+    if (onClick) button.onClick.AddListener(std::move(onClick));
     return button;
 }
 
@@ -240,7 +240,7 @@ Slider& SliderRow(GameObject& parent, const std::string& name, std::string_view 
     slider.handleRect = &handleRect;
     slider.SetMinValue(min);
     slider.SetMaxValue(max);
-    slider.onValueChanged.AddListener([onChange = std::move(onChange)](float) { onChange(); });
+    if (onChange) slider.onValueChanged.AddListener([onChange = std::move(onChange)](float) { onChange(); });
     return slider;
 }
 
@@ -261,7 +261,7 @@ Toggle& ToggleRow(GameObject& parent, const std::string& name, std::string_view 
     check.color = kAccent;
     check.raycastTarget = false;
     toggle.graphic = &check;
-    toggle.onValueChanged.AddListener([onChange = std::move(onChange)](bool) { onChange(); });
+    if (onChange) toggle.onValueChanged.AddListener([onChange = std::move(onChange)](bool) { onChange(); });
     return toggle;
 }
 

@@ -103,15 +103,15 @@ GameObject& Panel(GameObject& parent, const std::string& name, glm::vec2 positio
                   const Color& face = kPanelFace);
 // A button with key's text fitted to it, in the game's look (hover, press
 // and selection tint it; its selection plays the menu's sound); it calls
-// onClick.
+// onClick, when given.
 Button& MenuButton(GameObject& parent, const std::string& name, std::string_view key, glm::vec2 position,
                    glm::vec2 size, std::function<void()> onClick);
 // A row of a settings page: key's text at the left, a slider from min to max
-// at the right (named name) that calls onChange with its new value.
+// at the right (named name) that calls onChange (when given) with its new value.
 Slider& SliderRow(GameObject& parent, const std::string& name, std::string_view key, glm::vec2 position,
                   float min, float max, std::function<void()> onChange);
 // A row with key's text at the left and an on/off box at the right (named
-// name) that calls onChange when flipped.
+// name) that calls onChange (when given) when flipped.
 Toggle& ToggleRow(GameObject& parent, const std::string& name, std::string_view key, glm::vec2 position,
                   std::function<void()> onChange);
 

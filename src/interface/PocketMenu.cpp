@@ -1,6 +1,5 @@
 #include "interface/PocketMenu.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -13,10 +12,9 @@
 #include "engine/ui/Text.h"
 #include "interface/CameraUI.h"
 #include "interface/MenuWidgets.h"
+#include "interface/SettingsControls.h"
 #include "interface/TutorialMessage.h"
 #include "services/ColorblindButton.h"
-#include "services/LanguageButton.h"
-#include "services/LanguageManager.h"
 #include "services/StringReplace.h"
 #include "services/TextKeys.h"
 
@@ -170,30 +168,25 @@ void BuildUndoHint(Menu& menu, CameraUI& ui) {
     ui.undoMessage = &message;
 }
 
+// What the settings pages' controls call: the interface's handlers.
+SettingsHandlers Handlers(const Ref<CameraUI>& ui) {
+    return {Call(ui, &CameraUI::UpdateMusicVolume), Call(ui, &CameraUI::UpdateSoundFXVolume),
+            Call(ui, &CameraUI::UpdateVoiceVolume), Call(ui, &CameraUI::UpdateCursorSpeed),
+            Call(ui, &CameraUI::UpdateCameraShake), Call(ui, &CameraUI::AllowLandscape),
+            Call(ui, &CameraUI::AllowDialogue)};
+}
+
 void BuildSettingsPage(Menu& menu, CameraUI& ui) {
     MenuPage* page = nullptr;
     GameObject& panel = Page(menu, "SettingsPage", "Settings", 540, page);
     Title(panel, texts::kSettings, 228);
-    ui.CursorSlider = &SliderRow(panel, "CursorSlider", texts::kCursorSpeed, {0, 160}, 0.5f, 3,
-                                 Call(menu.ui, &CameraUI::UpdateCursorSpeed));
-    ui.CameraShake = &SliderRow(panel, "CameraShakeSlider", texts::kCameraShake, {0, 104}, 0, 1,
-                                Call(menu.ui, &CameraUI::UpdateCameraShake));
-    ui.AllowLandscapeToggle = &ToggleRow(panel, "AllowLandscapeToggle", texts::kAllowLandscape, {0, 48},
-                                         Call(menu.ui, &CameraUI::AllowLandscape));
-    ui.DialogueToggle = &ToggleRow(panel, "DialogueToggle", texts::kDialogue, {0, -8},
-                                   Call(menu.ui, &CameraUI::AllowDialogue));
-
-    KeyedLabel(panel, "LanguageLabel", texts::kLanguage, 22, {0, -70}, {kPageWidth - 60, 36});
-    const LanguageManager* languages = LanguageManager::Instance();
-    const int count = languages ? static_cast<int>(languages->Languages.size()) : 0;
-    if (count > 0) {
-        const float step = (kPageWidth - 60) / static_cast<float>(count);
-        for (int i = 0; i < count; ++i)
-            BuildLanguageButton(panel, i, {std::min(step - 8, 120.0f), 44})
-                .gameObject()
-                .GetComponent<RectTransform>()
-                ->anchoredPosition = {(static_cast<float>(i) - (count - 1) * 0.5f) * step, -118};
-    }
+    SettingsRows rows;
+    BuildPlayRows(panel, 160, Handlers(menu.ui), rows);
+    ui.CursorSlider = rows.cursor;
+    ui.CameraShake = rows.cameraShake;
+    ui.AllowLandscapeToggle = rows.landscape;
+    ui.DialogueToggle = rows.dialogue;
+    BuildLanguageRow(panel, -70, kPageWidth - 60);
     Button& back =
         MenuButton(panel, "Back", texts::kBack, {0, -204}, kPageButton, Ask(menu.ui, UIStates::pocketMenu));
     page->firstSelected = {ui.CursorSlider, back};
@@ -203,12 +196,11 @@ void BuildSoundPage(Menu& menu, CameraUI& ui) {
     MenuPage* page = nullptr;
     GameObject& panel = Page(menu, "SoundPage", "Audio", 380, page);
     Title(panel, texts::kSound, 148);
-    ui.MusicSlider = &SliderRow(panel, "MusicSlider", texts::kMusic, {0, 80}, 0, 1,
-                                Call(menu.ui, &CameraUI::UpdateMusicVolume));
-    ui.SoundFXSlider = &SliderRow(panel, "SoundFXSlider", texts::kSoundEffects, {0, 24}, 0, 1,
-                                  Call(menu.ui, &CameraUI::UpdateSoundFXVolume));
-    ui.VoicesSlider = &SliderRow(panel, "VoicesSlider", texts::kVoices, {0, -32}, 0, 1,
-                                 Call(menu.ui, &CameraUI::UpdateVoiceVolume));
+    SettingsRows rows;
+    BuildSoundRows(panel, 80, Handlers(menu.ui), rows);
+    ui.MusicSlider = rows.music;
+    ui.SoundFXSlider = rows.soundFX;
+    ui.VoicesSlider = rows.voices;
     Button& back =
         MenuButton(panel, "Back", texts::kBack, {0, -124}, kPageButton, Ask(menu.ui, UIStates::pocketMenu));
     page->firstSelected = {ui.MusicSlider, back};
@@ -259,7 +251,7 @@ Button& RestartAnswers(GameObject& panel, Menu& menu) {
 }
 
 Button& LeaveAnswers(GameObject& panel, Menu& menu) {
-    MenuButton(panel, "LevelList", texts::kLevelList, {-140, -60}, kPageButton,
+    MenuButton(panel, "Leave", texts::kMainMenu, {-140, -60}, kPageButton,
                Call(menu.ui, &CameraUI::FadeAndLoadMainMenu));
     return MenuButton(panel, "KeepPlaying", texts::kKeepPlaying, {140, -60}, kPageButton,
                       Ask(menu.ui, UIStates::inGame));

@@ -30,22 +30,46 @@ inline constexpr std::string_view kLow = "Low";
 // The description of a hidden achievement still locked.
 inline constexpr std::string_view kLockedAchievement = "LockedAchievement";
 
-// Main-menu labels.
+// The main menu's title page: Play (or, by the progress and the mode, the
+// demo's or the story's continuation), the winter world's entry, the pages'
+// buttons, and the tags beside them.
+inline constexpr std::string_view kPlay = "Play";
 inline constexpr std::string_view kPlayDemo = "PlayDemo";
 inline constexpr std::string_view kContinueStory = "ContinueStory";
+inline constexpr std::string_view kWinter = "Winter";
 inline constexpr std::string_view kWinterContinue = "WinterContinue";
+inline constexpr std::string_view kLevels = "Levels";
+inline constexpr std::string_view kQuit = "Quit";
+inline constexpr std::string_view kNewContent = "NewContent";
+inline constexpr std::string_view kStoryComplete = "StoryComplete";
+inline constexpr std::string_view kWinterComplete = "WinterComplete";
+// The level list: its title, and the statistics panel with its button.
+inline constexpr std::string_view kChooseLevel = "ChooseLevel";
+inline constexpr std::string_view kStatistics = "Statistics";
+inline constexpr std::string_view kBestTime = "BestTime";
+inline constexpr std::string_view kMoves = "Moves";
+inline constexpr std::string_view kUndos = "Undos";
+// Why the level chosen did not load.
+inline constexpr std::string_view kLevelFailed = "LevelFailed";
+// The main menu's settings page: the progress reset and its question.
+inline constexpr std::string_view kResetProgress = "ResetProgress";
+inline constexpr std::string_view kResetQuestion = "ResetQuestion";
+inline constexpr std::string_view kReset = "Reset";
+// The legal terms: page 1 with the agreement, page 2 after declining.
+inline constexpr std::string_view kLegalTitle = "LegalTitle";
+inline constexpr std::string_view kLegalTerms = "LegalTerms";
+inline constexpr std::string_view kLegalAgree = "LegalAgree";
+inline constexpr std::string_view kLegalTickFirst = "LegalTickFirst";
+inline constexpr std::string_view kAccept = "Accept";
+inline constexpr std::string_view kDecline = "Decline";
+inline constexpr std::string_view kPrivacyPolicy = "PrivacyPolicy";
+inline constexpr std::string_view kLegalDeclined = "LegalDeclined";
 
 // In-game messages: the word after a collectable count ("2/3 found"), and the
 // speaker of a chat line, kPlayer followed by the character's number.
 inline constexpr std::string_view kFound = "Found";
 inline constexpr std::string_view kPlayer = "Player";
 
-// The level list.
-inline constexpr std::string_view kChooseLevel = "ChooseLevel";
-inline constexpr std::string_view kLevelListHint = "LevelListHint";
-inline constexpr std::string_view kNoLevels = "NoLevels";
-inline constexpr std::string_view kNoSuchLevel = "NoSuchLevel";
-inline constexpr std::string_view kLevelFailed = "LevelFailed";
 // Over the problems of a watched level file (trio --level FILE --watch).
 inline constexpr std::string_view kLevelWatchProblems = "LevelWatchProblems";
 // The button to the game service's achievements screen, and the screen's
@@ -54,9 +78,8 @@ inline constexpr std::string_view kAchievements = "Achievements";
 inline constexpr std::string_view kAchievementsUnlocked = "AchievementsUnlocked";
 inline constexpr std::string_view kClose = "Close";
 
-// The question before leaving a level.
+// The question before leaving a level for the main menu.
 inline constexpr std::string_view kLeaveLevel = "LeaveLevel";
-inline constexpr std::string_view kLevelList = "LevelList";
 inline constexpr std::string_view kKeepPlaying = "KeepPlaying";
 
 // The in-game interface: the pocket menu's buttons, the undo hint, the

@@ -39,6 +39,8 @@ class ValidateTest : public ::testing::Test {
         content.Write("audio/bank.json",
                       R"({"events": {"event:/A": {"bus": "bus:/Master", "layers": [{"sounds": "nope"}]}}})");
         content.Write("colors.json", R"({"buttonOff": {"main": "grey"}})");
+        content.Write("worlds.json", R"({"worlds": [{"includeAllLevels": false, "maxLevel": 5,
+            "levels": [{}, {"coinsRequired": -1}, {}, {"music": "event:/Music/World1_4"}]}]})");
     }
 
     TempFolder content;
@@ -57,7 +59,11 @@ TEST_F(ValidateTest, EveryKindOfContentFileIsCheckedByItsOwnReader) {
         "input/bindings.json /categories/0/bindings/0/key: unknown key \"Entr\" (category \"UI\")\n"
         "audio/bank.json /events/event:~1A/layers/0/sounds: unknown sound \"nope\" (event \"event:/A\")\n"
         "colors.json /buttonOff/main: expected a colour \"#RRGGBB[AA]\" or [r, g, b(, a)]\n"
-        "validate: 7 files, 6 problems\n");
+        "worlds.json /worlds/0/levels/1/coinsRequired: -1 is out of range: it must be 0 or more "
+        "collectables\n"
+        "worlds.json /worlds/0/maxLevel: shows 5 levels, but the world lists 4\n"
+        "worlds.json /worlds/0/levels/3: no level file Level1_4.json in the levels folder\n"
+        "validate: 8 files, 9 problems\n");
 }
 
 TEST_F(ValidateTest, ANamedFileIsOfTheKindItsFolderHolds) {

@@ -120,7 +120,7 @@ TEST_F(InGameInterfaceTest, TheVoiceTestPlaysForTheMouseAndNotForTouch) {
     auto tests = [this] {
         int count = 0;
         for (const EventInstance& instance : engine.System<AudioSystem>().PlayingInstances())
-            count += instance.path() == CameraUI::kVoiceTestSound;
+            count += instance.path() == settings::kVoiceTestSound;
         return count;
     };
     const struct {
@@ -199,7 +199,7 @@ TEST_F(InGameInterfaceTest, ThePopUpFadesOutBeforeTheMainMenuLoads) {
         } else {
             ui.ChangeUIState(static_cast<int>(UIStates::pocketMenu_MainMenuConfirm));
             Run(0.2);
-            ui.gameObject().Find("PocketMenu/MainMenuPage/Panel/LevelList")->GetComponent<Button>()->Press();
+            ui.gameObject().Find("PocketMenu/MainMenuPage/Panel/Leave")->GetComponent<Button>()->Press();
             Step();
             EXPECT_EQ(ui.demoPopUp->GetCurrentStateInfo(0).name, "QuickFadeOut");
             EXPECT_EQ(engine.scenes().activeScene(), "Playground") << "not before the fade";

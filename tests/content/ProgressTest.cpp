@@ -14,6 +14,7 @@
 #include "board/Waypoint.h"
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"
+#include "content/WorldsFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Layers.h"
 #include "engine/scene/SceneManager.h"
@@ -117,6 +118,37 @@ TEST_F(ProgressTest, TheStoreCataloguesTheLevelsAndASceneSaysWhichIsLoaded) {
         EXPECT_EQ(game->loadedLevel, c.level) << c.scene;
         EXPECT_EQ(progress->CurrentLevel(), progress->GetLevel(c.world, c.level)) << c.scene;
     }
+}
+
+// The worlds file names each world and sets each level's gate, song and
+// picture; the level files add their checkpoints and collectables, and a
+// level file beyond the worlds file's levels still counts.
+TEST_F(ProgressTest, TheWorldsFileSetsTheCatalogue) {
+    std::string error;
+    ASSERT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
+    ASSERT_TRUE(engine.System<WorldsFile>().Load(folder.Write("worlds.json", R"({"worlds": [
+        {"worldName": "Ruins", "levels": [{"sprite": "Ruins1"}, {"alwaysUnlocked": true}]},
+        {"worldName": "Gold", "includeAllLevels": false, "maxLevel": 1,
+         "levels": [{"requiresCoins": true, "coinsRequired": 10, "music": "event:/Music/World2_4"}]}
+    ]})")));
+    for (const char* name : {"Level1_2", "Level2_1", "Level2_2"})
+        engine.System<LevelRegistry>().AddFile(folder.Write(std::string(name) + ".json", kTwoStages));
+    CreateGlobalServices();
+    LevelManager& progress = *LevelManager::Instance();
+    ASSERT_EQ(progress.WorldList.size(), 2u);
+    EXPECT_EQ(progress.WorldList[0].worldName, "Ruins");
+    EXPECT_EQ(progress.GetLevel(1, 1)->LevelSprite, "Ruins1");
+    EXPECT_EQ(progress.GetLevel(1, 1)->totalCheckpoints, 5) << "Level1_1's own file";
+    EXPECT_TRUE(progress.GetLevel(1, 2)->alwaysUnlocked);
+    EXPECT_EQ(progress.GetLevel(1, 2)->totalCheckpoints, 3);
+    const LevelManager::World& gold = progress.WorldList[1];
+    EXPECT_EQ(gold.worldName, "Gold");
+    EXPECT_EQ(gold.MaxLevel(), 1);
+    ASSERT_EQ(gold.LevelList.size(), 2u) << "Level2_2 has a file of its own";
+    EXPECT_TRUE(gold.LevelList[0].requiresCoins);
+    EXPECT_EQ(gold.LevelList[0].coinsRequired, 10);
+    EXPECT_EQ(gold.LevelList[0].music, "event:/Music/World2_4");
+    EXPECT_EQ(gold.LevelList[1].music, "event:/Music/World1_4") << "a level the file does not list";
 }
 
 TEST_F(ProgressTest, ASolvedSectionIsSavedAsTheLevelsProgress) {

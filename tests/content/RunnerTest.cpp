@@ -22,7 +22,8 @@ const std::string kYard = std::string(TRIO_FIXTURES_DIR) + "/levels/Yard.json";
 // What a script of tests/scripts says of its run, besides its own expect
 // commands, in lines the runner takes for comments:
 //   #> level NAME    the level played: a level of tests/fixtures/levels, else a shipped one
-//   #> scene NAME    or another scene of the game the run starts at (a story scene)
+//   #> scene NAME    or another scene of the game the run starts at (a story scene, the main menu);
+//                    with neither the run starts as the game does, at the splash screen
 //   #> options TEXT  more options of the run (--safe-area 80,0,0,0)
 //   #> exit N        the run's exit status (0 when not given)
 //   #> prints TEXT   the output holds TEXT; $SCRIPT stands for the script's path
@@ -65,8 +66,8 @@ ScriptExpectations ReadExpectations(const std::filesystem::path& script) {
                 "or #> prints TEXT)");
         }
     }
-    if (expected.level.empty() == expected.scene.empty())
-        expected.problems.push_back("no #> level line or #> scene line, or both");
+    if (!expected.level.empty() && !expected.scene.empty())
+        expected.problems.push_back("both a #> level line and a #> scene line");
     return expected;
 }
 
@@ -98,8 +99,9 @@ TEST_P(RunnerScriptTest, RunsAsItSays) {
     if (!expected.problems.empty()) return;
     // Each script starts from no settings, and what it chooses stays with it.
     TempFolder data;
-    const std::string start =
-        expected.scene.empty() ? "--level " + LevelArgument(expected.level) : "--scene " + expected.scene;
+    const std::string start = !expected.scene.empty()   ? "--scene " + expected.scene
+                              : !expected.level.empty() ? "--level " + LevelArgument(expected.level)
+                                                        : std::string();
     ProcessResult run = RunTrio("--headless " + start + " " + expected.options + " --script " +
                                 script.string() + " --data-dir " + data.path().string());
     EXPECT_EQ(run.status, expected.exit) << run.output;
@@ -115,11 +117,11 @@ class RunnerTest : public ::testing::Test {
     std::string Write(const std::string& name, const std::string& text) {
         return folder.Write(name, text).string();
     }
-    // Runs `script` on a level; `extra` adds options.
+    // Runs `script` on a level (none: from the game's first scene); `extra` adds options.
     ProcessResult Play(const std::string& script, const std::string& level = kYard,
                        const std::string& extra = "") {
-        return RunTrio("--headless --level " + level + " --script " + Write("script.txt", script) + " " +
-                       extra);
+        const std::string entry = level.empty() ? "" : " --level " + level;
+        return RunTrio("--headless" + entry + " --script " + Write("script.txt", script) + " " + extra);
     }
     static std::string Read(const std::string& file) {
         std::ifstream in(file);
@@ -259,11 +261,13 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
                                               "levers",
                                               "log",
                                               "look",
+                                              "menu",
                                               "messages",
                                               "moveables",
                                               "players",
                                               "playersMoving",
                                               "pots",
+                                              "progress",
                                               "scene",
                                               "screen",
                                               "story",
@@ -273,6 +277,7 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
                                               "ui",
                                               "walls",
                                               "waterWheels"}));
+    EXPECT_EQ(dump["menu"], nullptr) << "no main menu in a level";
     EXPECT_EQ(dump["scene"], "Yard");
     EXPECT_EQ(dump["players"]["2"]["tile"], "4,1");
     EXPECT_EQ(dump["players"]["1"]["state"], "Sitting");
@@ -328,12 +333,13 @@ expect /gameService/screen == null
 // The language chosen in one run is the one the next run starts in.
 TEST_F(RunnerTest, ALanguageChosenInOneRunIsTheNextRunsLanguage) {
     const std::string data = " --data-dir " + (folder / "data").string();
-    ProcessResult first = Play("language Spanish\n", "LevelList", data);
+    const std::string menu = data + " --scene MainMenu";
+    ProcessResult first = Play("language Spanish\n", "", menu);
     ASSERT_EQ(first.status, 0) << first.output;
     ProcessResult next = Play(R"(expect /language/languageName == "Spanish"
-expect /ui/LevelList~1Panel~1Subtitle/text == "Elige un nivel"
+expect /ui/MainMenu~1LegalPage~1LegalPage1~1Title/text == "Antes de jugar"
 )",
-                              "LevelList", data);
+                              "", menu);
     EXPECT_EQ(next.status, 0) << next.output;
 }
 

@@ -2,9 +2,11 @@
 // back into a catalogue of another size, play time and the progress reset.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/store/SaveFile.h"
 #include "engine/store/SavedData.h"
 #include "flow/GameManager.h"
@@ -168,6 +170,126 @@ TEST_F(LevelManagerTest, AResetClearsProgressButNotStatisticsAndSaves) {
     EXPECT_EQ(store.lastWorldOpened, 1);
     EXPECT_EQ(File().WorldList.at(0)->LevelList.at(1)->bestMoveCount, (std::vector<int>{5, 6}));
     EXPECT_FALSE(File().WorldList.at(0)->LevelList.at(1)->complete);
+}
+
+TEST_F(LevelManagerTest, AResetCountsTheCollectablesAgainSoCoinGatesCloseAgain) {
+    LevelManager& store = Store({2});
+    store.GetLevel(1, 1)->collectablesFound = {true, true};
+    store.CountCollectables();
+    ASSERT_EQ(store.collectablesFound, 2);
+    store.ResetProgress();
+    EXPECT_EQ(store.collectablesFound, 0);
+    EXPECT_EQ(store.collectablesInGame, 4);
+}
+
+// Each case: what the progress is, and the marks of one level's button.
+TEST_F(LevelManagerTest, TheUnlockRules) {
+    struct Case {
+        const char* what;
+        std::function<void(LevelManager&, GameManager&)> progress;
+        int world, level;
+        bool locked, coinsNeeded;
+    };
+    auto coinGate = [](LevelManager& store, int found) {
+        Level& gate = *store.GetLevel(2, 1);
+        gate.requiresCoins = true;
+        gate.coinsRequired = 10;
+        store.collectablesFound = found;
+    };
+    const Case cases[] = {
+        {"a fresh save opens world 1's first level", {}, 1, 1, false, false},
+        {"a fresh save locks the second", {}, 1, 2, true, false},
+        {"a fresh save opens world 2's first level", {}, 2, 1, false, false},
+        {"world 3's first level waits for world 1", {}, 3, 1, true, false},
+        {"a level complete opens the next",
+         [](LevelManager& s, GameManager&) { s.GetLevel(1, 1)->complete = true; }, 1, 2, false, false},
+        {"but not the one after", [](LevelManager& s, GameManager&) { s.GetLevel(1, 1)->complete = true; }, 1,
+         3, true, false},
+        {"world 1 complete opens world 3",
+         [](LevelManager& s, GameManager&) {
+             for (Level& l : s.GetWorld(1)->LevelList) l.complete = true;
+         },
+         3, 1, false, false},
+        {"a coin gate short by one", [&](LevelManager& s, GameManager&) { coinGate(s, 9); }, 2, 1, false,
+         true},
+        {"a coin gate met", [&](LevelManager& s, GameManager&) { coinGate(s, 10); }, 2, 1, false, false},
+        {"a coin gate ignores the level before",
+         [&](LevelManager& s, GameManager&) {
+             coinGate(s, 10);
+             s.GetLevel(2, 2)->requiresCoins = true;
+             s.GetLevel(2, 2)->coinsRequired = 3;
+         },
+         2, 2, false, false},
+        {"always unlocked", [](LevelManager& s, GameManager&) { s.GetLevel(1, 3)->alwaysUnlocked = true; }, 1,
+         3, false, false},
+        {"a booth opens world 1 below its cap",
+         [](LevelManager&, GameManager& g) {
+             g.gameMode = GameModes::Exhibitor;
+             g.currentMaxExpoLevel = 2;
+         },
+         1, 2, false, false},
+        {"but not at the cap",
+         [](LevelManager&, GameManager& g) {
+             g.gameMode = GameModes::Exhibitor;
+             g.currentMaxExpoLevel = 2;
+         },
+         1, 3, true, false},
+        {"nor in world 2",
+         [](LevelManager&, GameManager& g) {
+             g.gameMode = GameModes::Exhibitor;
+             g.currentMaxExpoLevel = 3;
+         },
+         2, 2, true, false},
+        {"a level outside the catalogue", {}, 4, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        LevelManager& store = Store({3, 2, 2});
+        GameManager& game = *GameManager::Instance();
+        game.gameMode = GameModes::Normal;
+        if (c.progress) c.progress(store, game);
+        const LevelManager::LevelLock lock = store.LockOf(c.world, c.level);
+        EXPECT_EQ(lock.locked, c.locked) << c.what;
+        EXPECT_EQ(lock.coinsNeeded, c.coinsNeeded) << c.what;
+        engine.DestroyImmediate(store.gameObject());
+    }
+}
+
+TEST_F(LevelManagerTest, TheFirstUnfinishedWorldAndLevelAndTheWholeGame) {
+    LevelManager& store = Store({2, 2});
+    EXPECT_EQ(store.UnlockedWorldInt(), 1);
+    EXPECT_EQ(store.UnlockedLevelInt(), 1);
+    EXPECT_FALSE(store.GameComplete());
+    store.GetLevel(1, 1)->complete = store.GetLevel(1, 2)->complete = true;
+    store.GetLevel(2, 2)->complete = true;
+    EXPECT_EQ(store.UnlockedWorldInt(), 2);
+    EXPECT_EQ(store.UnlockedLevelInt(), 1);
+    EXPECT_EQ(store.UnlockedLevel(), store.GetLevel(2, 1));
+    store.GetLevel(2, 1)->complete = true;
+    EXPECT_TRUE(store.GameComplete());
+    EXPECT_EQ(store.UnlockedWorldInt(), 1) << "all complete";
+    EXPECT_EQ(store.UnlockedLevel(), store.GetLevel(1, 1));
+    store.lastWorldOpened = 2;
+    store.lastLevelOpened = 2;
+    EXPECT_EQ(store.LastLevel(), store.GetLevel(2, 2));
+    store.lastLevelOpened = 9;
+    EXPECT_EQ(store.LastLevel(), nullptr);
+    store.WorldList.clear();
+    EXPECT_TRUE(store.GameComplete()) << "an empty catalogue";
+}
+
+TEST_F(LevelManagerTest, DeletingTheSaveFilesLeavesTheProgressInMemory) {
+    LevelManager& store = Store({1});
+    store.GetLevel(1, 1)->complete = true;
+    ASSERT_TRUE(DataFolder::Current().Exists(SaveFile::kName));
+    LogCapture log;
+    store.DeleteSaveFiles();
+    EXPECT_FALSE(DataFolder::Current().Exists(SaveFile::kName));
+    EXPECT_TRUE(store.GetLevel(1, 1)->complete);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "Deleting: " + DataFolder::Current().PathOf(SaveFile::kName).string());
+    EXPECT_EQ(log.lines()[1], "All Savefiles cleared");
+    store.DeleteSaveFiles();
+    EXPECT_EQ(log.lines().size(), 4u) << "no file is no failure";
 }
 
 }  // namespace

@@ -1,19 +1,21 @@
-// The desktop side without a window: the basic level camera, the level list
+// The desktop side without a window: the basic level camera, the main menu
 // that starts a level, and the pocket menu's question before leaving one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "app/LevelList.h"
+#include "app/GameScenes.h"
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -22,6 +24,9 @@
 #include "flow/LevelManager.h"
 #include "interface/CameraUI.h"
 #include "interface/MenuWidgets.h"
+#include "menu/LevelButton.h"
+#include "menu/MainMenuManager.h"
+#include "menu/MainMenuScene.h"
 #include "services/AchievementManager.h"
 #include "services/AchievementsScreen.h"
 #include "services/AudioManager.h"
@@ -89,44 +94,56 @@ TEST_F(DesktopSceneTest, TheLevelCameraFramesTheSectionAndTurnsWithTheWindow) {
     EXPECT_TRUE(near(camera.position(), positions.GetChild(1)->GetChild(0)->position()));
 }
 
-TEST_F(DesktopSceneTest, TheLevelListStartsTheLevelChosen) {
-    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
-    EXPECT_EQ(engine.scenes().NameAt(1), kLevelListScene);
-    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene)) << engine.scenes().lastError();
-    Step();
-    // A button per level, in play order, the first selected for the keys and the pad; then the
-    // achievements button of the player signed in to the game service.
-    std::vector<std::string> names;
-    for (Button* button : engine.FindObjectsOfType<Button>()) names.push_back(button->gameObject().name());
-    std::vector<std::string> expected = engine.System<LevelRegistry>().Names();
-    expected.push_back("Achievements");
-    EXPECT_EQ(names, expected);
+// The level list opens from the title page; a level played to its second
+// checkpoint shows its checkpoint buttons when chosen, the furthest reached
+// selected, and that button starts the level there.
+TEST_F(DesktopSceneTest, TheMainMenuStartsALevelAtTheCheckpointChosen) {
+    PlayerPrefs::SetInt(MainMenuManager::kAgreeKey, 1);
+    LevelManager::Instance()->GetLevel(1, 1)->SetCheckpointReached(2);
+    RegisterMenuScenes(engine);
+    EXPECT_EQ(engine.scenes().NameAt(1), kMainMenuScene);
+    ASSERT_TRUE(engine.scenes().LoadNow(kMainMenuScene)) << engine.scenes().lastError();
+    Run(1.0);
     GameObject* selected = EventSystem::Current().currentSelectedGameObject();
     ASSERT_TRUE(selected);
-    EXPECT_EQ(selected->name(), names.front());
-
-    // A level's title is its name's text in the languages: this one has none.
-    GameObject* overhang = engine.Find("Overhang");
-    ASSERT_TRUE(overhang);
-    EXPECT_EQ(overhang->Find("Label")->GetComponent<Text>()->text, "Missing");
-    EXPECT_EQ(overhang->Find("Name")->GetComponent<Text>()->text, "Overhang");
-    EXPECT_EQ(engine.Find("Level1_1")->Find("Label")->GetComponent<Text>()->text, "First steps");
-    game->CurrentCheckpoint = 1;
-    overhang->GetComponent<Button>()->Press();
+    EXPECT_EQ(selected->name(), "Play") << "the title page's control is highlighted";
+    EXPECT_EQ(engine.FindPath("MainMenu/TitlePage/Play/Label")->GetComponent<Text>()->text,
+              "Continue the story");
+    engine.FindPath("MainMenu/TitlePage/Levels")->GetComponent<Button>()->Press();
     Step();
-    EXPECT_EQ(engine.scenes().activeScene(), "Overhang");
-    EXPECT_EQ(game->CurrentCheckpoint, 0) << "a level chosen from the list starts afresh";
+    MainMenuManager& menu = *MainMenuManager::Instance();
+    EXPECT_EQ(menu.MenuState(), MenuStates::LevelSelect);
+    GameObject* level = engine.FindPath("MainMenu/LevelSelectPage/Carousel/Levels/Level1_1");
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->Find("Title")->GetComponent<Text>()->text, "First steps");
+    EXPECT_EQ(level->Find("Number")->GetComponent<Text>()->text, "1");
+    level->GetComponent<Button>()->Press();
+    Step();
+    EXPECT_EQ(menu.MenuState(), MenuStates::LevelSelected);
+    selected = EventSystem::Current().currentSelectedGameObject();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->name(), "Checkpoint2") << "the furthest checkpoint reached";
+    EXPECT_TRUE(level->Find("Checkpoints/Checkpoint1")->GetComponent<Button>()->interactable());
+    EXPECT_TRUE(level->Find("Checkpoints/Checkpoint2")->GetComponent<Button>()->interactable());
+    EXPECT_FALSE(level->Find("Checkpoints/Checkpoint3")->GetComponent<Button>()->interactable());
+    selected->GetComponent<Button>()->Press();
+    Run(1.0);
+    EXPECT_EQ(engine.scenes().activeScene(), "Level1_1");
+    EXPECT_EQ(game->CurrentCheckpoint, 2);
+    EXPECT_EQ(PlayerPrefs::GetInt(kLastLoadedLevelKey, 0), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(kLastLoadedWorldKey, 0), 1);
 }
 
-// The list stands in for the main menu: it plays the song of the first level
-// not complete, which a level with the same song keeps; its buttons sound. (A
-// first world played before: its first level no longer opens with the story.)
-TEST_F(DesktopSceneTest, TheLevelListPlaysTheFirstUnfinishedLevelsSongAndSoundsItsButtons) {
+// The menu plays the song of the first level not complete, which a level with
+// the same song keeps; its controls sound. (A first world played before: its
+// first level no longer opens with the story.)
+TEST_F(DesktopSceneTest, TheMainMenuPlaysTheFirstUnfinishedLevelsSongAndSoundsItsButtons) {
+    PlayerPrefs::SetInt(MainMenuManager::kAgreeKey, 1);
     AudioSystem& audio = engine.System<AudioSystem>();
     for (LevelManager::Level& level : LevelManager::Instance()->GetWorld(1)->LevelList) level.complete = true;
-    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
-    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene)) << engine.scenes().lastError();
-    Step(2);
+    RegisterMenuScenes(engine);
+    ASSERT_TRUE(engine.scenes().LoadNow(kMainMenuScene)) << engine.scenes().lastError();
+    Run(1.0);
     EXPECT_EQ(game->GameState(), GameStates::MainMenu);
     AudioManager& service = *AudioManager::Instance();
     ASSERT_NE(service.CurrentSong(), nullptr);
@@ -137,51 +154,61 @@ TEST_F(DesktopSceneTest, TheLevelListPlaysTheFirstUnfinishedLevelsSongAndSoundsI
             return e.kind == AudioLogEntry::Kind::Start && e.path == path;
         });
     };
-    EXPECT_EQ(started(service.UIArrowSound), 1) << "the first level's button was selected";
+    EXPECT_EQ(started(service.UIArrowSound), 1) << "Play was highlighted";
 
-    Run(0.5);
-    engine.Find("Level1_1")->GetComponent<Button>()->Press();
+    engine.FindPath("MainMenu/TitlePage/Play")->GetComponent<Button>()->Press();
     EXPECT_EQ(started(service.UIClickSound), 1);
-    Step(2);
+    Run(1.0);
     EXPECT_EQ(engine.scenes().activeScene(), "Level1_1");
     EXPECT_EQ(service.CurrentSong()->songEvent, menu) << "the level's song is the menu's: it plays on";
     EXPECT_EQ(service.songsPlaying.size(), 1u);
 }
 
 // On a new game the first level opens with the story's introduction, which
-// plays its own song; the story over, the level begins.
+// plays its own song: from Play, and from the level's button in the list.
 TEST_F(DesktopSceneTest, TheFirstLevelOfANewGameOpensWithTheStory) {
-    RegisterMainMenu(engine.scenes(), engine.System<LevelRegistry>());
-    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene)) << engine.scenes().lastError();
-    Step(2);
-    engine.Find("Level1_1")->GetComponent<Button>()->Press();
-    Step(2);
-    EXPECT_EQ(engine.scenes().activeScene(), "Intro");
-    EXPECT_EQ(game->GameState(), GameStates::Intro);
-    AudioManager& service = *AudioManager::Instance();
-    ASSERT_NE(service.CurrentSong(), nullptr);
-    EXPECT_EQ(service.CurrentSong()->songName, service.IntroMusic);
+    PlayerPrefs::SetInt(MainMenuManager::kAgreeKey, 1);
+    RegisterMenuScenes(engine);
+    struct Way {
+        MenuStates page;
+        const char* button;
+    };
+    for (const Way& way :
+         {Way{MenuStates::MainMenu, "MainMenu/TitlePage/Play"},
+          Way{MenuStates::LevelSelect, "MainMenu/LevelSelectPage/Carousel/Levels/Level1_1"}}) {
+        ASSERT_TRUE(engine.scenes().LoadNow(kMainMenuScene)) << engine.scenes().lastError();
+        Run(1.0);
+        MainMenuManager::Instance()->SwitchMenuState(way.page);
+        Step();
+        engine.FindPath(way.button)->GetComponent<Button>()->Press();
+        Run(1.0);
+        EXPECT_EQ(engine.scenes().activeScene(), "Intro") << way.button;
+        EXPECT_EQ(game->GameState(), GameStates::Intro) << way.button;
+        AudioManager& service = *AudioManager::Instance();
+        ASSERT_NE(service.CurrentSong(), nullptr) << way.button;
+        EXPECT_EQ(service.CurrentSong()->songName, service.IntroMusic) << way.button;
+    }
 }
 
-// Each device plays the second level of the list: the keys and the pad move
-// the selection down and submit; the mouse and a finger click its button. The
-// pad goes first: once a level has been played its input dispatcher stays and
-// gives a pad the game's pointer in menus.
-TEST_F(DesktopSceneTest, TheLevelListAnswersEveryDevice) {
+// Each device opens the level list from the title page: the keys and the pad
+// move the selection from Play down to Levels and submit; the mouse and a
+// finger click it. The pad goes first: once a level has been played its input
+// dispatcher stays and gives a pad the game's pointer in menus.
+TEST_F(DesktopSceneTest, TheMainMenuAnswersEveryDevice) {
     struct Case {
         const char* device;
         std::vector<std::vector<InputEvent>> frames;  // events queued before each frame
     };
     auto key = [](Key k, bool down) { return InputEvent::KeyChange(k, down); };
     auto pad = [](GamepadButton b, bool down) { return InputEvent::GamepadButtonChange(1, b, down); };
-    // Where the second button is: laid out on this screen, found once the list is built.
-    glm::vec2 second{0};
-    auto mouse = [&second](bool down) {
-        return std::vector<InputEvent>{InputEvent::MouseMove(second, glm::vec2(0)),
+    // Where the Levels button is: laid out on this screen, found once the menu is built.
+    glm::vec2 levels{0};
+    auto mouse = [&levels](bool down) {
+        return std::vector<InputEvent>{InputEvent::MouseMove(levels, glm::vec2(0)),
                                        InputEvent::MouseButtonChange(MouseButton::Left, down)};
     };
-    auto finger = [&second](InputEvent::Type type) {
-        return std::vector<InputEvent>{InputEvent::TouchChange(type, 0, second)};
+    auto finger = [&levels](InputEvent::Type type) {
+        return std::vector<InputEvent>{InputEvent::TouchChange(type, 0, levels)};
     };
     const std::vector<Case> cases = {
         {"gamepad",
@@ -194,14 +221,14 @@ TEST_F(DesktopSceneTest, TheLevelListAnswersEveryDevice) {
         {"mouse", {{}, {}, {}}},
         {"touch", {{}, {}, {}}},
     };
-    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
-    const std::string wanted = engine.System<LevelRegistry>().Names().at(1);
+    PlayerPrefs::SetInt(MainMenuManager::kAgreeKey, 1);
+    RegisterMenuScenes(engine);
     for (const Case& c : cases) {
-        ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene)) << c.device;
-        Step();
-        GameObject* button = engine.Find(wanted);
+        ASSERT_TRUE(engine.scenes().LoadNow(kMainMenuScene)) << c.device;
+        Run(1.0);
+        GameObject* button = engine.FindPath("MainMenu/TitlePage/Levels");
         ASSERT_TRUE(button) << c.device;
-        second = button->GetComponent<RectTransform>()->screenRect().center();
+        levels = button->GetComponent<RectTransform>()->screenRect().center();
         std::vector<std::vector<InputEvent>> frames = c.frames;
         if (std::string(c.device) == "mouse") frames = {mouse(true), mouse(false), {}};
         if (std::string(c.device) == "touch")
@@ -210,7 +237,7 @@ TEST_F(DesktopSceneTest, TheLevelListAnswersEveryDevice) {
             for (const InputEvent& e : frame) engine.System<InputSystem>().Queue(e);
             Step();
         }
-        EXPECT_EQ(engine.scenes().activeScene(), wanted) << c.device;
+        EXPECT_EQ(MainMenuManager::Instance()->MenuState(), MenuStates::LevelSelect) << c.device;
         // Let go of what the case held, for the next one.
         engine.System<InputSystem>().Queue(key(Key::Return, false));
         engine.System<InputSystem>().Queue(pad(GamepadButton::A, false));
@@ -218,15 +245,16 @@ TEST_F(DesktopSceneTest, TheLevelListAnswersEveryDevice) {
     }
 }
 
-// The list stands in for the main menu: its achievements button opens the game
-// service's screen over it, whose back key closes the screen and leaves the
-// game running; without a signed-in player there is no button.
-TEST_F(DesktopSceneTest, TheLevelListsAchievementsButtonOpensTheScreenOverIt) {
-    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
-    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene));
+// The title page's achievements button opens the game service's screen over
+// the menu, whose back key closes the screen and leaves the game running;
+// without a signed-in player the button is hidden.
+TEST_F(DesktopSceneTest, TheMainMenusAchievementsButtonOpensTheScreenOverIt) {
+    PlayerPrefs::SetInt(MainMenuManager::kAgreeKey, 1);
+    RegisterMenuScenes(engine);
+    ASSERT_TRUE(engine.scenes().LoadNow(kMainMenuScene));
     Step();
-    GameObject* button = engine.FindPath("LevelList/Achievements");
-    ASSERT_TRUE(button);
+    GameObject* button = engine.FindPath("MainMenu/TitlePage/Achievements");
+    ASSERT_TRUE(button && button->activeInHierarchy());
     button->GetComponent<Button>()->Press();
     Step();
     ASSERT_NE(AchievementsScreen::Instance(), nullptr);
@@ -237,7 +265,7 @@ TEST_F(DesktopSceneTest, TheLevelListsAchievementsButtonOpensTheScreenOverIt) {
     Step();
     EXPECT_EQ(AchievementsScreen::Instance(), nullptr);
     EXPECT_FALSE(Application::quitRequested()) << "the back key closed the screen, not the game";
-    EXPECT_EQ(engine.scenes().activeScene(), kLevelListScene);
+    EXPECT_EQ(engine.scenes().activeScene(), kMainMenuScene);
 
     engine.DestroyImmediate(AchievementManager::Instance()->gameObject());
     ChooseGameService(GameServiceBackend::None);
@@ -246,30 +274,37 @@ TEST_F(DesktopSceneTest, TheLevelListsAchievementsButtonOpensTheScreenOverIt) {
         GameObject::Create("AchievementManager").AddComponent<AchievementManager>();
     }
     ChooseGameService(GameServiceBackend::Local);
-    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene));
+    ASSERT_TRUE(engine.scenes().LoadNow(kMainMenuScene));
     Step();
-    EXPECT_EQ(engine.FindPath("LevelList/Achievements"), nullptr);
+    EXPECT_FALSE(engine.FindPath("MainMenu/TitlePage/Achievements")->activeSelf());
+    LogCapture log;
+    MainMenuManager::Instance()->AchievementButtonPressed();
+    EXPECT_TRUE(log.Contains("User not authenticated to show achievements"));
 }
 
-TEST_F(DesktopSceneTest, ALevelThatFailsToLoadBringsTheListBackWithTheReason) {
-    engine.System<LevelRegistry>().AddFile(folder.Write("Broken.json", "{ not json"));
-    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
-    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene));
+TEST_F(DesktopSceneTest, ALevelThatFailsToLoadBringsTheMenuBackWithTheReason) {
+    // A broken first level, in place of Level1_1.
+    engine.System<LevelRegistry>().AddFile(folder.Write("Level1_1.json", "{ not json"));
+    // Played before, so that Play goes straight into the level, past the story.
+    LevelManager::Instance()->GetLevel(1, 1)->SetCheckpointReached(2);
+    PlayerPrefs::SetInt(MainMenuManager::kAgreeKey, 1);
+    RegisterMenuScenes(engine);
+    ASSERT_TRUE(engine.scenes().LoadNow(kMainMenuScene));
     Step();
-    engine.Find("Broken")->GetComponent<Button>()->Press();
-    Step(3);
-    EXPECT_EQ(engine.scenes().activeScene(), kLevelListScene);
-    GameObject* status = engine.FindPath("LevelList/Status");
+    engine.FindPath("MainMenu/TitlePage/Play")->GetComponent<Button>()->Press();
+    Run(1.0);
+    EXPECT_EQ(engine.scenes().activeScene(), kMainMenuScene);
+    GameObject* status = engine.FindPath("MainMenu/Status");
     ASSERT_TRUE(status);
-    EXPECT_NE(status->GetComponent<Text>()->text.find("Broken"), std::string::npos)
+    EXPECT_NE(status->GetComponent<Text>()->text.find("Level1_1"), std::string::npos)
         << status->GetComponent<Text>()->text;
 }
 
 // The back key at a section's start, with nothing to undo, asks whether to
 // leave on the pocket menu's page: "Keep playing" is selected, the keys
-// answer it, and the other button fades out to the level list.
+// answer it, and the other button fades out to the main menu.
 TEST_F(DesktopSceneTest, BackingOutOfASectionsStartAsksWhetherToLeaveTheLevel) {
-    RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
+    RegisterMenuScenes(engine);
     ASSERT_TRUE(engine.scenes().LoadNow("Overhang")) << engine.scenes().lastError();
     Run(7.0);  // past the opening, input open, one restore point
     InputSystem& input = engine.System<InputSystem>();
@@ -297,14 +332,15 @@ TEST_F(DesktopSceneTest, BackingOutOfASectionsStartAsksWhetherToLeaveTheLevel) {
     Run(0.5);
     press(Key::Escape);
     ASSERT_TRUE(shown()) << "asked again";
-    page->Find("Panel/LevelList")->GetComponent<Button>()->Press();
+    page->Find("Panel/Leave")->GetComponent<Button>()->Press();
     Run(1.0);
-    EXPECT_EQ(engine.scenes().activeScene(), kLevelListScene);
+    EXPECT_EQ(engine.scenes().activeScene(), kMainMenuScene);
 }
 
-// The question and the list speak the language chosen, in its font and
+// The question and the menu speak the language chosen, in its font and
 // sizes, the one chosen before they showed and the one chosen while they show.
-TEST_F(DesktopSceneTest, TheQuestionAndTheListSpeakTheChosenLanguage) {
+TEST_F(DesktopSceneTest, TheQuestionAndTheMenuSpeakTheChosenLanguage) {
+    PlayerPrefs::SetInt(MainMenuManager::kAgreeKey, 1);
     RegisterMenuScenes(engine);
     LanguageManager& languages = *LanguageManager::Instance();
     languages.SwitchLanguage(1);
@@ -320,7 +356,7 @@ TEST_F(DesktopSceneTest, TheQuestionAndTheListSpeakTheChosenLanguage) {
     };
     ASSERT_EQ(CameraUI::Instance()->UIState, CameraUI::UIStates::pocketMenu_MainMenuConfirm);
     EXPECT_EQ(text("Question")->text, "Dieses Level verlassen?");
-    EXPECT_EQ(text("LevelList/Label")->text, "Levelauswahl");
+    EXPECT_EQ(text("Leave/Label")->text, "Hauptmenü");
     EXPECT_EQ(text("KeepPlaying/Label")->text, "Weiterspielen");
     Step();
     languages.SwitchLanguage(4);
@@ -328,15 +364,15 @@ TEST_F(DesktopSceneTest, TheQuestionAndTheListSpeakTheChosenLanguage) {
     EXPECT_EQ(text("Question")->font, "NotoSansCJK");
     EXPECT_FLOAT_EQ(text("Question")->fontSize, 28 * 0.9f);
 
-    ASSERT_TRUE(engine.scenes().LoadNow(kLevelListScene));
-    auto listText = [this](const char* path) { return engine.FindPath(path)->GetComponent<Text>(); };
+    ASSERT_TRUE(engine.scenes().LoadNow(kMainMenuScene));
+    auto menuText = [this](const char* path) { return engine.FindPath(path)->GetComponent<Text>(); };
     Step();
-    EXPECT_EQ(listText("LevelList/Panel/Subtitle")->text, "ステージを選んでください");
-    EXPECT_EQ(listText("LevelList/Panel/Level1_1/Label")->text, "はじめの一歩");
+    EXPECT_EQ(menuText("MainMenu/LevelSelectPage/Title")->text, "ステージを選んでください");
+    EXPECT_EQ(menuText("MainMenu/LevelSelectPage/Carousel/Levels/Level1_1/Title")->text, "はじめの一歩");
     languages.SwitchLanguage(0);
-    EXPECT_EQ(listText("LevelList/Panel/Subtitle")->text, "Choose a level");
-    EXPECT_EQ(listText("LevelList/Panel/Subtitle")->font, "DejaVuSans");
-    EXPECT_FLOAT_EQ(listText("LevelList/Panel/Subtitle")->fontSize, 24);
+    EXPECT_EQ(menuText("MainMenu/LevelSelectPage/Title")->text, "Choose a level");
+    EXPECT_EQ(menuText("MainMenu/LevelSelectPage/Title")->font, "DejaVuSans");
+    EXPECT_FLOAT_EQ(menuText("MainMenu/LevelSelectPage/Title")->fontSize, 34);
 }
 
 }  // namespace

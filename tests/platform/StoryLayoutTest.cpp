@@ -3,7 +3,7 @@
 // door, and the scroll of the story by wheel, keys and drags.
 #include <gtest/gtest.h>
 
-#include "app/LevelList.h"
+#include "app/GameScenes.h"
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"
 #include "engine/anim/Animator.h"
@@ -18,6 +18,7 @@
 #include "flow/StoryScreens.h"
 #include "interface/Parallax.h"
 #include "interface/ScreenLayout.h"
+#include "menu/MainMenuScene.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
 
@@ -32,7 +33,7 @@ class StoryLayoutTest : public EngineTest {
         std::string error;
         EXPECT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
         game = &CreateGlobalServices();
-        RegisterMainMenu(engine.scenes(), engine.System<LevelRegistry>());
+        RegisterMenuScenes(engine);
     }
     ~StoryLayoutTest() override {
         Layers::Reset();

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/LevelList.h"
+#include "app/GameScenes.h"
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"
 #include "engine/anim/Animator.h"
@@ -25,6 +25,7 @@
 #include "interface/InputHelper.h"
 #include "interface/Parallax.h"
 #include "interface/ScreenOverlay.h"
+#include "menu/MainMenuScene.h"
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
 #include "support/EngineTest.h"
@@ -42,7 +43,7 @@ class StoryScenesTest : public EngineTest {
         std::string error;
         EXPECT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
         game = &CreateGlobalServices();
-        RegisterMainMenu(engine.scenes(), engine.System<LevelRegistry>());
+        RegisterMenuScenes(engine);
     }
     ~StoryScenesTest() override {
         Layers::Reset();
@@ -93,7 +94,7 @@ TEST_F(StoryScenesTest, TheSplashShowsThreeSecondsThenFadesIntoTheMainMenu) {
     EXPECT_EQ(FadeState(), "FadeOut");
     EXPECT_EQ(Scene(), scenes::kSplashScreen);
     Run(1.0);
-    EXPECT_EQ(Scene(), kLevelListScene);
+    EXPECT_EQ(Scene(), kMainMenuScene);
     EXPECT_EQ(engine.scenes().activeBuildIndex(), scenes::kMainMenuBuildIndex);
     EXPECT_EQ(game->GameState(), GameStates::MainMenu);
 }
@@ -109,7 +110,7 @@ TEST_F(StoryScenesTest, TheEndOfEachWorldLeadsToItsScene) {
     const Case cases[] = {
         {1, GameModes::Normal, scenes::kOutro, GameStates::Outro},
         {2, GameModes::Normal, scenes::kGold, GameStates::Gold},
-        {3, GameModes::Normal, kLevelListScene, GameStates::MainMenu},
+        {3, GameModes::Normal, kMainMenuScene, GameStates::MainMenu},
         {1, GameModes::Exhibitor, scenes::kDemoEnd, GameStates::Credits},
     };
     for (const Case& c : cases) {
@@ -224,7 +225,7 @@ TEST_F(StoryScenesTest, SkippingLeadsOnAsTheStoryWould) {
     const Case cases[] = {
         {scenes::kIntro, true, 1.0, scenes::kFirstLevel},
         {scenes::kOutro, true, 1.0, scenes::kWinScreen},
-        {scenes::kGold, false, 1.5, kLevelListScene},
+        {scenes::kGold, false, 1.5, kMainMenuScene},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -256,8 +257,8 @@ TEST_F(StoryScenesTest, TheWinScreenOffersOneWayOn) {
         const char* next;
     };
     const Case cases[] = {
-        {"no second world yet", false, 9, "MainMenu", kLevelListScene},
-        {"too few found", true, 2, "MainMenu", kLevelListScene},
+        {"no second world yet", false, 9, "MainMenu", kMainMenuScene},
+        {"too few found", true, 2, "MainMenu", kMainMenuScene},
         {"exactly enough", true, 3, "Continue", "Level2_1"},
     };
     LevelManager& progress = *LevelManager::Instance();
@@ -302,7 +303,7 @@ TEST_F(StoryScenesTest, TheGoldIsFoundOnceAndTheSceneReturnsToTheMenu) {
     Run(0.5);
     gold.ToggleFade();
     Run(1.0);
-    EXPECT_EQ(Scene(), kLevelListScene);
+    EXPECT_EQ(Scene(), kMainMenuScene);
     EXPECT_EQ(game->loadedWorld, 1);
     EXPECT_EQ(game->loadedLevel, 1);
 }
@@ -328,7 +329,7 @@ TEST_F(StoryScenesTest, TheDemoEndResetsTheBoothForTheNextVisitor) {
         Run(1.8);
         EXPECT_EQ(Scene(), scenes::kDemoEnd);
         Run(0.4);
-        EXPECT_EQ(Scene(), kLevelListScene);
+        EXPECT_EQ(Scene(), kMainMenuScene);
         EXPECT_FALSE(game->Dialogue()) << "the booth's settings are reset";
     }
 }

@@ -29,7 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Desktop.h"
-#include "app/LevelList.h"
+#include "app/GameScenes.h"
 #include "board/Waypoint.h"
 #include "content/GameContent.h"
 #include "content/LevelRegistry.h"
@@ -322,7 +322,7 @@ TEST(Window, DrawsTheSceneAHeadlessRunDescribes) {
         ASSERT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
         engine.System<InputSystem>().SetCategoryEnabled("Mouse", false);
         CreateGlobalServices(true).CurrentCheckpoint = 0;
-        RegisterLevelList(engine.scenes(), engine.System<LevelRegistry>());
+        RegisterMenuScenes(engine);
         ASSERT_TRUE(engine.scenes().LoadNow(level)) << engine.scenes().lastError();
         glm::ivec2 size = window.drawableSize();
         for (int frame = 0; frame < kFrames; ++frame) {
@@ -339,7 +339,7 @@ TEST(Window, DrawsTheSceneAHeadlessRunDescribes) {
     }
 }
 
-TEST(Window, GameScreenshotsShowALevelTheLevelListAndTheSplash) {
+TEST(Window, GameScreenshotsShowALevelTheMainMenuAndTheSplash) {
     REQUIRE_DISPLAY();
     // The first level of the content.
     std::vector<std::string> levels;
@@ -354,7 +354,7 @@ TEST(Window, GameScreenshotsShowALevelTheLevelListAndTheSplash) {
     };
     const Case cases[] = {
         {"--level " + levels.front() + " --frames 30", 8},
-        {"--scene LevelList --frames 10", 4},
+        {"--scene MainMenu --frames 10", 4},
         {"--frames 10", 4},  // the splash screen the game starts with
     };
     for (const Case& c : cases) {
@@ -405,29 +405,29 @@ Ink InkIn(const Pixels& image, int x0, int y0, int x1, int y1) {
     return ink;
 }
 
-// The level list in Japanese, chosen by the device's language on a first
-// start, draws the subtitle with the glyphs of a Japanese face, not with the
-// boxes of one without them. Where the subtitle lies comes from a headless
-// run's dump, on a screen of the same size.
+// The main menu in Japanese, chosen by the device's language on a first
+// start, draws the legal terms' title with the glyphs of a Japanese face, not
+// with the boxes of one without them. Where the title lies comes from a
+// headless run's dump, on a screen of the same size.
 TEST(Window, JapaneseTextIsDrawnWithItsGlyphs) {
     REQUIRE_DISPLAY();
     TempFolder folder;
     const std::string script = folder.Write("japanese.txt", "language Japanese\n").string();
     const std::string dump = (folder / "dump.json").string();
-    ShellRun headless = Shell(std::string(TRIO_BINARY) + " --headless --level LevelList --script " + script +
+    ShellRun headless = Shell(std::string(TRIO_BINARY) + " --headless --scene MainMenu --script " + script +
                               " --dump " + dump + " --data-dir " + (folder / "headless").string());
     ASSERT_EQ(headless.status, 0) << headless.output;
     std::ifstream in(dump);
     const nlohmann::json ui = nlohmann::json::parse(in, nullptr, false).value("ui", nlohmann::json());
-    const nlohmann::json subtitle = ui.value("LevelList/Panel/Subtitle", nlohmann::json());
+    const nlohmann::json subtitle = ui.value("MainMenu/LegalPage/LegalPage1/Title", nlohmann::json());
     ASSERT_TRUE(subtitle.is_object()) << ui.dump();
-    EXPECT_EQ(subtitle["text"], "ステージを選んでください");
+    EXPECT_EQ(subtitle["text"], "プレイする前に");
     EXPECT_EQ(subtitle["font"], "NotoSansCJK");
 
     const std::string path = (folder / "japanese.png").string();
     ShellRun run = Shell("LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8 " + std::string(TRIO_BINARY) +
                          " --data-dir " + (folder / "window").string() +
-                         " --scene LevelList --width 1280 --height 720 --frames 10 --screenshot " + path);
+                         " --scene MainMenu --width 1280 --height 720 --frames 10 --screenshot " + path);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("not found"), std::string::npos) << run.output;
     Pixels image = LoadPng(path);
@@ -438,7 +438,7 @@ TEST(Window, JapaneseTextIsDrawnWithItsGlyphs) {
     const int x0 = rect[0].get<int>(), x1 = x0 + rect[2].get<int>();
     const int y1 = image.height - rect[1].get<int>(), y0 = y1 - rect[3].get<int>();
     const Ink ink = InkIn(image, x0, y0, x1, y1);
-    EXPECT_GT(ink.pixels, 400) << "the subtitle is drawn";
+    EXPECT_GT(ink.pixels, 400) << "the title is drawn";
     EXPECT_LT(ink.widestRow, 0.6f) << "no row of boxes";
 }
 
