@@ -33,7 +33,9 @@ dpkg --root="$root" --force-depends --force-not-root --force-script-chrootless -
   cat "$out/dpkg.log" >&2
   fail "dpkg could not install the package"
 }
-dpkg --root="$root" -L trio | grep -qxF /usr/share/icons/hicolor/48x48/apps/trio.png || fail "dpkg does not list the icon"
+# The listing is read whole first: grep -q stops at the first match, and dpkg, cut off, fails the pipe.
+listing=$(dpkg --root="$root" -L trio)
+grep -qxF /usr/share/icons/hicolor/48x48/apps/trio.png <<<"$listing" || fail "dpkg does not list the icon"
 grep -qx 'Icon=trio' "$root/usr/share/applications/trio.desktop" || fail "the desktop entry names no icon"
 TRIO_DATA_DIR="$out/data" "$root/usr/bin/trio" validate >"$out/validate.log" 2>&1 || {
   cat "$out/validate.log" >&2
