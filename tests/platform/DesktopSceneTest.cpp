@@ -135,12 +135,13 @@ TEST_F(DesktopSceneTest, TheMainMenuStartsALevelAtTheCheckpointChosen) {
 }
 
 // The menu plays the song of the first level not complete, which a level with
-// the same song keeps; its controls sound. (A first world played before: its
-// first level no longer opens with the story.)
+// the same song keeps; its controls sound. (Every world played before: Play
+// starts the first level again, without the story.)
 TEST_F(DesktopSceneTest, TheMainMenuPlaysTheFirstUnfinishedLevelsSongAndSoundsItsButtons) {
     PlayerPrefs::SetInt(MainMenuManager::kAgreeKey, 1);
     AudioSystem& audio = engine.System<AudioSystem>();
-    for (LevelManager::Level& level : LevelManager::Instance()->GetWorld(1)->LevelList) level.complete = true;
+    for (LevelManager::World& world : LevelManager::Instance()->WorldList)
+        for (LevelManager::Level& level : world.LevelList) level.complete = true;
     RegisterMenuScenes(engine);
     ASSERT_TRUE(engine.scenes().LoadNow(kMainMenuScene)) << engine.scenes().lastError();
     Run(1.0);
