@@ -105,7 +105,7 @@ void WidenToSave(std::vector<LevelManager::World>& worlds, const SavedData& save
     }
 }
 
-// The worlds and levels the worlds file sets out, with its settings.
+// The worlds and levels the worlds file sets out.
 std::vector<LevelManager::World> AuthoredWorlds(const WorldsFile& file) {
     std::vector<LevelManager::World> worlds;
     for (const WorldSettings& settings : file.worlds) {
@@ -113,9 +113,17 @@ std::vector<LevelManager::World> AuthoredWorlds(const WorldsFile& file) {
         world.worldName = settings.worldName;
         world.includeAllLevels = settings.includeAllLevels;
         world.maxLevel = settings.maxLevel;
-        for (const WorldLevelSettings& level : settings.levels) level.ApplyTo(world.LevelList.emplace_back());
+        world.LevelList.resize(settings.levels.size());
     }
     return worlds;
+}
+
+// The worlds file's settings on every level of its worlds, those it lists and
+// those the level files add.
+void ApplyWorldSettings(std::vector<LevelManager::World>& worlds, const WorldsFile& file) {
+    for (size_t w = 0; w < worlds.size() && w < file.worlds.size(); ++w)
+        for (size_t l = 0; l < worlds[w].LevelList.size(); ++l)
+            file.worlds[w].ApplyTo(l, worlds[w].LevelList[l]);
 }
 
 // The progress store's catalogue: the worlds file's worlds and levels, and
@@ -139,6 +147,7 @@ std::vector<LevelManager::World> ProgressCatalogue(const LevelRegistry& levels, 
         LevelLoad load = levels.Load(name);
         if (load.ok()) SizeRecord(records[static_cast<size_t>(number - 1)], load.level);
     }
+    ApplyWorldSettings(worlds, authored);
     for (size_t w = 0; w < worlds.size(); ++w)
         if (worlds[w].worldName.empty()) worlds[w].worldName = "World " + std::to_string(w + 1);
     const DataFolder& data = DataFolder::Current();

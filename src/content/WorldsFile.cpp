@@ -16,19 +16,23 @@ void WorldLevelSettings::Describe(Fields& f) {
     f("sprite", sprite);
 }
 
-void WorldLevelSettings::ApplyTo(LevelManager::Level& level) const {
-    level.requiresCoins = requiresCoins;
-    level.coinsRequired = coinsRequired;
-    level.alwaysUnlocked = alwaysUnlocked;
-    level.music = music;
-    level.LevelSprite = sprite;
-}
-
 void WorldSettings::Describe(Fields& f) {
     f("worldName", worldName);
     f("includeAllLevels", includeAllLevels);
     f("maxLevel", maxLevel).Min(0, "levels");
+    f("music", music);
     f("levels", levels);
+}
+
+void WorldSettings::ApplyTo(size_t index, LevelManager::Level& level) const {
+    if (!music.empty()) level.music = music;
+    if (index >= levels.size()) return;
+    const WorldLevelSettings& own = levels[index];
+    level.requiresCoins = own.requiresCoins;
+    level.coinsRequired = own.coinsRequired;
+    level.alwaysUnlocked = own.alwaysUnlocked;
+    if (!own.music.empty()) level.music = own.music;
+    level.LevelSprite = own.sprite;
 }
 
 namespace {

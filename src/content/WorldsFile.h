@@ -1,8 +1,8 @@
 // The worlds file (content/worlds.json): the progress store's catalogue as
-// designers set it — each world's name and playable levels, and each level's
-// song, picture, coin gate and always-unlocked flag. Level n of world w is the
-// level file "Level" + w + "_" + n; its checkpoints and collectables come from
-// that file.
+// designers set it — each world's name, playable levels and song, and each
+// level's own song, picture, coin gate and always-unlocked flag where it has
+// them. Level n of world w is the level file "Level" + w + "_" + n; its
+// checkpoints and collectables come from that file.
 #pragma once
 
 #include <filesystem>
@@ -15,26 +15,30 @@
 
 namespace trio {
 
-// What the worlds file says of one level.
+// What the worlds file says of one level; an empty song is its world's.
 struct WorldLevelSettings {
     bool requiresCoins = false;
     int coinsRequired = 0;
     bool alwaysUnlocked = false;
-    std::string music = "event:/Music/World1_4";
+    std::string music;
     std::string sprite;
 
     void Describe(Fields& f);
-    // Onto the level's record of the store.
-    void ApplyTo(LevelManager::Level& level) const;
 };
 
+// A world: its name, how many of its levels are played, the song of its
+// levels, and the levels that differ from the rest (in order from its first).
 struct WorldSettings {
     std::string worldName;
     bool includeAllLevels = true;
     int maxLevel = 1;
+    std::string music;
     std::vector<WorldLevelSettings> levels;
 
     void Describe(Fields& f);
+    // Onto the store's record of level `index` (0-based) of this world: the
+    // file's entry for it, if any, and the world's song unless it has its own.
+    void ApplyTo(size_t index, LevelManager::Level& level) const;
 };
 
 // The running engine's worlds file, read with the content.
