@@ -8,7 +8,7 @@ status=0
 
 # The game's layers, lowest first: each may include its own folders, those
 # below and the engine, never one above.
-layers=(services flow "board mechanisms" interface look content menu)
+layers=(services flow "board mechanisms" interface look content menu solve)
 game=$(echo "${layers[@]}" | tr ' ' '|')
 
 report() {

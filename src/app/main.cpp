@@ -7,6 +7,7 @@
 #include "app/Desktop.h"
 #include "app/Runner.h"
 #include "app/SaveTool.h"
+#include "app/Solve.h"
 #include "app/Validate.h"
 #include "engine/service/GameService.h"
 #include "engine/store/DataFolder.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     int status = 0;
     trio::AddSaveCommands(app, status);
     trio::AddValidateCommand(app, status, contentDir);
+    trio::AddSolveCommand(app, status, contentDir);
     trio::RunnerOptions run;
     trio::AddRunnerOptions(app, run);
     trio::DesktopOptions desktop;
@@ -56,7 +58,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : trio::kRunBadUsage;
     }
-    if (app.got_subcommand("save") || app.got_subcommand("validate")) return status;
+    if (app.got_subcommand("save") || app.got_subcommand("validate") || app.got_subcommand("solve"))
+        return status;
     if (run.headless) return trio::RunHeadless(run, desktop, contentDir);
     trio::WindowScript script;
     if (!run.script.empty())

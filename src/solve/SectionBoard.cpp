@@ -1,0 +1,215 @@
+#include "solve/SectionBoard.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/Player.h"
+#include "board/PlayerManager.h"
+#include "board/Waypoint.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SequenceRunner.h"
+#include "mechanisms/Checkpoint.h"
+#include "mechanisms/Door.h"
+#include "mechanisms/GroundButton.h"
+#include "mechanisms/Lever.h"
+#include "mechanisms/Moveable.h"
+#include "mechanisms/MultiGroundButtonEvent.h"
+
+namespace trio {
+
+namespace {
+
+using TileType = Waypoint::TileType;
+
+// Tiles at rest stand at whole stops; their poses enter the key at this grain.
+constexpr float kPlaceGrain = 20;
+
+// Appends a whole number to a key, two bytes of it.
+void Put(std::string& key, int value) {
+    key.push_back(static_cast<char>(value & 0xff));
+    key.push_back(static_cast<char>((value >> 8) & 0xff));
+}
+
+void Put(std::string& key, float value, float grain) {
+    Put(key, static_cast<int>(std::lround(value * grain)));
+}
+
+template <class T>
+void Collect(Engine& engine, std::vector<Ref<T>>& list) {
+    for (T* found : engine.FindObjectsOfType<T>(true)) list.emplace_back(found);
+}
+
+// A door pad that sends a tap on it elsewhere: one that belongs to nobody.
+bool RedirectsTap(const Waypoint& option) {
+    if (option.Is(TileType::Portal) || option.Is(TileType::LadderMiddle)) return true;
+    return option.Is(TileType::DoorButton) && option.globals && option.globals->playerSpecificTile == 0;
+}
+
+int QuarterTurns(const DoorPiece& piece) {
+    const int quarters = static_cast<int>(std::lround(piece.lerpTargetRotation.y / 90.0f));
+    return ((quarters % 4) + 4) % 4;
+}
+
+MoveableSled* SledOf(Moveable* moveable) {
+    return dynamic_cast<MoveableSled*>(moveable);
+}
+
+}  // namespace
+
+SectionBoard::SectionBoard(Engine& engine, Checkpoint* goal) : goal_(goal), engine_(&engine) {
+    Find(engine);
+}
+
+void SectionBoard::Find(Engine& engine) {
+    party_ = PlayerManager::Instance();
+    door_ = engine.FindObjectOfType<Door>(true);
+    Collect(engine, tiles_);
+    Collect(engine, options_);
+    Collect(engine, buttons_);
+    Collect(engine, events_);
+    Collect(engine, levers_);
+    Collect(engine, moveables_);
+    if (door_)
+        for (const Ref<DoorPiece>& piece : door_->doorPieces)
+            if (piece) pieces_.push_back(piece);
+    for (const Ref<WaypointGlobals>& tile : tiles_) {
+        Waypoint* first = tile->gameObject().GetComponent<Waypoint>();
+        if (first && first->globals.get() == tile.get() && !RedirectsTap(*first))
+            destinations_.emplace_back(first);
+    }
+    for (LeverControlled* controlled : engine.FindObjectsOfType<LeverControlled>(true))
+        for (const Ref<GameObject>& object : controlled->enableObjects)
+            if (object) switched_.push_back(object);
+}
+
+Player* SectionBoard::PlayerNumbered(int number) const {
+    return party_ ? party_->GetPlayer(number) : nullptr;
+}
+
+int SectionBoard::IndexOf(const Waypoint* option) const {
+    for (size_t i = 0; i < options_.size(); ++i)
+        if (options_[i].get() == option) return static_cast<int>(i);
+    return -1;
+}
+
+BoardState SectionBoard::Capture() const {
+    BoardState state;
+    state.active = party_ ? party_->activePlayer : 0;
+    std::string& key = state.key;
+    for (int n = 1; n <= 3; ++n) {
+        Player* player = PlayerNumbered(n);
+        const Waypoint* option = player ? player->currentWaypoint.get() : nullptr;
+        state.option[static_cast<size_t>(n)] = IndexOf(option);
+        Put(key, state.option[static_cast<size_t>(n)]);
+        // On top of another character: the tile names someone else.
+        const bool onTop = option && option->globals && option->globals->playerUsing != n;
+        key.push_back(onTop ? 1 : 0);
+    }
+    for (const Ref<Waypoint>& option : options_)
+        key.push_back(static_cast<char>((option->linkActive ? 1 : 0) | (option->activated ? 2 : 0)));
+    for (const Ref<WaypointGlobals>& tile : tiles_) {
+        const GameObject& object = tile->gameObject();
+        // Where it stands and which way it faces (a moveable carries it).
+        for (const glm::vec3& v : {object.position(), object.forward(), object.up()}) {
+            Put(key, v.x, kPlaceGrain);
+            Put(key, v.y, kPlaceGrain);
+            Put(key, v.z, kPlaceGrain);
+        }
+    }
+    for (const Ref<GroundButton>& button : buttons_) {
+        key.push_back(static_cast<char>(button->currentState));
+        key.push_back(button->active ? 1 : 0);
+    }
+    for (const Ref<MultiGroundButtonEvent>& event : events_) {
+        state.fired.push_back(event->Triggered());
+        key.push_back(static_cast<char>((event->triggered ? 1 : 0) | (event->complete ? 2 : 0)));
+        Put(key, event->currentAction);
+    }
+    for (const Ref<Lever>& lever : levers_) state.pulled.push_back(lever->activated);
+    for (const Ref<Moveable>& moveable : moveables_) {
+        state.spent.push_back(SledOf(moveable.get()) && !moveable->canTriggerLerp);
+        Put(key, moveable->currentMoveablePosition);
+        Put(key, moveable->targetMoveablePosition);
+        key.push_back(moveable->canTriggerLerp ? 1 : 0);
+    }
+    for (const Ref<GameObject>& object : switched_) key.push_back(object->activeSelf() ? 1 : 0);
+    if (door_) key.push_back(static_cast<char>(door_->doorState));
+    for (const Ref<DoorPiece>& piece : pieces_) {
+        state.turns.push_back(QuarterTurns(*piece));
+        key.push_back(static_cast<char>(state.turns.back()));
+    }
+    return state;
+}
+
+bool SectionBoard::AtRest() const {
+    if (party_ && party_->playersMoving > 0) return false;
+    for (int n = 1; n <= 3; ++n)
+        if (Player* player = PlayerNumbered(n))
+            if (!player->thePath.empty() || !player->moveComplete || player->TileActionRunning())
+                return false;
+    if (engine_->sequences().count() > 0) return false;
+    for (const Ref<Moveable>& moveable : moveables_)
+        if (moveable->useLerp) return false;
+    for (const Ref<GroundButton>& button : buttons_)
+        if (button->currentState == GroundButton::ButtonStates::activeRelease) return false;
+    for (const Ref<MultiGroundButtonEvent>& event : events_)
+        if (event->triggered && !event->complete) return false;
+    for (const Ref<DoorPiece>& piece : pieces_) {
+        if (piece->Rotating()) return false;
+        for (const Channel* channel : piece->channels)
+            if (channel && channel->powerLerp.useLerp) return false;
+    }
+    return true;
+}
+
+bool SectionBoard::Returnable(const BoardState& from, const BoardState& state) {
+    if (from.fired != state.fired) return false;
+    for (size_t i = 0; i < state.pulled.size() && i < from.pulled.size(); ++i)
+        if (state.pulled[i] && !from.pulled[i]) return false;
+    for (size_t i = 0; i < state.spent.size() && i < from.spent.size(); ++i)
+        if (state.spent[i] && !from.spent[i]) return false;
+    return true;
+}
+
+void SectionBoard::SetTurns(DoorPiece& piece, int turns) const {
+    const int now = QuarterTurns(piece);
+    if (now == turns && !piece.Rotating()) return;
+    glm::vec3 rotation = piece.lerpTargetRotation;
+    rotation.y += static_cast<float>(((turns - now) % 4 + 4) % 4) * 90.0f;
+    piece.rotateLerp.useLerp = false;
+    piece.currentLerpRotation = piece.lerpStartRotation = piece.lerpTargetRotation = rotation;
+    if (piece.rotateObject) piece.rotateObject->SetLocalEulerAngles(rotation);
+}
+
+bool SectionBoard::Return(const BoardState& state) {
+    const BoardState now = Capture();
+    if (!Returnable(now, state)) return false;
+    for (size_t i = 0; i < pieces_.size() && i < state.turns.size(); ++i)
+        SetTurns(*pieces_[i], state.turns[i]);
+    if (party_ && state.active != 0 && party_->activePlayer != state.active)
+        party_->SwitchPlayer(state.active, false, true);
+    if (now.option == state.option && now.pulled == state.pulled && now.spent == state.spent) return true;
+
+    CheckpointManager* checkpoints = CheckpointManager::Instance();
+    Checkpoint* current = checkpoints ? checkpoints->CurrentCheckpoint() : nullptr;
+    if (!current) return false;
+    Checkpoint::RestorePoint back;
+    Checkpoint::RestorePoint undone;
+    for (int n = 1; n <= 3; ++n) {
+        Player* player = PlayerNumbered(n);
+        const int option = state.option[static_cast<size_t>(n)];
+        if (!player || option < 0 || option >= static_cast<int>(options_.size())) continue;
+        back.playerStores.push_back({player, options_[static_cast<size_t>(option)]});
+        undone.playerStores.push_back({player, player->currentWaypoint});
+    }
+    for (size_t i = 0; i < levers_.size(); ++i)
+        if (now.pulled[i] && !state.pulled[i]) undone.leverStores.push_back(levers_[i]);
+    for (size_t i = 0; i < moveables_.size(); ++i)
+        if (now.spent[i] && !state.spent[i]) undone.sledsTriggered.emplace_back(SledOf(moveables_[i].get()));
+    current->restorePoints = {back, undone};
+    current->LoadRestorePoint();
+    return current->restorePoints.size() == 1;
+}
+
+}  // namespace trio

@@ -1,0 +1,113 @@
+// SectionBoard: what the solver sees of a loaded level — the tiles a character
+// can be sent to, every mechanism whose state belongs to the puzzle, the key
+// that tells two states of a section apart, whether the board is at rest, and
+// putting the board back into a state it was in before.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace trio {
+
+class Checkpoint;
+class Door;
+class DoorPiece;
+class Engine;
+class GameObject;
+class GroundButton;
+class Lever;
+class Moveable;
+class MultiGroundButtonEvent;
+class Player;
+class PlayerManager;
+class Waypoint;
+class WaypointGlobals;
+
+// A state of a section as the solver keeps it: the key (a byte string equal
+// for two boards exactly when the puzzle cannot tell them apart) and what it
+// takes to return to it. Everything is by index into the board's lists, which
+// are the same after every load of the level.
+struct BoardState {
+    std::string key;
+    // Per character (1 to 3; 0 unused): the option it stands on, -1 for none.
+    std::array<int, 4> option{-1, -1, -1, -1};
+    // The selected character (laser platforms open for it).
+    int active = 0;
+    // Per lever: pulled. Per combined event: fired. Per moveable: a sled
+    // that has ridden and waits to be re-armed.
+    std::vector<bool> pulled;
+    std::vector<bool> fired;
+    std::vector<bool> spent;
+    // Per door piece: quarter turns, 0 to 3, counted as its target rotation.
+    std::vector<int> turns;
+};
+
+// The loaded level as the solver reads and drives it. Found again after every
+// load (references do not outlive a scene); the order of each list is the
+// scene's, the same for every load of one level file.
+class SectionBoard {
+  public:
+    // Finds the tiles, the party and the mechanisms of the loaded level; `goal`
+    // is the checkpoint being played for (none for the door's lock).
+    SectionBoard(Engine& engine, Checkpoint* goal);
+
+    PlayerManager* party() const { return party_.get(); }
+    Player* PlayerNumbered(int number) const;
+    Checkpoint* goal() const { return goal_.get(); }
+    Door* door() const { return door_.get(); }
+    const std::vector<Ref<Waypoint>>& options() const { return options_; }
+    // The first option of each tile a tap can send a character to: not a
+    // portal's own option (a tap there walks through it), not a ladder's
+    // middle, not a door pad that belongs to nobody (both redirect the tap).
+    const std::vector<Ref<Waypoint>>& destinations() const { return destinations_; }
+    const std::vector<Ref<DoorPiece>>& pieces() const { return pieces_; }
+    // Whether something can stop a walk before its target: a moving platform
+    // (unsafe to step on or off mid-move, its blockers, its tiles moving
+    // away), or an object a lever or event switches (a wall coming up).
+    // Without either, a walk that sets off ends where it was sent.
+    bool WalksMayBeCut() const { return !moveables_.empty() || !switched_.empty(); }
+    // The index of an option in options(); -1 for one not there.
+    int IndexOf(const Waypoint* option) const;
+
+    // The state as it stands now.
+    BoardState Capture() const;
+    // Nothing moves or waits: no character walks or acts, no sequence runs,
+    // no moveable is under way, no button waits to let go, no combined event
+    // counts down, no door piece turns or fills.
+    bool AtRest() const;
+    // Puts the characters back as `state` has them through the game's own
+    // undo: the checkpoint's restore points become that state's and the
+    // current one's, with the levers and sleds of the current one that the
+    // target does not have as the move being undone; LoadRestorePoint does
+    // the rest (pads, moveables, lever effects follow). Door pieces take the
+    // state's turns at once. False when the state cannot be reached this way:
+    // it has a combined event fired, a lever pulled or a sled ridden that the
+    // board has not (those only a move makes).
+    bool Return(const BoardState& state);
+    // Whether Return can reach `state` from `from`.
+    static bool Returnable(const BoardState& from, const BoardState& state);
+
+  private:
+    void Find(Engine& engine);
+    void SetTurns(DoorPiece& piece, int turns) const;
+
+    Ref<PlayerManager> party_;
+    Ref<Checkpoint> goal_;
+    Ref<Door> door_;
+    std::vector<Ref<WaypointGlobals>> tiles_;
+    std::vector<Ref<Waypoint>> options_;
+    std::vector<Ref<Waypoint>> destinations_;
+    std::vector<Ref<GroundButton>> buttons_;
+    std::vector<Ref<MultiGroundButtonEvent>> events_;
+    std::vector<Ref<Lever>> levers_;
+    std::vector<Ref<Moveable>> moveables_;
+    std::vector<Ref<DoorPiece>> pieces_;
+    // Objects that levers and combined events switch on and off.
+    std::vector<Ref<GameObject>> switched_;
+    Engine* engine_ = nullptr;
+};
+
+}  // namespace trio

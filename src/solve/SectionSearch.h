@@ -1,0 +1,165 @@
+// SectionSearch: the shortest way through one section of a level, found by
+// playing the moves a player can make on the game itself, headless.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "solve/SectionBoard.h"
+
+namespace trio {
+
+class SolveSession;
+class Waypoint;
+
+// One move of a solution: the selected character sent to a tile (a tap on it,
+// or a walk), or a piece of the door's lock turned (a click on it).
+struct SectionMove {
+    enum class Kind { Walk, Turn };
+
+    Kind kind = Kind::Walk;
+    int player = 0;     // Walk: the character sent, 1 to 3
+    std::string tile;   // Walk: the tile's id
+    std::string piece;  // Turn: the piece's id, "column,row"
+    bool back = false;  // Turn: the other way (a right click)
+
+    friend bool operator==(const SectionMove&, const SectionMove&) = default;
+};
+
+enum class SectionOutcome {
+    Solvable,    // a shortest solution was found
+    Unsolvable,  // every state the section can reach was explored: none solves it
+    Unknown,     // the search stopped at its limit of states
+};
+
+// What the search of a section found.
+struct SectionResult {
+    // The checkpoint played for (1 for the first section); for the door's lock,
+    // the number of checkpoints.
+    int section = 0;
+    bool lock = false;
+    SectionOutcome outcome = SectionOutcome::Unknown;
+    // The shortest solution (Solvable only).
+    std::vector<SectionMove> moves;
+    // Distinct states reached and explored.
+    int64_t states = 0;
+    // Moves played on the game, duplicates included, and how often the
+    // section was loaded afresh to reach a state (beyond a combined event).
+    int64_t played = 0;
+    int64_t reloads = 0;
+    // Frames of game time run, and the wall-clock time the search took.
+    int64_t frames = 0;
+    double seconds = 0;
+    // Why the section could not be searched at all (then Unknown); empty otherwise.
+    std::string problem;
+};
+
+// A best-first search (A*) over the moves of one section, each move played on
+// the game and run until the board is at rest, so that what a move does —
+// walks, climbs onto others, pads, levers, moving platforms and their timing,
+// the lock's power — is the game's own. States are told apart by
+// SectionBoard's key. A move's rank is the moves made so far plus a bound on
+// the moves still needed (each character off its goal tile needs one at
+// least), so the first solution taken is a shortest one. Children are ranked
+// before they are played and played only when their turn comes; a state is
+// returned to through the game's restore points, and only a state beyond a
+// combined event that the board has not seen is replayed from the section's
+// start.
+class SectionSearch {
+  public:
+    // Section `section` of the session's level: the checkpoint played for, or
+    // the number of checkpoints for the door's lock. The search gives up after
+    // maxStates distinct states.
+    SectionSearch(SolveSession& session, int section, int64_t maxStates);
+    ~SectionSearch();
+
+    SectionResult Run();
+
+  private:
+    struct Node {
+        int parent = -1;
+        SectionMove move;
+        int depth = 0;
+        // Moves onto tiles with mechanisms so far: among equal ranks these go first.
+        int interest = 0;
+        int state = -1;  // once played
+    };
+    // Whether the game's undo gives a state exactly, once tried.
+    enum class Undone { Untried, Exact, Inexact };
+    struct State {
+        BoardState board;
+        int node = -1;  // the node that reached it in the fewest moves
+        bool solved = false;
+        Undone undone = Undone::Untried;
+    };
+    struct Entry {
+        int rank = 0;
+        int depth = 0;
+        int interest = 0;
+        int nominal = 0;  // the bound when the move goes exactly as asked
+        int64_t order = 0;
+        int node = 0;
+        bool operator<(const Entry& other) const;
+    };
+    // What a character's move to a tile would leave to do, and how interesting it is.
+    struct Estimate {
+        int bound = 0;
+        int nominal = 0;
+        int interest = 0;
+    };
+
+    bool Enter(std::string& problem);
+    // Runs frames until the board is at rest or the section is solved; false
+    // when neither happens within the limit.
+    bool Settle();
+    bool SectionSolved() const;
+    // Moves still needed at least, in the state the board is in.
+    int Bound() const;
+    bool OnGoal(int player, const Waypoint* option) const;
+    bool PadTile(const Waypoint* option) const;
+    // A tile with something on it that a move there may set off.
+    bool Interesting(const Waypoint& option) const;
+    // Plays a node's move on the board as it stands.
+    void Play(const SectionMove& move);
+    // Plays node `node` from its parent's state; its state index, or -1 when
+    // its outcome repeats a state reached in no more moves.
+    int Visit(int node);
+    // Puts the board into state `state`; false when it cannot be reproduced.
+    bool GoTo(int state);
+    // Through the game's undo (SectionBoard::Return), run until at rest:
+    // whether the board is then exactly in that state.
+    bool ReturnTo(const BoardState& target);
+    bool Reload();
+    void Expand(int node);
+    void ExpandWalks(int node);
+    void ExpandTurns(int node);
+    Estimate EstimateWalk(int player, Waypoint* target, const std::vector<Waypoint*>& route) const;
+    void Push(int node, int rank, int nominal);
+    std::vector<SectionMove> MovesTo(int node) const;
+
+    SolveSession& session_;
+    int section_;
+    int64_t maxStates_;
+    bool lock_ = false;
+    std::unique_ptr<SectionBoard> board_;
+    std::vector<Node> nodes_;
+    std::vector<State> states_;
+    std::unordered_map<std::string, int> known_;  // key -> state
+    // The lock's arrangements of turns already on their way.
+    std::unordered_set<std::string> arrangements_;
+    std::vector<Entry> open_;  // a heap
+    int64_t order_ = 0;
+    int current_ = -1;     // the state the board is in; -1 when unknown
+    bool left_ = false;    // the board has gone past the section (solved)
+    bool solved_ = false;  // set by Settle
+    int entryCount_ = 0;   // the game's count of checkpoints reached, as entered
+    int64_t played_ = 0;
+    int64_t reloads_ = 0;
+    std::string problem_;
+};
+
+}  // namespace trio
