@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/LevelView.h"
 #include "board/Player.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "content/LevelBuilder.h"
 #include "engine/core/SequenceRunner.h"
+#include "engine/core/Time.h"
+#include "flow/GameManager.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
@@ -46,6 +50,9 @@ bool RedirectsTap(const Waypoint& option) {
     return option.Is(TileType::DoorButton) && option.globals && option.globals->playerSpecificTile == 0;
 }
 
+// Restore points and the checkpoint test start 1 s after a level loads.
+constexpr float kPlayableAfter = 1.05f;
+
 int QuarterTurns(const DoorPiece& piece) {
     const int quarters = static_cast<int>(std::lround(piece.lerpTargetRotation.y / 90.0f));
     return ((quarters % 4) + 4) % 4;
@@ -57,7 +64,8 @@ MoveableSled* SledOf(Moveable* moveable) {
 
 }  // namespace
 
-SectionBoard::SectionBoard(Engine& engine, Checkpoint* goal) : goal_(goal), engine_(&engine) {
+SectionBoard::SectionBoard(Engine& engine, Checkpoint* goal, int entryCount)
+    : goal_(goal), engine_(&engine), entryCount_(entryCount) {
     Find(engine);
 }
 
@@ -91,6 +99,73 @@ int SectionBoard::IndexOf(const Waypoint* option) const {
     for (size_t i = 0; i < options_.size(); ++i)
         if (options_[i].get() == option) return static_cast<int>(i);
     return -1;
+}
+
+std::string SectionBoard::PieceId(const DoorPiece& piece) {
+    const std::string& name = piece.gameObject().name();
+    constexpr std::string_view kPrefix = "Piece ";
+    return name.starts_with(kPrefix) ? name.substr(kPrefix.size()) : name;
+}
+
+bool SectionBoard::PadTile(const Waypoint* option) const {
+    if (!goal_ || !option || !option->globals) return false;
+    for (const Ref<Waypoint>& pad : goal_->waypoints)
+        if (pad && pad->globals.get() == option->globals.get()) return true;
+    return false;
+}
+
+bool SectionBoard::OnGoal(int player, const Waypoint* option) const {
+    if (!goal_ || !option || !option->globals) return false;
+    if (goal_->checkpointMode == Checkpoint::CheckpointModes::exitDoor) return PadTile(option);
+    for (const Ref<Waypoint>& pad : goal_->waypoints)
+        if (pad && pad->globals && pad->globals->playerSpecificTile == player)
+            return pad->globals.get() == option->globals.get();
+    return false;
+}
+
+bool SectionBoard::Playable() const {
+    if (!party_ || Time::timeSinceLevelLoad() < kPlayableAfter || !party_->CanMovePlayers()) return false;
+    if (LevelCamera* rig = LevelCamera::Current(); rig && rig->CamInTransition()) return false;
+    if (lock())
+        return door_ && party_->inputMode == PlayerManager::InputModes::door &&
+               door_->doorState == Door::DoorStates::Active;
+    return party_->inputMode == PlayerManager::InputModes::normal &&
+           goal_->checkpointState == Checkpoint::CheckpointStates::active;
+}
+
+bool SectionBoard::Solved() const {
+    if (lock()) return door_ && door_->doorState == Door::DoorStates::Solved;
+    GameManager* game = GameManager::Instance();
+    if ((game && game->CurrentCheckpoint != entryCount_) || !party_->checkpoint_canMovePlayers) return true;
+    if (door_ && door_->doorState != Door::DoorStates::Passive) return true;
+    // A basic checkpoint counts no arrivals: its goal is each character on its own tile, at rest.
+    if (goal_->checkpointMode != Checkpoint::CheckpointModes::basic || !AtRest()) return false;
+    for (int n = 1; n <= 3; ++n) {
+        Player* player = PlayerNumbered(n);
+        if (!player || !OnGoal(n, player->currentWaypoint.get())) return false;
+    }
+    return true;
+}
+
+bool SectionBoard::Still() const {
+    if (party_ && party_->playersMoving > 0) return false;
+    for (int n = 1; n <= 3; ++n)
+        if (Player* player = PlayerNumbered(n); player && (!player->thePath.empty() || !player->moveComplete))
+            return false;
+    return true;
+}
+
+void SectionBoard::Play(const SectionMove& move) {
+    if (move.kind == SectionMove::Kind::Turn) {
+        for (const Ref<DoorPiece>& piece : pieces_)
+            if (PieceId(*piece) == move.piece) piece->RotatePiece(!move.back);
+        return;
+    }
+    Player* player = PlayerNumbered(move.player);
+    if (!player) return;
+    party_->SwitchPlayer(move.player, true, true);
+    for (const Ref<Waypoint>& target : destinations_)
+        if (TileIdOf(target.get()) == move.tile) player->PathRequest(target.get(), true);
 }
 
 BoardState SectionBoard::Capture() const {
@@ -154,7 +229,9 @@ bool SectionBoard::AtRest() const {
     for (const Ref<GroundButton>& button : buttons_)
         if (button->currentState == GroundButton::ButtonStates::activeRelease) return false;
     for (const Ref<MultiGroundButtonEvent>& event : events_)
-        if (event->triggered && !event->complete) return false;
+        if (event->triggered && !event->complete &&
+            event->currentAction < static_cast<int>(event->Actions.size()))
+            return false;
     for (const Ref<DoorPiece>& piece : pieces_) {
         if (piece->Rotating()) return false;
         for (const Channel* channel : piece->channels)

@@ -1,7 +1,8 @@
 // SectionBoard: what the solver sees of a loaded level — the tiles a character
 // can be sent to, every mechanism whose state belongs to the puzzle, the key
-// that tells two states of a section apart, whether the board is at rest, and
-// putting the board back into a state it was in before.
+// that tells two states of a section apart, playing a move, whether the board
+// is at rest and whether the section is over, and putting the board back into
+// a state it was in before.
 #pragma once
 
 #include <array>
@@ -25,6 +26,20 @@ class Player;
 class PlayerManager;
 class Waypoint;
 class WaypointGlobals;
+
+// One move of a solution: the selected character sent to a tile (a tap on it,
+// or a walk), or a piece of the door's lock turned (a click on it).
+struct SectionMove {
+    enum class Kind { Walk, Turn };
+
+    Kind kind = Kind::Walk;
+    int player = 0;     // Walk: the character sent, 1 to 3
+    std::string tile;   // Walk: the tile's id
+    std::string piece;  // Turn: the piece's id, "column,row"
+    bool back = false;  // Turn: the other way (a right click)
+
+    friend bool operator==(const SectionMove&, const SectionMove&) = default;
+};
 
 // A state of a section as the solver keeps it: the key (a byte string equal
 // for two boards exactly when the puzzle cannot tell them apart) and what it
@@ -52,12 +67,16 @@ class SectionBoard {
   public:
     // Finds the tiles, the party and the mechanisms of the loaded level; `goal`
     // is the checkpoint being played for (none for the door's lock).
-    SectionBoard(Engine& engine, Checkpoint* goal);
+    // `entryCount` is the game's count of checkpoints reached as the section
+    // is entered: the section is over once it changes.
+    SectionBoard(Engine& engine, Checkpoint* goal, int entryCount);
 
     PlayerManager* party() const { return party_.get(); }
     Player* PlayerNumbered(int number) const;
     Checkpoint* goal() const { return goal_.get(); }
     Door* door() const { return door_.get(); }
+    // Whether the section played is the door's lock.
+    bool lock() const { return !goal_; }
     const std::vector<Ref<Waypoint>>& options() const { return options_; }
     // The first option of each tile a tap can send a character to: not a
     // portal's own option (a tap there walks through it), not a ladder's
@@ -69,8 +88,31 @@ class SectionBoard {
     // away), or an object a lever or event switches (a wall coming up).
     // Without either, a walk that sets off ends where it was sent.
     bool WalksMayBeCut() const { return !moveables_.empty() || !switched_.empty(); }
+    // Whether a level has moveables: one move may then carry a character
+    // that was not sent anywhere.
+    bool Carries() const { return !moveables_.empty(); }
     // The index of an option in options(); -1 for one not there.
     int IndexOf(const Waypoint* option) const;
+    // A piece's id in moves and scripts, "column,row".
+    static std::string PieceId(const DoorPiece& piece);
+
+    // Whether an option lies on one of the goal's tiles.
+    bool PadTile(const Waypoint* option) const;
+    // Whether character `player` standing on `option` stands where the goal
+    // wants it: its own pad, or any of the door's pads.
+    bool OnGoal(int player, const Waypoint* option) const;
+    // The section can be played: the party may move, the camera has arrived,
+    // the goal (or the lock) is active.
+    bool Playable() const;
+    // The section is over: the goal was reached (the game counted it, or the
+    // door opened), or the lock is solved.
+    bool Solved() const;
+    // No character walks or has a path.
+    bool Still() const;
+    // Plays a move as a player makes it: a tap on the character (the switch
+    // forced: the pause between two switches is the player's, not the
+    // puzzle's) and a tap on the tile, or a click on a piece.
+    void Play(const SectionMove& move);
 
     // The state as it stands now.
     BoardState Capture() const;
@@ -108,6 +150,7 @@ class SectionBoard {
     // Objects that levers and combined events switch on and off.
     std::vector<Ref<GameObject>> switched_;
     Engine* engine_ = nullptr;
+    int entryCount_ = 0;
 };
 
 }  // namespace trio

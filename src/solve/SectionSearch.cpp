@@ -32,8 +32,6 @@ constexpr double kEnterLimit = 60;
 constexpr double kSettleLimit = 120;
 // Frames in a row the board must be at rest to count as settled.
 constexpr int kRestFrames = 2;
-// Restore points and the checkpoint test start 1 s after a level loads.
-constexpr float kPlayableAfter = 1.05f;
 
 int64_t FramesOf(double seconds) {
     return static_cast<int64_t>(seconds / SolveSession::kStep);
@@ -44,12 +42,6 @@ int64_t FramesOf(double seconds) {
 bool MayCarry(const Waypoint& option) {
     const WaypointGlobals* tile = option.globals.get();
     return (tile && tile->myMoveable) || option.Is(TileType::Sled) || option.Is(TileType::CollapseBridge);
-}
-
-std::string PieceId(const DoorPiece& piece) {
-    const std::string& name = piece.gameObject().name();
-    constexpr std::string_view kPrefix = "Piece ";
-    return name.starts_with(kPrefix) ? name.substr(kPrefix.size()) : name;
 }
 
 }  // namespace
@@ -80,9 +72,8 @@ bool SectionSearch::Enter(std::string& problem) {
         problem = "the level has no game manager or no checkpoints";
         return false;
     }
-    entryCount_ = game->CurrentCheckpoint;
-    board_ =
-        std::make_unique<SectionBoard>(session_.engine(), lock_ ? nullptr : checkpoints->NextCheckpoint());
+    board_ = std::make_unique<SectionBoard>(session_.engine(), lock_ ? nullptr : checkpoints->NextCheckpoint(),
+                                            game->CurrentCheckpoint);
     PlayerManager* party = board_->party();
     if (!party) {
         problem = "the level has no party";
@@ -96,18 +87,9 @@ bool SectionSearch::Enter(std::string& problem) {
         problem = "no checkpoint is played for";
         return false;
     }
-    auto playable = [&] {
-        if (Time::timeSinceLevelLoad() < kPlayableAfter || !party->CanMovePlayers()) return false;
-        if (LevelCamera* rig = LevelCamera::Current(); rig && rig->CamInTransition()) return false;
-        if (lock_)
-            return party->inputMode == PlayerManager::InputModes::door &&
-                   board_->door()->doorState == Door::DoorStates::Active;
-        return party->inputMode == PlayerManager::InputModes::normal &&
-               board_->goal()->checkpointState == Checkpoint::CheckpointStates::active;
-    };
     int rest = 0;
     for (int64_t frame = 0; frame < FramesOf(kEnterLimit); ++frame) {
-        rest = playable() && board_->AtRest() ? rest + 1 : 0;
+        rest = board_->Playable() && board_->AtRest() ? rest + 1 : 0;
         if (rest >= kRestFrames) return true;
         session_.Step();
     }
@@ -133,30 +115,12 @@ bool SectionSearch::Reload() {
     return true;
 }
 
-bool SectionSearch::SectionSolved() const {
-    Door* door = board_->door();
-    if (lock_) return door->doorState == Door::DoorStates::Solved;
-    GameManager* game = GameManager::Instance();
-    PlayerManager* party = board_->party();
-    if ((game && game->CurrentCheckpoint != entryCount_) || !party->checkpoint_canMovePlayers) return true;
-    if (door && door->doorState != Door::DoorStates::Passive) return true;
-    // A basic checkpoint counts no arrivals: its goal is each character on its own tile, at rest.
-    if (board_->goal()->checkpointMode == Modes::basic && board_->AtRest()) {
-        for (int n = 1; n <= 3; ++n) {
-            Player* player = board_->PlayerNumbered(n);
-            if (!player || !OnGoal(n, player->currentWaypoint.get())) return false;
-        }
-        return true;
-    }
-    return false;
-}
-
 bool SectionSearch::Settle() {
     solved_ = false;
     int rest = 0;
     for (int64_t frame = 0; frame < FramesOf(kSettleLimit); ++frame) {
         session_.Step();
-        if (SectionSolved()) {
+        if (board_->Solved()) {
             solved_ = true;
             left_ = true;
             return true;
@@ -173,7 +137,7 @@ bool SectionSearch::Interesting(const Waypoint& option) const {
     if (tile->myMoveable) return true;
     // A button that can still be pressed; the goal's own pads count in the bound.
     if (const GroundButton* button = tile->myButton.get())
-        return button->currentState != GroundButton::ButtonStates::inactive && (lock_ || !PadTile(&option));
+        return button->currentState != GroundButton::ButtonStates::inactive && (lock_ || !board_->PadTile(&option));
     switch (option.tileOption) {
         case TileType::Lever:
             return !option.activated;
@@ -186,47 +150,20 @@ bool SectionSearch::Interesting(const Waypoint& option) const {
     }
 }
 
-bool SectionSearch::PadTile(const Waypoint* option) const {
-    if (!option || !option->globals) return false;
-    for (const Ref<Waypoint>& pad : board_->goal()->waypoints)
-        if (pad && pad->globals.get() == option->globals.get()) return true;
-    return false;
-}
-
-bool SectionSearch::OnGoal(int player, const Waypoint* option) const {
-    if (!option || !option->globals) return false;
-    if (board_->goal()->checkpointMode == Modes::exitDoor) return PadTile(option);
-    for (const Ref<Waypoint>& pad : board_->goal()->waypoints)
-        if (pad && pad->globals && pad->globals->playerSpecificTile == player)
-            return pad->globals.get() == option->globals.get();
-    return false;
-}
-
 int SectionSearch::Bound() const {
     if (lock_) return board_->door()->doorState == Door::DoorStates::Solved ? 0 : 1;
     int off = 0;
     for (int n = 1; n <= 3; ++n) {
         Player* player = board_->PlayerNumbered(n);
-        if (!player || !OnGoal(n, player->currentWaypoint.get())) ++off;
+        if (!player || !board_->OnGoal(n, player->currentWaypoint.get())) ++off;
     }
-    return off;
+    // A moveable may carry several characters home at once.
+    return board_->Carries() ? std::min(off, 1) : off;
 }
 
 void SectionSearch::Play(const SectionMove& move) {
     ++played_;
-    if (move.kind == SectionMove::Kind::Turn) {
-        for (const Ref<DoorPiece>& piece : board_->pieces())
-            if (PieceId(*piece) == move.piece) piece->RotatePiece(!move.back);
-        return;
-    }
-    PlayerManager* party = board_->party();
-    Player* player = board_->PlayerNumbered(move.player);
-    if (!player) return;
-    // What a tap on the character and then on the tile does, the switch
-    // forced: the pause between two switches is the player's, not the puzzle's.
-    party->SwitchPlayer(move.player, true, true);
-    for (const Ref<Waypoint>& target : board_->destinations())
-        if (TileIdOf(target.get()) == move.tile) player->PathRequest(target.get(), true);
+    board_->Play(move);
 }
 
 int SectionSearch::Visit(int node) {
@@ -323,16 +260,16 @@ SectionSearch::Estimate SectionSearch::EstimateWalk(int player, Waypoint* target
     for (int n = 1; n <= 3; ++n) {
         if (n == player) continue;
         Player* other = board_->PlayerNumbered(n);
-        const bool on = other && OnGoal(n, other->currentWaypoint.get());
+        const bool on = other && board_->OnGoal(n, other->currentWaypoint.get());
         others += door ? (on ? 1 : 0) : (on ? 0 : 1);
     }
     // Where the walk may end: on its target; on a tile of its route when
     // something can cut it short; anywhere past a tile that carries it.
     const bool cut = board_->WalksMayBeCut();
-    bool mayEndOnGoal = OnGoal(player, target);
+    bool mayEndOnGoal = board_->OnGoal(player, target);
     for (size_t i = 1; i < route.size() && !mayEndOnGoal; ++i)
-        mayEndOnGoal = (cut && OnGoal(player, route[i])) || MayCarry(*route[i]);
-    const bool endsOnGoal = OnGoal(player, target);
+        mayEndOnGoal = (cut && board_->OnGoal(player, route[i])) || MayCarry(*route[i]);
+    const bool endsOnGoal = board_->OnGoal(player, target);
     if (door) {
         estimate.bound = 3 - others - (mayEndOnGoal ? 1 : 0);
         estimate.nominal = 3 - others - (endsOnGoal ? 1 : 0);
@@ -340,6 +277,8 @@ SectionSearch::Estimate SectionSearch::EstimateWalk(int player, Waypoint* target
         estimate.bound = others + (mayEndOnGoal ? 0 : 1);
         estimate.nominal = others + (endsOnGoal ? 0 : 1);
     }
+    // A moveable the move sets off may carry the others, and this one, home.
+    if (board_->Carries()) estimate.bound = 0;
     estimate.interest = Interesting(*target) ? 1 : 0;
     for (size_t i = 1; i + 1 < route.size() && estimate.interest == 0; ++i)
         if (route[i]->Is(TileType::Lever) && !route[i]->activated) estimate.interest = 1;
@@ -401,7 +340,7 @@ void SectionSearch::ExpandTurns(int node) {
             if (!arrangements_.insert(std::string(turns.begin(), turns.end())).second) continue;
             Node child;
             child.parent = node;
-            child.move = {SectionMove::Kind::Turn, 0, {}, PieceId(*pieces[i]), back};
+            child.move = {SectionMove::Kind::Turn, 0, {}, SectionBoard::PieceId(*pieces[i]), back};
             child.depth = parent.depth + 1;
             child.interest = parent.interest;
             nodes_.push_back(child);

@@ -16,20 +16,6 @@ namespace trio {
 class SolveSession;
 class Waypoint;
 
-// One move of a solution: the selected character sent to a tile (a tap on it,
-// or a walk), or a piece of the door's lock turned (a click on it).
-struct SectionMove {
-    enum class Kind { Walk, Turn };
-
-    Kind kind = Kind::Walk;
-    int player = 0;     // Walk: the character sent, 1 to 3
-    std::string tile;   // Walk: the tile's id
-    std::string piece;  // Turn: the piece's id, "column,row"
-    bool back = false;  // Turn: the other way (a right click)
-
-    friend bool operator==(const SectionMove&, const SectionMove&) = default;
-};
-
 enum class SectionOutcome {
     Solvable,    // a shortest solution was found
     Unsolvable,  // every state the section can reach was explored: none solves it
@@ -116,14 +102,11 @@ class SectionSearch {
     // Runs frames until the board is at rest or the section is solved; false
     // when neither happens within the limit.
     bool Settle();
-    bool SectionSolved() const;
     // Moves still needed at least, in the state the board is in.
     int Bound() const;
-    bool OnGoal(int player, const Waypoint* option) const;
-    bool PadTile(const Waypoint* option) const;
     // A tile with something on it that a move there may set off.
     bool Interesting(const Waypoint& option) const;
-    // Plays a node's move on the board as it stands.
+    // Plays a move on the board as it stands.
     void Play(const SectionMove& move);
     // Plays node `node` from its parent's state; its state index, or -1 when
     // its outcome repeats a state reached in no more moves.
@@ -156,7 +139,6 @@ class SectionSearch {
     int current_ = -1;     // the state the board is in; -1 when unknown
     bool left_ = false;    // the board has gone past the section (solved)
     bool solved_ = false;  // set by Settle
-    int entryCount_ = 0;   // the game's count of checkpoints reached, as entered
     int64_t played_ = 0;
     int64_t reloads_ = 0;
     std::string problem_;
