@@ -24,6 +24,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
@@ -65,6 +66,18 @@ constexpr glm::vec3 kBodyMiddle{0, 0.5f, 0};
 constexpr glm::vec3 kPieceFace{0, 0.15f, 0};
 // And one on a pot at the pot's belly.
 constexpr glm::vec3 kPotMiddle{0, 0.25f, 0};
+// Where a tap on a tile may land besides its middle, on its top: a player taps
+// the part of a tile that shows when a character stands in front of it.
+constexpr float kTileReach = 0.35f;
+constexpr glm::vec2 kTileSpots[] = {{0, 0},
+                                    {kTileReach, 0},
+                                    {-kTileReach, 0},
+                                    {0, kTileReach},
+                                    {0, -kTileReach},
+                                    {kTileReach, kTileReach},
+                                    {-kTileReach, kTileReach},
+                                    {kTileReach, -kTileReach},
+                                    {-kTileReach, -kTileReach}};
 // The run's colour-blind page, over the level and under the game's own overlay.
 constexpr const char* kColorblindPage = "ColorblindPage";
 constexpr int kColorblindPageOrder = 80;
@@ -634,7 +647,7 @@ class ScriptRun {
         glm::vec3 point{0};
         if (command.kind == Kind::Tap) {
             if (Waypoint* tile = TileNamed(command.name))
-                point = tile->position();
+                point = ShownSpot(*tile);
             else if (const Breakable* pot = PotNamed(command.name))
                 point = pot->gameObject().position() + kPotMiddle;
             else
@@ -654,6 +667,24 @@ class ScriptRun {
         if (!TapAt(screen, command.touch)) return false;
         Say(command, std::string(command.touch ? "touched" : "tapped") + " at " + Pixels(screen));
         return true;
+    }
+
+    // The first spot of a tile's top whose ray meets no character and reaches
+    // that tile first; its middle when none does.
+    static glm::vec3 ShownSpot(const Waypoint& tile) {
+        const InputHelper* input = InputHelper::Instance();
+        const Camera* camera = Camera::main();
+        if (!input || !camera) return tile.position();
+        for (const glm::vec2& spot : kTileSpots) {
+            const glm::vec3 point = tile.position() + glm::vec3(spot.x, 0, spot.y);
+            const Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(point));
+            if (!Physics::RaycastAll(ray, Physics::kInfinity, input->playerMask).empty()) continue;
+            RaycastHit hit;
+            if (!Physics::Raycast(ray, hit, Physics::kInfinity, input->waypointMask)) continue;
+            const Waypoint* met = hit.gameObject().GetComponent<Waypoint>();
+            if (met && met->globals && met->globals.get() == tile.globals.get()) return point;
+        }
+        return tile.position();
     }
 
     static Player* PlayerNumbered(int number) {

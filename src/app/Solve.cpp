@@ -1,17 +1,56 @@
 #include "app/Solve.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <span>
+#include <system_error>
 
 #include "content/GameContent.h"
 #include "engine/store/DataFolder.h"
+#include "engine/store/PlayerPrefs.h"
 #include "solve/SectionSearch.h"
+#include "solve/SolutionScript.h"
 #include "solve/SolveSession.h"
 
 namespace trio {
 
 namespace {
+
+constexpr int kSolveOk = 0;
+constexpr int kSolveFailed = 1;    // a section unsolvable, or shorter than its design
+constexpr int kSolveBadUsage = 2;  // bad options, or a level with problems
+constexpr int kSolveUnknown = 3;   // a search gave up at its limit
+
+// A fresh data folder for the solver's game while it lives: the solver plays
+// with the default settings, and the progress its sections store (reached
+// checkpoints, statistics) never reaches the player's save.
+class ScratchDataFolder {
+  public:
+    ScratchDataFolder() : previous_(DataFolder::Current()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "trio-solve-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+        DataFolder::Choose(DataFolder(path_));
+        PlayerPrefs::Open(DataFolder::Current());
+    }
+    ~ScratchDataFolder() {
+        DataFolder::Choose(previous_);
+        PlayerPrefs::Open(DataFolder::Current());
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDataFolder(const ScratchDataFolder&) = delete;
+    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+
+    bool ok() const { return !path_.empty(); }
+
+  private:
+    DataFolder previous_;
+    std::filesystem::path path_;
+};
 
 struct SolveOptions {
     std::string level;
@@ -20,29 +59,76 @@ struct SolveOptions {
     std::string script;
 };
 
-std::string Describe(const SectionResult& result) {
-    char figures[160];
+std::string Figures(const SectionResult& result) {
+    char text[96];
     const double rate = result.seconds > 0 ? static_cast<double>(result.states) / result.seconds : 0;
-    std::snprintf(figures, sizeof figures,
-                  "%lld states, %lld moves played, %lld reloads, %lld frames, %.2f s (%.0f states/s)",
-                  static_cast<long long>(result.states), static_cast<long long>(result.played),
-                  static_cast<long long>(result.reloads), static_cast<long long>(result.frames),
-                  result.seconds, rate);
-    std::string what = result.lock ? "the lock" : "section " + std::to_string(result.section);
+    std::snprintf(text, sizeof text, "%lld states, %.2f s, %.0f states/s",
+                  static_cast<long long>(result.states), result.seconds, rate);
+    return text;
+}
+
+// The designer's fewest moves for a section; 0 when none is given.
+int DesignedMoves(const SolveSession& session, const SectionResult& result) {
+    const LevelBlueprint& level = session.blueprint();
+    if (result.lock) return level.door ? level.door->fewestMoves : 0;
+    const auto index = static_cast<size_t>(result.section);
+    return index < level.checkpoints.size() ? level.checkpoints[index].fewestMoves : 0;
+}
+
+// One line for a section, and its part of the exit status.
+int Report(const SolveSession& session, const SectionResult& result) {
+    std::string line =
+        session.level() + " " + (result.lock ? "lock" : "section " + std::to_string(result.section));
+    const char* unit = result.lock ? " turns" : " moves";
+    int status = kSolveOk;
     switch (result.outcome) {
-        case SectionOutcome::Solvable:
-            what += ": solvable in " + std::to_string(result.moves.size()) + " moves";
+        case SectionOutcome::Solvable: {
+            const int moves = static_cast<int>(result.moves.size());
+            line += ": solvable in " + std::to_string(moves) + unit + " (" + Figures(result) + ")";
+            const int designed = DesignedMoves(session, result);
+            if (designed > 0 && moves < designed) {
+                line += ": shorter than the " + std::to_string(designed) + unit +
+                        " its design gives (a shortcut)";
+                status = kSolveFailed;
+            } else if (designed > 0 && moves > designed) {
+                line += ": its design gives " + std::to_string(designed) + unit;
+            }
             break;
+        }
         case SectionOutcome::Unsolvable:
-            what += ": unsolvable";
+            line += ": unsolvable (" + Figures(result) + ", every state it can reach explored)";
+            status = kSolveFailed;
             break;
         case SectionOutcome::Unknown:
-            what += ": unknown";
+            line += ": unknown (" + Figures(result) + ")";
+            status = kSolveUnknown;
             break;
     }
-    what += " (" + std::string(figures) + ")";
-    if (!result.problem.empty()) what += ": " + result.problem;
-    return what;
+    if (!result.problem.empty()) line += ": " + result.problem;
+    std::cout << line << "\n";
+    for (const SectionMove& move : result.moves) {
+        if (move.kind == SectionMove::Kind::Walk)
+            std::cout << "  " << move.player << " to " << move.tile << "\n";
+        else
+            std::cout << "  turn " << move.piece << (move.back ? " back" : "") << "\n";
+    }
+    std::cout.flush();
+    return status;
+}
+
+bool WriteScript(SolveSession& session, const SolveOptions& options,
+                 const std::vector<SectionResult>& results) {
+    const SolutionScriptText script = WriteSolutionScript(session, std::max(options.checkpoint, 0), results);
+    if (!script.problem.empty()) std::cerr << "trio: the script: " << script.problem << "\n";
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(script.text.data());
+    const FileStatus written = WriteFileAtomically(options.script, std::span(bytes, script.text.size()));
+    if (!written) {
+        std::cerr << "trio: " << options.script << ": " << written.error << "\n";
+        return false;
+    }
+    std::cout << "Wrote " << options.script << " (" << script.sections << " of " << results.size()
+              << (results.size() == 1 ? " section)\n" : " sections)\n");
+    return script.problem.empty();
 }
 
 int Solve(const SolveOptions& options, const std::string& contentOption) {
@@ -50,28 +136,37 @@ int Solve(const SolveOptions& options, const std::string& contentOption) {
     const std::filesystem::path content = LocateContentFolder(contentOption, error);
     if (content.empty()) {
         std::cerr << "trio: " << error << "\n";
-        return 2;
+        return kSolveBadUsage;
+    }
+    ScratchDataFolder data;
+    if (!data.ok()) {
+        std::cerr << "trio: no temporary folder for the solver's game in "
+                  << std::filesystem::temp_directory_path() << "\n";
+        return kSolveBadUsage;
     }
     SolveSession session(content, options.level);
     if (!session.ok()) {
         std::cerr << "trio: " << session.error() << "\n";
-        return 2;
+        return kSolveBadUsage;
     }
-    int status = 0;
     const int last = session.Checkpoints() - (session.HasLock() ? 0 : 1);
-    for (int section = 1; section <= last; ++section) {
-        if (options.checkpoint >= 0 && section != std::max(options.checkpoint, 1)) continue;
-        SectionSearch search(session, section, options.maxStates);
-        const SectionResult result = search.Run();
-        std::cout << session.level() << " " << Describe(result) << "\n";
-        for (const SectionMove& move : result.moves)
-            std::cout << "  "
-                      << (move.kind == SectionMove::Kind::Walk
-                              ? "walk " + std::to_string(move.player) + " " + move.tile
-                              : "turn " + move.piece + (move.back ? " back" : ""))
-                      << "\n";
-        std::cout.flush();
+    if (options.checkpoint > last || (options.checkpoint >= 0 && last < 1)) {
+        std::cerr << "trio: " << session.level() << " has sections 1 to " << last << " (" << last
+                  << (session.HasLock() ? ": the lock" : ": the last")
+                  << "); no section is played from checkpoint " << options.checkpoint << "\n";
+        return kSolveBadUsage;
     }
+    const int first = options.checkpoint >= 0 ? std::max(options.checkpoint, 1) : 1;
+    const int through = options.checkpoint >= 0 ? first : last;
+    int status = kSolveOk;
+    std::vector<SectionResult> results;
+    for (int section = first; section <= through; ++section) {
+        SectionSearch search(session, section, options.maxStates);
+        results.push_back(search.Run());
+        status = std::max(status, Report(session, results.back()));
+    }
+    if (!options.script.empty() && !WriteScript(session, options, results))
+        status = std::max(status, kSolveFailed);
     return status;
 }
 

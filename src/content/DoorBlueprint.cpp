@@ -33,6 +33,7 @@ struct DoorEntry {
     std::string openSound = "event:/SFX/InGame/Door Open";
     std::string unlockSound = "event:/SFX/InGame/Door Unlock";
     std::string celebrationSound = "event:/SFX/InGame/Celebration";
+    int fewestMoves = 0;
     std::string note;
 
     void Describe(Fields& f) {
@@ -46,6 +47,7 @@ struct DoorEntry {
         f("openSound", openSound);
         f("unlockSound", unlockSound);
         f("celebrationSound", celebrationSound);
+        f("fewestMoves", fewestMoves).Range(1, kMostDesignedMoves, "turns");
         f("note", note);
     }
 };
@@ -284,6 +286,7 @@ bool ReadDoor(const Json& raw, const std::string& pointer, bool lastIsDoor, Door
     door.openSound = entry.openSound;
     door.unlockSound = entry.unlockSound;
     door.celebrationSound = entry.celebrationSound;
+    door.fewestMoves = entry.fewestMoves;
 
     const DoorPuzzleCheck check = CheckDoorPuzzle(door);
     if (check.tooLarge)

@@ -43,6 +43,9 @@ struct DoorPieceBlueprint {
     int Row() const { return static_cast<int>(at.y); }
 };
 
+// The most moves a designer may give as a section's (or the lock's) fewest.
+inline constexpr int kMostDesignedMoves = 10000;
+
 // The door of a level's last checkpoint (its exitDoor checkpoint).
 struct DoorBlueprint {
     // Where its foot's middle stands, and which way it faces (degrees about
@@ -58,6 +61,8 @@ struct DoorBlueprint {
     std::string openSound = "event:/SFX/InGame/Door Open";
     std::string unlockSound = "event:/SFX/InGame/Door Unlock";
     std::string celebrationSound = "event:/SFX/InGame/Celebration";
+    // The designer's count of the fewest turns that unlock it (0: none given).
+    int fewestMoves = 0;
 
     // The pad of a piece: its own, else the third of the lock its column lies in.
     int PadOf(const DoorPieceBlueprint& piece) const;

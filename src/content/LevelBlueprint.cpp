@@ -58,6 +58,7 @@ struct CheckpointEntry {
     std::vector<glm::vec3> runeTargets;
     bool autoActivateButtons = true;
     std::vector<MessageBlueprint> messages;
+    int fewestMoves = 0;
     std::string note;
 
     void Describe(Fields& f) {
@@ -66,6 +67,7 @@ struct CheckpointEntry {
         f("runeTargets", runeTargets).Range(-kMaxCoordinate, kMaxCoordinate);
         f("autoActivateButtons", autoActivateButtons);
         f("messages", messages);
+        f("fewestMoves", fewestMoves).Range(1, kMostDesignedMoves, "moves");
         f("note", note);
     }
 };
@@ -612,6 +614,12 @@ class LevelReader {
             ok &= ReadRunes(entry, base, i == 0, checkpoint);
             ok &= ReadMessages(entry, base, checkpoint);
             checkpoint.autoActivateButtons = entry.autoActivateButtons;
+            checkpoint.fewestMoves = entry.fewestMoves;
+            if (i == 0 && entry.fewestMoves != 0) {
+                problems_.Add(base + "/fewestMoves",
+                              "the first checkpoint holds the start tiles and ends no section");
+                ok = false;
+            }
             if (ok) level_.checkpoints.push_back(checkpoint);
         }
         checkpointTiles_ = std::move(owner);

@@ -72,6 +72,9 @@ struct CheckpointBlueprint {
     std::array<glm::vec3, 3> runeTargets{};
     bool autoActivateButtons = true;
     std::vector<MessageBlueprint> messages;
+    // The designer's count of the fewest moves that solve the section ending
+    // here (0: none given); `trio solve` fails on a shorter way.
+    int fewestMoves = 0;
 };
 
 // A ground button on a tile: pressed by `player` (0 anyone), belonging to the

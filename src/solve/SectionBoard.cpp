@@ -7,9 +7,9 @@
 #include "board/Player.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
+#include "content/LevelBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "content/LevelBuilder.h"
 #include "engine/core/SequenceRunner.h"
 #include "engine/core/Time.h"
 #include "flow/GameManager.h"
@@ -64,9 +64,12 @@ MoveableSled* SledOf(Moveable* moveable) {
 
 }  // namespace
 
-SectionBoard::SectionBoard(Engine& engine, Checkpoint* goal, int entryCount)
-    : goal_(goal), engine_(&engine), entryCount_(entryCount) {
+SectionBoard::SectionBoard(Engine& engine, Checkpoint* goal) : goal_(goal), engine_(&engine) {
     Find(engine);
+}
+
+void SectionBoard::Begin() {
+    if (GameManager* game = GameManager::Instance()) entryCount_ = game->CurrentCheckpoint;
 }
 
 void SectionBoard::Find(Engine& engine) {

@@ -65,11 +65,16 @@ struct BoardState {
 // scene's, the same for every load of one level file.
 class SectionBoard {
   public:
+    // Frames in a row the board must be at rest to count as settled.
+    static constexpr int kRestFrames = 2;
+
     // Finds the tiles, the party and the mechanisms of the loaded level; `goal`
     // is the checkpoint being played for (none for the door's lock).
-    // `entryCount` is the game's count of checkpoints reached as the section
-    // is entered: the section is over once it changes.
-    SectionBoard(Engine& engine, Checkpoint* goal, int entryCount);
+    SectionBoard(Engine& engine, Checkpoint* goal);
+    // The section starts being played (it is Playable): its end is told from
+    // here, by the game's count of checkpoints reached changing (the camera's
+    // first move at a fresh start counts one too).
+    void Begin();
 
     PlayerManager* party() const { return party_.get(); }
     Player* PlayerNumbered(int number) const;

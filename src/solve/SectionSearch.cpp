@@ -30,8 +30,6 @@ using TileType = Waypoint::TileType;
 // move to come to rest, in game time: far beyond any wait a level has.
 constexpr double kEnterLimit = 60;
 constexpr double kSettleLimit = 120;
-// Frames in a row the board must be at rest to count as settled.
-constexpr int kRestFrames = 2;
 
 int64_t FramesOf(double seconds) {
     return static_cast<int64_t>(seconds / SolveSession::kStep);
@@ -72,8 +70,8 @@ bool SectionSearch::Enter(std::string& problem) {
         problem = "the level has no game manager or no checkpoints";
         return false;
     }
-    board_ = std::make_unique<SectionBoard>(session_.engine(), lock_ ? nullptr : checkpoints->NextCheckpoint(),
-                                            game->CurrentCheckpoint);
+    board_ =
+        std::make_unique<SectionBoard>(session_.engine(), lock_ ? nullptr : checkpoints->NextCheckpoint());
     PlayerManager* party = board_->party();
     if (!party) {
         problem = "the level has no party";
@@ -90,7 +88,10 @@ bool SectionSearch::Enter(std::string& problem) {
     int rest = 0;
     for (int64_t frame = 0; frame < FramesOf(kEnterLimit); ++frame) {
         rest = board_->Playable() && board_->AtRest() ? rest + 1 : 0;
-        if (rest >= kRestFrames) return true;
+        if (rest >= SectionBoard::kRestFrames) {
+            board_->Begin();
+            return true;
+        }
         session_.Step();
     }
     problem = "the section was not ready to play within " + std::to_string(static_cast<int>(kEnterLimit)) +
@@ -126,7 +127,7 @@ bool SectionSearch::Settle() {
             return true;
         }
         rest = board_->AtRest() ? rest + 1 : 0;
-        if (rest >= kRestFrames) return true;
+        if (rest >= SectionBoard::kRestFrames) return true;
     }
     return false;
 }
@@ -137,7 +138,8 @@ bool SectionSearch::Interesting(const Waypoint& option) const {
     if (tile->myMoveable) return true;
     // A button that can still be pressed; the goal's own pads count in the bound.
     if (const GroundButton* button = tile->myButton.get())
-        return button->currentState != GroundButton::ButtonStates::inactive && (lock_ || !board_->PadTile(&option));
+        return button->currentState != GroundButton::ButtonStates::inactive &&
+               (lock_ || !board_->PadTile(&option));
     switch (option.tileOption) {
         case TileType::Lever:
             return !option.activated;
