@@ -103,6 +103,9 @@ int Report(const SolveSession& session, const SectionResult& result) {
             line += ": unknown (" + Figures(result) + ")";
             status = kSolveUnknown;
             break;
+        case SectionOutcome::Endless:
+            line += ": not searched (it ends at a basic checkpoint, which play never completes)";
+            break;
     }
     if (!result.problem.empty()) line += ": " + result.problem;
     std::cout << line << "\n";

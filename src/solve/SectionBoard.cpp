@@ -140,14 +140,7 @@ bool SectionBoard::Solved() const {
     if (lock()) return door_ && door_->doorState == Door::DoorStates::Solved;
     GameManager* game = GameManager::Instance();
     if ((game && game->CurrentCheckpoint != entryCount_) || !party_->checkpoint_canMovePlayers) return true;
-    if (door_ && door_->doorState != Door::DoorStates::Passive) return true;
-    // A basic checkpoint counts no arrivals: its goal is each character on its own tile, at rest.
-    if (goal_->checkpointMode != Checkpoint::CheckpointModes::basic || !AtRest()) return false;
-    for (int n = 1; n <= 3; ++n) {
-        Player* player = PlayerNumbered(n);
-        if (!player || !OnGoal(n, player->currentWaypoint.get())) return false;
-    }
-    return true;
+    return door_ && door_->doorState != Door::DoorStates::Passive;
 }
 
 bool SectionBoard::Still() const {
@@ -184,8 +177,11 @@ BoardState SectionBoard::Capture() const {
         const bool onTop = option && option->globals && option->globals->playerUsing != n;
         key.push_back(onTop ? 1 : 0);
     }
-    for (const Ref<Waypoint>& option : options_)
+    for (const Ref<Waypoint>& option : options_) {
         key.push_back(static_cast<char>((option->linkActive ? 1 : 0) | (option->activated ? 2 : 0)));
+        // A collapsing bridge's option is activated once it has given way.
+        if (option->Is(TileType::CollapseBridge)) state.collapsed.push_back(option->activated);
+    }
     for (const Ref<WaypointGlobals>& tile : tiles_) {
         const GameObject& object = tile->gameObject();
         // Where it stands and which way it faces (a moveable carries it).
@@ -249,6 +245,8 @@ bool SectionBoard::Returnable(const BoardState& from, const BoardState& state) {
         if (state.pulled[i] && !from.pulled[i]) return false;
     for (size_t i = 0; i < state.spent.size() && i < from.spent.size(); ++i)
         if (state.spent[i] && !from.spent[i]) return false;
+    for (size_t i = 0; i < state.collapsed.size() && i < from.collapsed.size(); ++i)
+        if (from.collapsed[i] && !state.collapsed[i]) return false;
     return true;
 }
 

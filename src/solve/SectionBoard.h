@@ -56,6 +56,8 @@ struct BoardState {
     std::vector<bool> pulled;
     std::vector<bool> fired;
     std::vector<bool> spent;
+    // Per collapsing bridge: given way (no undo builds it again).
+    std::vector<bool> collapsed;
     // Per door piece: quarter turns, 0 to 3, counted as its target rotation.
     std::vector<int> turns;
 };
@@ -132,7 +134,8 @@ class SectionBoard {
     // the rest (pads, moveables, lever effects follow). Door pieces take the
     // state's turns at once. False when the state cannot be reached this way:
     // it has a combined event fired, a lever pulled or a sled ridden that the
-    // board has not (those only a move makes).
+    // board has not (those only a move makes), or a bridge standing that has
+    // given way.
     bool Return(const BoardState& state);
     // Whether Return can reach `state` from `from`.
     static bool Returnable(const BoardState& from, const BoardState& state);

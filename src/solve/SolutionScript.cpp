@@ -47,6 +47,11 @@ class ScriptWriter {
         std::string error;
         if (!session_.Load(entry, error)) return Stop("loading the level: " + error);
         for (const SectionResult& result : results) {
+            if (result.outcome == SectionOutcome::Endless) {
+                out_.text +=
+                    "\n# " + SectionName(result) + " ends at a basic checkpoint: nothing to solve.\n";
+                break;
+            }
             if (result.outcome != SectionOutcome::Solvable) {
                 out_.text += "\n# " + SectionName(result) + ": no solution found; the script ends here.\n";
                 break;
@@ -146,12 +151,6 @@ class ScriptWriter {
         } else if (goal->checkpointMode == Checkpoint::CheckpointModes::exitDoor) {
             shown = [&] { return board.door() && board.door()->doorState != Door::DoorStates::Passive; };
             expect = "expect /door/doorState != \"Passive\"\n";
-        } else if (goal->checkpointMode == Checkpoint::CheckpointModes::basic) {
-            shown = [] { return true; };
-            for (int n = 1; n <= 3; ++n)
-                if (const Player* player = board.PlayerNumbered(n))
-                    expect += "expect /players/" + std::to_string(n) + "/tile == \"" +
-                              TileIdOf(player->currentWaypoint.get()) + "\"\n";
         } else {
             shown = [&] { return game->CurrentCheckpoint != entryCount; };
             expect = "expect /game/CurrentCheckpoint == " + std::to_string(entryCount + 1) + "\n";

@@ -48,7 +48,11 @@ SolveSession::~SolveSession() {
 }
 
 bool SolveSession::HasLock() const {
-    return blueprint_.door.has_value() && Checkpoints() > 1;
+    if (!blueprint_.door || Checkpoints() < 2) return false;
+    // A door without a piece to turn unlocks as soon as it opens.
+    for (const DoorPieceBlueprint& piece : blueprint_.door->pieces)
+        if (piece.canRotate) return true;
+    return false;
 }
 
 bool SolveSession::Load(int checkpoint, std::string& error) {

@@ -35,7 +35,8 @@ class SolveSession {
     const std::string& level() const { return level_; }
     const LevelBlueprint& blueprint() const { return blueprint_; }
     // The sections: one per checkpoint after the level start, and the door's
-    // lock (numbered as the checkpoints are) when the level ends at a door.
+    // lock (numbered as the checkpoints are) when the level ends at a door
+    // with pieces to turn.
     int Checkpoints() const { return static_cast<int>(blueprint_.checkpoints.size()); }
     bool HasLock() const;
 

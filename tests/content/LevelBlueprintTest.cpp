@@ -66,6 +66,9 @@ const BadFile kBadFiles[] = {
     {"laser_without_owner.json",
      "laser_without_owner.json /tiles/0/playerSpecificTile: a laser bridge needs the character it carries "
      "(1, 2 or 3) (tile \"beam\")"},
+    {"fewest_moves_at_start.json",
+     "fewest_moves_at_start.json /checkpoints/0/fewestMoves: the first checkpoint holds the start tiles and "
+     "ends no section"},
     {"checkpoint_owner.json",
      "checkpoint_owner.json /checkpoints/0/tiles/2: tile \"2,0\" belongs to character 1, but a checkpoint's "
      "tile 3 is character 3's"},
