@@ -75,6 +75,14 @@ int DesignedMoves(const SolveSession& session, const SectionResult& result) {
     return index < level.checkpoints.size() ? level.checkpoints[index].fewestMoves : 0;
 }
 
+const char* EndlessWhy(const SolveSession& session, const SectionResult& result) {
+    const auto index = static_cast<size_t>(result.section);
+    const std::vector<CheckpointBlueprint>& checkpoints = session.blueprint().checkpoints;
+    return index < checkpoints.size() && checkpoints[index].showcase
+               ? "a showcase: its design says it is never solved"
+               : "it ends at a basic checkpoint, which play never completes";
+}
+
 // One line for a section, and its part of the exit status.
 int Report(const SolveSession& session, const SectionResult& result) {
     std::string line =
@@ -104,7 +112,7 @@ int Report(const SolveSession& session, const SectionResult& result) {
             status = kSolveUnknown;
             break;
         case SectionOutcome::Endless:
-            line += ": not searched (it ends at a basic checkpoint, which play never completes)";
+            line += ": not searched (" + std::string(EndlessWhy(session, result)) + ")";
             break;
     }
     if (!result.problem.empty()) line += ": " + result.problem;

@@ -59,6 +59,7 @@ struct CheckpointEntry {
     bool autoActivateButtons = true;
     std::vector<MessageBlueprint> messages;
     int fewestMoves = 0;
+    bool showcase = false;
     std::string note;
 
     void Describe(Fields& f) {
@@ -68,6 +69,7 @@ struct CheckpointEntry {
         f("autoActivateButtons", autoActivateButtons);
         f("messages", messages);
         f("fewestMoves", fewestMoves).Range(1, kMostDesignedMoves, "moves");
+        f("showcase", showcase);
         f("note", note);
     }
 };
@@ -615,6 +617,7 @@ class LevelReader {
             ok &= ReadMessages(entry, base, checkpoint);
             checkpoint.autoActivateButtons = entry.autoActivateButtons;
             checkpoint.fewestMoves = entry.fewestMoves;
+            checkpoint.showcase = entry.showcase;
             if (i == 0 && entry.fewestMoves != 0) {
                 problems_.Add(base + "/fewestMoves",
                               "the first checkpoint holds the start tiles and ends no section");

@@ -75,6 +75,9 @@ struct CheckpointBlueprint {
     // The designer's count of the fewest moves that solve the section ending
     // here (0: none given); `trio solve` fails on a shorter way.
     int fewestMoves = 0;
+    // The section ending here shows mechanisms and is never meant to be
+    // solved: `trio solve` leaves it alone.
+    bool showcase = false;
 };
 
 // A ground button on a tile: pressed by `player` (0 anyone), belonging to the

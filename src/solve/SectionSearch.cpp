@@ -377,9 +377,10 @@ SectionResult SectionSearch::Run() {
     };
 
     const std::vector<CheckpointBlueprint>& checkpoints = session_.blueprint().checkpoints;
-    if (!lock_ && static_cast<size_t>(section_) < checkpoints.size() &&
-        checkpoints[static_cast<size_t>(section_)].mode == Modes::basic)
-        return finish(SectionOutcome::Endless);
+    if (!lock_ && static_cast<size_t>(section_) < checkpoints.size()) {
+        const CheckpointBlueprint& goal = checkpoints[static_cast<size_t>(section_)];
+        if (goal.mode == Modes::basic || goal.showcase) return finish(SectionOutcome::Endless);
+    }
     if (!Enter(result.problem)) return finish(SectionOutcome::Unknown);
     nodes_.push_back(Node{});
     nodes_[0].state = 0;

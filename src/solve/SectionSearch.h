@@ -20,7 +20,9 @@ enum class SectionOutcome {
     Solvable,    // a shortest solution was found
     Unsolvable,  // every state the section can reach was explored: none solves it
     Unknown,     // the search stopped at its limit of states
-    Endless,     // it ends at a basic checkpoint, which play never completes: nothing to solve
+    // Nothing to solve: it ends at a basic checkpoint, which play never
+    // completes, or its design calls it a showcase, never meant to be solved.
+    Endless,
 };
 
 // What the search of a section found.

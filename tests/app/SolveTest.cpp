@@ -1,6 +1,7 @@
 // trio solve, run as the trio binary on small levels: what it finds of a
 // section (its fewest moves, no solution, or nothing within its limit), its
 // exit status, and the script it writes, replayed by the headless runner.
+// The shipped levels' sections are solved in tests/content.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,6 +41,9 @@ const SolveCase kSolveCases[] = {
     {"SolveCorridor", "", 0, "SolveCorridor section 1: solvable in 4 moves"},
     // Orange's pad is on a ledge only a climb onto blue's head reaches.
     {"SolveLedge", "", 0, "SolveLedge section 1: solvable in 3 moves"},
+    // The ladder to orange's ledge comes down only when someone pulls the
+    // lever, and that one walks on to its pad afterwards.
+    {"SolveLever", "", 0, "SolveLever section 1: solvable in 4 moves"},
     // Orange's pad is on an island: every state explored, none solves it.
     {"SolveIsland", "", 1, "SolveIsland section 1: unsolvable (60 states"},
     // Stopped at its limit, the search does not know: never "unsolvable".
@@ -64,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SolveFixture, ::testing::ValuesIn(kSolveCases), 
 // The script of a shortest solution plays through taps and clicks, and the
 // runner's expects at each section's end hold.
 TEST(Solve, TheWrittenScriptReplaysEachSectionToItsEnd) {
-    for (const char* level : {"SolveCorridor", "SolveLedge"}) {
+    for (const char* level : {"SolveCorridor", "SolveLedge", "SolveLever"}) {
         SCOPED_TRACE(level);
         TempFolder folder;
         const std::string script = (folder / "solution.txt").string();
