@@ -402,7 +402,8 @@ void MainMenuManager::Highlight(float delay, const Ref<Selectable>& control) {
 
 Sequence MainMenuManager::HighlightUI(float delay, Ref<Selectable> control) {
     if (delay > 0) co_await Wait(delay);
-    if (Selectable* c = control.get()) {
+    // A page left during the wait keeps its controls unselected.
+    if (Selectable* c = control.get(); c && c->IsInteractable() && c->gameObject().activeInHierarchy()) {
         EventSystem::Current().SetSelectedGameObject(&c->gameObject());
         EventSystem::Current().SendSelectEvent(c->gameObject());
     }

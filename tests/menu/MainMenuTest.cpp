@@ -1,0 +1,254 @@
+// The main menu on the game's own content: its pages' back rules, the legal
+// terms in the way of the level list, the amulet code, the statistics panel,
+// and the level carousel under the mouse.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "content/GameContent.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Layers.h"
+#include "engine/render/Application.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/SaveFile.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "menu/LevelButton.h"
+#include "menu/MainMenuManager.h"
+#include "menu/MainMenuScene.h"
+#include "menu/ScrollRectSnap.h"
+#include "support/EngineTest.h"
+#include "support/TempDataFolder.h"
+
+namespace trio::test {
+namespace {
+
+class MainMenuTest : public EngineTest {
+  protected:
+    MainMenuTest() {
+        Screen::SetHeadless(1280, 720, 96);
+        std::string error;
+        EXPECT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
+    }
+    ~MainMenuTest() override {
+        Layers::Reset();
+        Screen::ResetHeadless();
+    }
+
+    // The game's start and the menu, its terms accepted or not.
+    MainMenuManager& Open(bool agreed = true, GameModes mode = GameModes::Normal) {
+        if (agreed) PlayerPrefs::SetInt(MainMenuManager::kAgreeKey, 1);
+        GameManager::ChooseMode(mode);
+        game = &CreateGlobalServices();
+        GameManager::ClearChosenMode();
+        RegisterMainMenu(engine.scenes());
+        return Reopen();
+    }
+    MainMenuManager& Reopen() {
+        EXPECT_TRUE(engine.scenes().LoadNow(kMainMenuScene)) << engine.scenes().lastError();
+        Run(1.0);
+        return *MainMenuManager::Instance();
+    }
+    void Press(Key key) {
+        InputSystem& input = engine.System<InputSystem>();
+        input.Queue(InputEvent::KeyChange(key, true));
+        Step();
+        input.Queue(InputEvent::KeyChange(key, false));
+        Step();
+    }
+    std::string Selected() const {
+        const GameObject* selected = EventSystem::Current().currentSelectedGameObject();
+        return selected ? selected->name() : "";
+    }
+    LevelButton& Level(MainMenuManager& menu, size_t index) { return *menu.levelButtons.at(index).get(); }
+    int Started(const std::string& path) {
+        const auto& log = engine.System<AudioSystem>().eventLog();
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const AudioLogEntry& e) {
+            return e.kind == AudioLogEntry::Kind::Start && e.path == path;
+        }));
+    }
+
+    TempDataFolder data;
+    GameManager* game = nullptr;
+};
+
+// Each page's back input (Escape, "UICancel" by Backspace, "Quit" by F10) and
+// where it leads, with the control highlighted on the way back; the level
+// chosen and the reset question hold while the menu cannot interact.
+TEST_F(MainMenuTest, TheBackRulesOfThePages) {
+    struct Case {
+        MenuStates from;
+        Key key;
+        bool canInteract;
+        MenuStates to;
+        const char* highlighted;  // after the highlight's wait; "" for none
+    };
+    const Case cases[] = {
+        {MenuStates::LevelSelect, Key::Escape, true, MenuStates::MainMenu, "Levels"},
+        {MenuStates::LevelSelect, Key::Backspace, true, MenuStates::MainMenu, "Levels"},
+        {MenuStates::Settings, Key::F10, true, MenuStates::MainMenu, "Settings"},
+        {MenuStates::Legal, Key::Escape, true, MenuStates::MainMenu, "Play"},
+        {MenuStates::LevelSelected, Key::Escape, true, MenuStates::LevelSelect, "Level1_1"},
+        {MenuStates::LevelSelected, Key::Escape, false, MenuStates::LevelSelected, ""},
+        {MenuStates::SettingsReset, Key::Backspace, true, MenuStates::Settings, "ResetProgress"},
+        {MenuStates::SettingsReset, Key::Escape, false, MenuStates::SettingsReset, ""},
+        {MenuStates::LegalDecline, Key::Escape, true, MenuStates::Legal, "Accept"},
+    };
+    MainMenuManager* menu = &Open();
+    for (const Case& c : cases) {
+        const std::string what = std::string(EnumName(c.from)) + " by key " + std::to_string(static_cast<int>(c.key));
+        menu = &Reopen();
+        menu->SwitchMenuState(c.from);
+        Step();
+        menu->SetCanInteract(c.canInteract);
+        Press(c.key);
+        EXPECT_EQ(menu->MenuState(), c.to) << what;
+        if (*c.highlighted) {
+            Run(0.5);
+            EXPECT_EQ(Selected(), c.highlighted) << what;
+        }
+    }
+    EXPECT_FALSE(Application::quitRequested()) << "no page but the title page quits";
+    menu = &Reopen();
+    Press(Key::Escape);
+    EXPECT_TRUE(Application::quitRequested()) << "the title page's back quits";
+}
+
+// A first start opens on the legal terms; the level list and Play lead back to
+// them until the box is ticked and the terms accepted, which is kept.
+TEST_F(MainMenuTest, TheLegalTermsStandBeforeTheLevelList) {
+    MainMenuManager& menu = Open(false);
+    EXPECT_EQ(menu.MenuState(), MenuStates::Legal);
+    menu.SwitchMenuState(MenuStates::MainMenu);
+    menu.SwitchMenuState(MenuStates::LevelSelect);
+    EXPECT_EQ(menu.MenuState(), MenuStates::Legal);
+    menu.SwitchMenuState(MenuStates::MainMenu);
+    menu.PlayButtonPressed(1);
+    EXPECT_EQ(menu.MenuState(), MenuStates::Legal);
+    EXPECT_FALSE(menu.playPressed);
+    menu.AcceptLegalTerms();
+    EXPECT_EQ(menu.MenuState(), MenuStates::Legal) << "the box is not ticked";
+    menu.agreeToggle->SetIsOn(true);
+    menu.AcceptLegalTerms();
+    EXPECT_EQ(menu.MenuState(), MenuStates::MainMenu);
+    EXPECT_EQ(PlayerPrefs::GetInt(MainMenuManager::kAgreeKey, 0), 1);
+    EXPECT_EQ(Reopen().MenuState(), MenuStates::MainMenu) << "accepted once, for good";
+}
+
+// The amulets' presses type a code only when they follow each other within
+// half a second; the code that unlocks every level completes them all and saves.
+TEST_F(MainMenuTest, TheAmuletCodeUnlocksEveryLevelOnlyWhenTypedInTime) {
+    MainMenuManager& menu = Open();
+    ASSERT_TRUE(Level(menu, 1).Locked());
+    auto type = [&](float gap) {
+        for (char digit : menu.unlockAllLevels) {
+            menu.amuletGlows.at(static_cast<size_t>(digit - '1'))->ButtonPressed();
+            Run(gap);
+        }
+    };
+    type(0.6f);
+    EXPECT_TRUE(Level(menu, 1).Locked()) << "too slow";
+    EXPECT_EQ(menu.currentUnlockCode, "");
+    const int flashes = Started(menu.unlockSound);
+    type(0.2f);
+    EXPECT_FALSE(Level(menu, 1).Locked());
+    Run(1.0);
+    EXPECT_EQ(Started(menu.unlockSound), flashes + 1);
+    const SavedData saved = SaveFile::Load(DataFolder::Current()).data;
+    EXPECT_TRUE(saved.WorldList.at(0)->LevelList.at(5)->complete);
+}
+
+// At a booth the code that switches the demo's levels moves the cap on, back
+// to 1 past the last, flashing as many times as the new cap.
+TEST_F(MainMenuTest, ABoothsCodeMovesTheLevelCapRound) {
+    MainMenuManager& menu = Open(true, GameModes::Exhibitor);
+    ASSERT_EQ(game->MaxExpoLevel(), 2);
+    for (int expected : {3, 1, 2}) {
+        const int before = Started(menu.unlockSound);
+        for (char digit : menu.switchDemoLevel) {
+            menu.amuletGlows.at(static_cast<size_t>(digit - '1'))->ButtonPressed();
+            Run(0.1f);
+        }
+        Run(2.0);
+        EXPECT_EQ(game->MaxExpoLevel(), expected);
+        EXPECT_EQ(Started(menu.unlockSound) - before, expected) << "flashes";
+    }
+}
+
+// The statistics follow the level's best figures once the game is complete:
+// the time in minutes and seconds within the hour, the moves, the undos; a
+// level without a time shows none.
+TEST_F(MainMenuTest, TheStatisticsShowTheBestFiguresOfACompleteLevel) {
+    MainMenuManager& menu = Open();
+    LevelManager::Level level;
+    level.complete = true;
+    level.bestTime = {3600.0f + 100.0f, 25.0f, 0.0f};
+    level.bestMoveCount = {12, 0, 7};
+    level.undoCount = {1, -1, 0};
+    menu.UpdateLevelStats(level);
+    EXPECT_EQ(menu.timeLine.value->text, "02:05");
+    EXPECT_EQ(menu.movesLine.value->text, "19");
+    EXPECT_EQ(menu.undoLine.value->text, "1");
+    menu.UpdateCheckpointStats(level, 1);
+    EXPECT_EQ(menu.timeLine.value->text, "00:25");
+    EXPECT_FALSE(menu.movesLine.value->gameObject().activeSelf()) << "no moves in that stage";
+    level.bestTime = {0, 0, 0};
+    menu.UpdateLevelStats(level);
+    EXPECT_FALSE(menu.timeLine.value->gameObject().activeSelf());
+    level.complete = false;
+    menu.UpdateLevelStats(level);
+    EXPECT_FALSE(menu.undoLine.label->activeSelf());
+
+    EXPECT_FALSE(menu.statsButton->activeSelf()) << "only once the game is complete";
+    menu.ToggleStats();
+    EXPECT_EQ(PlayerPrefs::GetInt(MainMenuManager::kViewStatsKey, 0), 0);
+    for (LevelManager::World& world : LevelManager::Instance()->WorldList)
+        for (LevelManager::Level& l : world.LevelList) l.complete = true;
+    MainMenuManager& complete = Reopen();
+    EXPECT_TRUE(complete.statsButton->activeSelf());
+    EXPECT_FALSE(complete.statsPanel->activeSelf());
+    complete.ToggleStats();
+    EXPECT_TRUE(complete.statsPanel->activeSelf());
+    EXPECT_EQ(PlayerPrefs::GetInt(MainMenuManager::kViewStatsKey, 0), 1);
+    EXPECT_TRUE(Reopen().statsPanel->activeSelf()) << "the panel stays open";
+}
+
+// A level's marks on its button: a coin gate shows found/required, the icons
+// follow the level's collectables, the checkpoint buttons its progress.
+TEST_F(MainMenuTest, ALevelButtonShowsItsGateCollectablesAndCheckpoints) {
+    MainMenuManager& menu = Open();
+    LevelManager& progress = *LevelManager::Instance();
+    LevelManager::Level& gated = *progress.GetLevel(2, 1);
+    gated.requiresCoins = true;
+    gated.coinsRequired = 10;
+    progress.collectablesFound = 9;
+    LevelManager::Level& first = *progress.GetLevel(1, 1);
+    first.collectablesFound = {false, true, false};
+    Reopen();
+    const size_t worldTwo = progress.GetWorld(1)->LevelList.size();
+    LevelButton& gate = Level(*MainMenuManager::Instance(), worldTwo);
+    EXPECT_EQ(gate.gameObject().name(), "Level2_1");
+    EXPECT_TRUE(gate.CoinsNeeded());
+    EXPECT_EQ(gate.CoinsText->text, "9/10");
+    EXPECT_EQ(gate.LevelText->text, std::to_string(worldTwo + 1)) << "numbered on from world 1";
+
+    LevelButton& button = Level(*MainMenuManager::Instance(), 0);
+    auto scale = [&](size_t i) { return button.collectables[i]->gameObject().localScale().x; };
+    EXPECT_FLOAT_EQ(scale(0), 0.8f);
+    EXPECT_FLOAT_EQ(scale(1), 1.3f) << "found";
+    EXPECT_FLOAT_EQ(scale(2), 0.8f);
+    EXPECT_FALSE(button.collectables[3]->gameObject().activeSelf());
+    EXPECT_EQ(button.collectables[1]->sprite, button.collectableFound);
+    (void)menu;
+}
+
+}  // namespace
+}  // namespace trio::test
