@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/AutoPlayDump.h"
 #include "app/MechanismDump.h"
 #include "app/MenuDump.h"
 #include "app/MessageDump.h"
@@ -551,6 +552,7 @@ void AddGameSections(StateDump& dump, Engine& engine, const std::vector<std::str
     AddMenuSections(dump);
     dump.Add("door", [&engine] { return DoorSection(engine); });
     AddMechanismSections(dump, engine);
+    AddAutoPlaySection(dump, engine);
     dump.Add("look", [&engine] { return SummarizeLook(engine); });
     dump.Add("audio", [&engine] { return Audio(engine); });
     dump.Add("ui", [&engine] { return UiTexts(engine); });

@@ -25,6 +25,7 @@
 #include "engine/store/SavedData.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "interface/ExhibitorBooth.h"
 #include "interface/InputHelper.h"
 #include "interface/ResetManager.h"
 #include "look/DioramaShapes.h"
@@ -239,6 +240,9 @@ GameManager& CreateGlobalServices(bool systemPointer) {
         if (!ColorManager::Instance()) BuildColorManager(Engine::Current().System<CharacterColors>());
         if (!AchievementManager::Instance()) Service<AchievementManager>("AchievementManager");
         if (!InputHelper::Instance()) BuildInputHelper();
+        // A booth runs its loop of demonstration and visitors.
+        if (GameManager::Instance()->gameMode == GameModes::Exhibitor && !ExhibitorBooth::Instance())
+            Service<ExhibitorBooth>("ExhibitorBooth");
         BoardBuilder board;
         board.CreatePathfinder();
         board.CreatePlayerManager();

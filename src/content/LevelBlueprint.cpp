@@ -123,6 +123,7 @@ struct LevelEntry {
     std::vector<WaterWheelBlueprint> waterWheels;
     TutorialsBlueprint tutorials;
     std::vector<StuckBlueprint> stuck;
+    Json autoActions;  // read by the script's reader
 
     void Describe(Fields& f) {
         f("note", note);
@@ -146,6 +147,7 @@ struct LevelEntry {
         f("waterWheels", waterWheels);
         f("tutorials", tutorials);
         f("stuck", stuck);
+        f("autoActions", autoActions);
     }
 };
 
@@ -233,6 +235,7 @@ class LevelReader {
         ReadLadderMiddles();
         ReadPots();
         ReadTutorials();
+        ReadAutoActionsEntry();
     }
 
   private:
@@ -809,6 +812,15 @@ class LevelReader {
     }
 
     // The last checkpoint's door: as written, or one without pieces.
+    // The booth's script names the level's tiles and the door's pieces.
+    void ReadAutoActionsEntry() {
+        const Json* raw = Raw("autoActions");
+        if (!raw) return;
+        const auto isTile = [this](const std::string& id) { return Tile(id) != nullptr; };
+        const DoorBlueprint* door = level_.door ? &*level_.door : nullptr;
+        level_.autoActions = ReadAutoActions(*raw, "/autoActions", isTile, door, problems_);
+    }
+
     void ReadDoorEntry() {
         const bool lastIsDoor = !level_.checkpoints.empty() &&
                                 level_.checkpoints.size() == entry_.checkpoints.size() &&

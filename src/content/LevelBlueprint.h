@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "board/Waypoint.h"
+#include "content/AutoActionsBlueprint.h"
 #include "content/DoorBlueprint.h"
 #include "content/MechanismBlueprint.h"
 #include "content/MessageBlueprint.h"
@@ -195,6 +196,8 @@ struct LevelBlueprint {
     MechanismsBlueprint mechanisms;
     TutorialsBlueprint tutorials;
     std::vector<StuckBlueprint> stuck;
+    // How a booth plays the level by itself, when the level says.
+    std::optional<AutoActionsBlueprint> autoActions;
 
     // The tile with this id; nullptr when there is none.
     const TileBlueprint* FindTile(std::string_view id) const;

@@ -26,12 +26,14 @@
 #include "flow/GameManager.h"
 #include "interface/CameraUI.h"
 #include "interface/MessagePopUp.h"
+#include "interface/AutoActions.h"
 #include "interface/ResetManager.h"
 #include "interface/TutorialMessage.h"
 #include "interface/UIMessage.h"
 #include "mechanisms/BoostChainArrow.h"
 #include "mechanisms/Breakable.h"
 #include "mechanisms/CollapseBridge.h"
+#include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
 #include "mechanisms/LadderMiddle.h"
 #include "mechanisms/LaserPlatform.h"
@@ -122,7 +124,38 @@ class Builder {
         // combined event empties the current restore points).
         managers.root->AddComponent<ResetManager>();
         BuildTutorials(level_, Site());
+        BuildAutoActions();
         return true;
+    }
+
+    // The booth's script, asleep on a hidden object until a booth plays the
+    // level (ExhibitorBooth shows it), its steps' tiles and pieces found.
+    void BuildAutoActions() {
+        if (!level_.autoActions) return;
+        const AutoActionsBlueprint& blueprint = *level_.autoActions;
+        GameObject& object = GameObject::Create("AutoActions");
+        object.SetActive(false);
+        AutoActions& script = object.AddComponent<AutoActions>();
+        script.changeWalkSpeed = blueprint.changeWalkSpeed;
+        script.overrideGameManagerSettings = blueprint.overrideGameManagerSettings;
+        script.useWalkTargets = blueprint.useWalkTargets;
+        script.useLevelFadeIn = blueprint.useLevelFadeIn;
+        script.useCharacterHighlighting = blueprint.useCharacterHighlighting;
+        script.useCharacterFakeLighting = blueprint.useCharacterFakeLighting;
+        script.buttonsAlwaysOn = blueprint.buttonsAlwaysOn;
+        script.turnPlayersOffInstantly = blueprint.turnPlayersOffInstantly;
+        for (const AutoActionBlueprint& step : blueprint.Actions) {
+            AutoAction action;
+            action.waitBeforeAction = step.waitBeforeAction;
+            action.autoAction = step.autoAction;
+            action.targetCharacter = step.targetCharacter;
+            if (auto tile = tiles_.find(step.targetWaypoint); tile != tiles_.end())
+                action.targetWaypoint = tile->second->gameObject().GetComponent<Waypoint>();
+            if (!step.doorPiece.empty())
+                for (DoorPiece* piece : Engine::Current().FindObjectsOfType<DoorPiece>(true))
+                    if (piece->gameObject().name() == "Piece " + step.doorPiece) action.doorPiece = piece;
+            script.Actions.push_back(action);
+        }
     }
 
   private:

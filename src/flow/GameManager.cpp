@@ -175,6 +175,7 @@ void GameManager::DetectInputMethod() {
 }
 
 void GameManager::WakeIdleTimer() {
+    lastInputTime = Time::unscaledTime();
     if (IdleWake* interface = IdleWake::Current()) interface->Demo_WakeUp();
 }
 

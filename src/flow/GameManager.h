@@ -137,6 +137,8 @@ class GameManager : public Component, public Singleton<GameManager>, public Game
 
     // Fetches the input-mapping layer's player 0 again (each scene's start).
     void ResetGameManager();
+    // When the player last did anything (unscaled game-clock seconds; 0 before any input).
+    float LastInputTime() const { return lastInputTime; }
     // Stops the level and loads the active scene again; fromStart restarts at the first checkpoint.
     void RestartLevel(bool fromStart);
     // Stops the level, records where the player was and loads the main menu (build index 1).
@@ -171,6 +173,7 @@ class GameManager : public Component, public Singleton<GameManager>, public Game
     // Settings behind their setters, which write them to the store (pause: the game clock).
     bool dialogue = true;
     bool invert = false;
+    float lastInputTime = 0;
     int quality = 1;
     bool pause = false;
     float cursorSpeed = 1.5f;

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "interface/AutoActions.h"
 #include "interface/CameraMaster.h"
 #include "interface/InputHelper.h"
 #include "interface/ScreenOverlay.h"
@@ -150,6 +151,8 @@ void CameraUI::ResetTimeOut() {
 }
 
 void CameraUI::Demo_WakeUp() {
+    // The visitor takes over from the booth's automatic play.
+    if (AutoActions* script = AutoActions::Instance()) script->HandOver();
     expoModeTimeOutTimer = 0;
     if (UIState == UIStates::expoTimeOut) ChangeUIState(UIStates::inGame);
 }

@@ -245,6 +245,7 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
                                               "activePlayer",
                                               "arrows",
                                               "audio",
+                                              "autoPlay",
                                               "bridges",
                                               "buttons",
                                               "checkpoints",
