@@ -317,22 +317,14 @@ Animator* CameraUI::ScreenFader() {
 }
 
 GameObject* CameraUI::ShowTapTarget(GameObject& followObject) {
-    GameObject* target = tapTargetPool ? tapTargetPool->GetPooledObject() : nullptr;
-    if (!target) return nullptr;
-    if (UIFollowObject* follower = target->GetComponent<UIFollowObject>())
-        follower->SetFollowObject(&followObject);
-    target->SetActive(true);
-    return target;
+    return ShowFollower(tapTargetPool.get(), &followObject);
 }
 
 GameObject* CameraUI::ShowDoorGlow(GameObject& line, const Color& color) {
-    GameObject* glow = doorGlows ? doorGlows->GetPooledObject() : nullptr;
-    if (!glow) return nullptr;
-    if (GameObject* first = glow->GetChild(0))
+    GameObject* glow = ShowFollower(doorGlows.get(), &line);
+    if (GameObject* first = glow ? glow->GetChild(0) : nullptr)
         if (Image* image = first->GetComponent<Image>())
             image->color = {color.r, color.g, color.b, image->color.a};
-    if (UIFollowObject* follower = glow->GetComponent<UIFollowObject>()) follower->SetFollowObject(&line);
-    glow->SetActive(true);
     return glow;
 }
 

@@ -84,30 +84,21 @@ void BuildStrip(GameObject& canvas, CameraUI& ui) {
 
 // A marker pinned over a point of the level, hidden until it is taken.
 ObjectPooler& BuildTapTargets(GameObject& canvas) {
-    GameObject& pool = GameObject::Create("TapTargets", &canvas);
-    Fill(pool);
-    GameObject& marker = GameObject::Create("TapTarget", &pool);
-    RectTransform& rect = marker.AddComponent<RectTransform>();
-    rect.sizeDelta = kTapTargetSize;
+    RectTransform& rect = FollowerTemplate(canvas, "TapTargets", "TapTarget", kTapTargetSize);
+    GameObject& marker = rect.gameObject();
     Image& image = marker.AddComponent<Image>();
     image.sprite = "TapTarget";
     image.color = {1, 1, 1, 0.75f};
     image.raycastTarget = false;
     marker.AddComponent<UIFollowObject>().rect = &rect;
-    ObjectPooler& pooler = pool.AddComponent<ObjectPooler>();
-    pooler.pooledObject = &marker;
-    pooler.pooledAmount = kTapTargets;
-    return pooler;
+    return PoolFollowers(rect, kTapTargets);
 }
 
 // A soft glow over a door pad's line while a character stands on the pad; its
 // animation fades it out and hands it back to the pool.
 ObjectPooler& BuildDoorGlows(GameObject& canvas) {
-    GameObject& pool = GameObject::Create("DoorGlows", &canvas);
-    Fill(pool);
-    GameObject& glow = GameObject::Create("DoorGlow", &pool);
-    RectTransform& rect = glow.AddComponent<RectTransform>();
-    rect.sizeDelta = kGlowSize;
+    RectTransform& rect = FollowerTemplate(canvas, "DoorGlows", "DoorGlow", kGlowSize);
+    GameObject& glow = rect.gameObject();
     CanvasGroup& group = glow.AddComponent<CanvasGroup>();
     group.blocksRaycasts = false;
     Animator& animator = glow.AddComponent<Animator>();
@@ -126,10 +117,7 @@ ObjectPooler& BuildDoorGlows(GameObject& canvas) {
     follower.rect = &rect;
     follower.animator = &animator;
     glow.AddComponent<DoorGlow>();
-    ObjectPooler& pooler = pool.AddComponent<ObjectPooler>();
-    pooler.pooledObject = &glow;
-    pooler.pooledAmount = kDoorGlows;
-    return pooler;
+    return PoolFollowers(rect, kDoorGlows);
 }
 
 // A panel of the pop-up, shown while its animation is on state.

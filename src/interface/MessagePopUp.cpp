@@ -86,11 +86,8 @@ Text& Label(GameObject& popUp, const char* name, std::string_view key) {
 // A bubble over a speaker's head, hidden until a chat line takes it; its
 // animation's end hands it back to the pool.
 ObjectPooler& BuildChatBubbles(GameObject& canvas) {
-    GameObject& pool = GameObject::Create("ChatBubbles", &canvas);
-    Fill(pool);
-    GameObject& bubble = GameObject::Create("ChatBubble", &pool);
-    RectTransform& rect = bubble.AddComponent<RectTransform>();
-    rect.sizeDelta = kBubbleSize;
+    RectTransform& rect = FollowerTemplate(canvas, "ChatBubbles", "ChatBubble", kBubbleSize);
+    GameObject& bubble = rect.gameObject();
     CanvasGroup& group = bubble.AddComponent<CanvasGroup>();
     group.blocksRaycasts = false;
     Animator& animator = bubble.AddComponent<Animator>();
@@ -116,10 +113,7 @@ ObjectPooler& BuildChatBubbles(GameObject& canvas) {
     follower.animator = &animator;
     follower.offsetPosition = kBubbleOffset;
     follower.stayInSafeArea = true;
-    ObjectPooler& pooler = pool.AddComponent<ObjectPooler>();
-    pooler.pooledObject = &bubble;
-    pooler.pooledAmount = kBubbles;
-    return pooler;
+    return PoolFollowers(rect, kBubbles);
 }
 
 }  // namespace

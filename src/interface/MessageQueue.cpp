@@ -134,16 +134,14 @@ void MessageQueue::ShowMessage() {
 void MessageQueue::ShowChatLine(UIMessage& message) {
     PlayerManager* party = PlayerManager::Instance();
     const Player* speaker = party ? party->GetPlayer(message.player) : nullptr;
-    if (!currentBubble && chatBubblePool) {
-        if (GameObject* bubble = chatBubblePool->GetPooledObject()) {
+    if (!currentBubble)
+        if (GameObject* bubble =
+                ShowFollower(chatBubblePool.get(), speaker ? speaker->headJoint.get() : nullptr)) {
+            // Showing restarts the bubble's animation, so "Active" is set after it.
             UIFollowObject* follower = bubble->GetComponent<UIFollowObject>();
-            if (follower && speaker) follower->SetFollowObject(speaker->headJoint.get());
-            // Enabling restarts the bubble's animation, so "Active" is set after it.
-            bubble->SetActive(true);
             if (follower && follower->animator) follower->animator->SetBool(follower->animBoolName, true);
             currentBubble = bubble;
         }
-    }
     const ColorManager* colors = ColorManager::Instance();
     const PlayerColors* profiles = colors ? colors->Colors(message.player) : nullptr;
     const PlayerColors::ColorProfile* profile = profiles ? profiles->CurrentProfile() : nullptr;

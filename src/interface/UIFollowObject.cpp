@@ -12,6 +12,7 @@
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/GroundButton.h"
 #include "services/AudioManager.h"
+#include "services/ObjectPooler.h"
 
 namespace trio {
 
@@ -106,6 +107,33 @@ void DoorGlow::Start() {
     const GroundButton* pad = tile && tile->globals ? tile->globals->myButton.get() : nullptr;
     const GroundButtonDoor* doorPad = pad ? pad->buttonDoor.get() : nullptr;
     if (doorPad && doorPad->innerLine) follower->SetFollowObject(&doorPad->innerLine->gameObject());
+}
+
+RectTransform& FollowerTemplate(GameObject& parent, const std::string& poolName, const std::string& name,
+                                glm::vec2 size) {
+    GameObject& pool = GameObject::Create(poolName, &parent);
+    pool.AddComponent<RectTransform>().Stretch();
+    GameObject& element = GameObject::Create(name, &pool);
+    RectTransform& rect = element.AddComponent<RectTransform>();
+    rect.sizeDelta = size;
+    return rect;
+}
+
+ObjectPooler& PoolFollowers(RectTransform& dressed, int amount) {
+    GameObject& element = dressed.gameObject();
+    ObjectPooler& pooler = element.parent()->AddComponent<ObjectPooler>();
+    pooler.pooledObject = &element;
+    pooler.pooledAmount = amount;
+    return pooler;
+}
+
+GameObject* ShowFollower(ObjectPooler* pool, GameObject* target) {
+    GameObject* element = pool ? pool->GetPooledObject() : nullptr;
+    if (!element) return nullptr;
+    if (UIFollowObject* follower = element->GetComponent<UIFollowObject>(); follower && target)
+        follower->SetFollowObject(target);
+    element->SetActive(true);
+    return element;
 }
 
 }  // namespace trio

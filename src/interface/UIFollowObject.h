@@ -17,6 +17,7 @@ class Animator;
 class AudioManager;
 class Camera;
 class CameraMaster;
+class ObjectPooler;
 class RectTransform;
 
 // Hides its object when created: whoever uses it enables the object. Once
@@ -66,5 +67,17 @@ class DoorGlow : public Component {
   public:
     void Start() override;
 };
+
+// The pools of followers (speech bubbles, door-pad glows, tap targets).
+// FollowerTemplate makes the pool's object `poolName` filling parent and in it
+// the template `name` of size (its rectangle returned); the caller dresses
+// the template (its UIFollowObject among the rest), and PoolFollowers then
+// pools `amount` copies of it on the pool's object.
+RectTransform& FollowerTemplate(GameObject& parent, const std::string& poolName, const std::string& name,
+                                glm::vec2 size);
+ObjectPooler& PoolFollowers(RectTransform& dressed, int amount);
+// An element taken from pool, following target (when given) and shown;
+// nullptr without a pool or a free element.
+GameObject* ShowFollower(ObjectPooler* pool, GameObject* target);
 
 }  // namespace trio
