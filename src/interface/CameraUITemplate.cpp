@@ -42,10 +42,6 @@ constexpr int kDoorGlows = 3;
 // How strongly a glow shines over its pad's line.
 constexpr float kGlowAlpha = 0.55f;
 
-Ref<Animator> PopUpAnimator(GameObject& object) {
-    return object.GetComponent<Animator>();
-}
-
 // One collectable's icon: hidden until its animation shows it; its gem fills once found.
 UI_Collectable& BuildIcon(GameObject& strip, int index) {
     GameObject& icon = GameObject::Create("Collectable" + std::to_string(index), &strip);
@@ -121,17 +117,10 @@ ObjectPooler& BuildDoorGlows(GameObject& canvas) {
 }
 
 // A panel of the pop-up, shown while its animation is on state.
-GameObject& PopUpPanel(GameObject& popUp, const char* name, const char* state, glm::vec2 position,
-                       glm::vec2 size, MenuPage*& page) {
-    GameObject& panel = Panel(popUp, name, position, size);
-    CanvasGroup& group = panel.AddComponent<CanvasGroup>();
-    group.alpha = 0;
-    group.blocksRaycasts = false;
-    group.interactable = false;
-    page = &panel.AddComponent<MenuPage>();
-    page->anim = PopUpAnimator(popUp);
-    page->state = state;
-    page->group = &group;
+GameObject& PopUpPanel(GameObject& popUp, Animator& anim, const char* name, const char* state, glm::vec2 size,
+                       MenuPage*& page) {
+    GameObject& panel = Panel(popUp, name, {0, 0}, size);
+    page = &ShowOnState(panel, anim, 0, state);
     return panel;
 }
 
@@ -159,16 +148,16 @@ Animator& BuildLevelPopUp(GameObject& canvas, CameraUI& ui) {
     fading.opaqueStates = {"ConfirmNext", "NextLevel", "MainMenu", "RestartCheckpoint"};
 
     MenuPage* page = nullptr;
-    GameObject& title = PopUpPanel(popUp, "Title", "Title", {0, 0}, {640, 84}, page);
+    GameObject& title = PopUpPanel(popUp, animator, "Title", "Title", {640, 84}, page);
     Place(title, {0.5f, 1}, {0.5f, 1}, {0, -24}, {640, 84});
     Text& name = KeyedLabel(title, "LevelName", texts::kLevelName, 40, {0, 0}, {600, 70});
     name.bold = true;
 
-    GameObject& idle = PopUpPanel(popUp, "IdleNotice", "ExpoTimeOut", {0, 0}, {620, 220}, page);
+    GameObject& idle = PopUpPanel(popUp, animator, "IdleNotice", "ExpoTimeOut", {620, 220}, page);
     KeyedLabel(idle, "Title", texts::kStillThere, 40, {0, 40}, {580, 60}).bold = true;
     KeyedLabel(idle, "Hint", texts::kTouchToContinue, 22, {0, -38}, {560, 70});
 
-    GameObject& question = PopUpPanel(popUp, "NextLevelQuestion", "ConfirmNext", {0, 0}, {600, 240}, page);
+    GameObject& question = PopUpPanel(popUp, animator, "NextLevelQuestion", "ConfirmNext", {600, 240}, page);
     KeyedLabel(question, "Question", texts::kNextLevelQuestion, 28, {0, 46}, {540, 90}).bold = true;
     const Ref<CameraUI> owner = &ui;
     Button& yes = MenuButton(question, "Yes", texts::kYes, {-130, -60}, {220, 54}, [owner] {

@@ -130,6 +130,19 @@ void StateFade::LateUpdate() {
 
 // Widgets.
 
+MenuPage& ShowOnState(GameObject& object, Animator& anim, int layer, const std::string& state) {
+    CanvasGroup& group = object.AddComponent<CanvasGroup>();
+    group.alpha = 0;
+    group.blocksRaycasts = false;
+    group.interactable = false;
+    MenuPage& page = object.AddComponent<MenuPage>();
+    page.anim = &anim;
+    page.layer = layer;
+    page.state = state;
+    page.group = &group;
+    return page;
+}
+
 RectTransform& Place(GameObject& object, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
     return Place(object, anchor, anchor, position, size);
 }

@@ -86,6 +86,10 @@ class StateFade : public Component {
     void Describe(Fields& f) override;
 };
 
+// Hides object (its canvas group at alpha 0, taking no pointer hits) until
+// layer `layer` of anim is on state: the page that shows it then, returned.
+MenuPage& ShowOnState(GameObject& object, Animator& anim, int layer, const std::string& state);
+
 // A rectangle under parent: anchored at anchor (its pivot there too unless
 // given), moved by position, of size.
 RectTransform& Place(GameObject& object, glm::vec2 anchor, glm::vec2 position, glm::vec2 size);

@@ -66,20 +66,6 @@ std::function<void()> Call(const Ref<CameraUI>& ui, Method method) {
     };
 }
 
-// What shows while the menu's layer is on state.
-MenuPage& Showing(GameObject& object, Menu& menu, int layer, const char* state) {
-    CanvasGroup& group = object.AddComponent<CanvasGroup>();
-    group.alpha = 0;
-    group.blocksRaycasts = false;
-    group.interactable = false;
-    MenuPage& page = object.AddComponent<MenuPage>();
-    page.anim = &menu.anim;
-    page.layer = layer;
-    page.state = state;
-    page.group = &group;
-    return page;
-}
-
 Text& Title(GameObject& page, std::string_view key, float y) {
     Text& title = KeyedLabel(page, "Title", key, 30, {0, y}, {kPageWidth - 40, 44});
     title.bold = true;
@@ -91,7 +77,7 @@ Text& Title(GameObject& page, std::string_view key, float y) {
 GameObject& Page(Menu& menu, const char* name, const char* state, float height, MenuPage*& page) {
     GameObject& root = GameObject::Create(name, &menu.root);
     Fill(root);
-    page = &Showing(root, menu, kPageLayer, state);
+    page = &ShowOnState(root, menu.anim, kPageLayer, state);
     GameObject& backdrop = GameObject::Create("Backdrop", &root);
     Fill(backdrop);
     Image& dim = backdrop.AddComponent<Image>();
@@ -104,13 +90,13 @@ void BuildOpenButton(Menu& menu) {
     Button& open =
         MenuButton(menu.root, "Menu", texts::kMenu, {0, 0}, {150, 52}, Ask(menu.ui, UIStates::pocketMenu));
     Place(open.gameObject(), {0, 1}, {0, 1}, {16, -16}, {150, 52});
-    Showing(open.gameObject(), menu, kPageLayer, "Closed");
+    ShowOnState(open.gameObject(), menu.anim, kPageLayer, "Closed");
 }
 
 void BuildBar(Menu& menu, CameraUI& ui) {
     GameObject& bar = Panel(menu.root, "Bar", {0, 0}, {kBarWidth, kBarHeight});
     Place(bar, {0, 0.5f}, {0, 0.5f}, {16, 0}, {kBarWidth, kBarHeight});
-    MenuPage& shown = Showing(bar, menu, kBarLayer, "Open");
+    MenuPage& shown = ShowOnState(bar, menu.anim, kBarLayer, "Open");
 
     GameObject& highlight = GameObject::Create("UndoHighlight", &bar);
     Place(highlight, {0.5f, 0.5f}, {0, kBarTop}, kBarButton + glm::vec2(14, 14));
@@ -118,7 +104,7 @@ void BuildBar(Menu& menu, CameraUI& ui) {
     ring.sprite = "Highlight";
     ring.color = kAccent;
     ring.raycastTarget = false;
-    Showing(highlight, menu, kHighlightLayer, "Undo");
+    ShowOnState(highlight, menu.anim, kHighlightLayer, "Undo");
 
     struct Entry {
         const char* name;
