@@ -168,24 +168,29 @@ void BuildMessagePopUp(GameObject& canvas, CameraUI& ui) {
     ui.messageQueue.tutorialOverlays = &overlays;
 }
 
+TutorialMessage& TutorialText(GameObject& object, const std::string& key, float fontSize,
+                              TextAnchor alignment) {
+    Text& text = object.AddComponent<Text>();
+    text.fontSize = fontSize;
+    text.bold = true;
+    text.alignment = alignment;
+    text.raycastTarget = false;
+    StringReplace& words = object.AddComponent<StringReplace>();
+    words.key = key;
+    words.useShadow = true;
+    Animator& anim = object.AddComponent<Animator>();
+    anim.controller = "TutorialMessage";
+    TutorialMessage& message = object.AddComponent<TutorialMessage>();
+    message.UITexts.emplace_back(&text);
+    message.anim = &anim;
+    return message;
+}
+
 TutorialMessage& BuildTutorialOverlay(CameraUI& ui, const std::string& key) {
     GameObject* parent = ui.messageQueue.tutorialOverlays.get();
     GameObject& overlay = GameObject::Create("Tutorial " + key, parent ? parent : &ui.gameObject());
     Place(overlay, {0.5f, 1}, {0.5f, 1}, {0, -kOverlayTop}, kOverlaySize);
-    Text& text = overlay.AddComponent<Text>();
-    text.fontSize = 26;
-    text.bold = true;
-    text.alignment = TextAnchor::MiddleCenter;
-    text.raycastTarget = false;
-    StringReplace& words = overlay.AddComponent<StringReplace>();
-    words.key = key;
-    words.useShadow = true;
-    Animator& anim = overlay.AddComponent<Animator>();
-    anim.controller = "TutorialMessage";
-    TutorialMessage& message = overlay.AddComponent<TutorialMessage>();
-    message.UITexts.emplace_back(&text);
-    message.anim = &anim;
-    return message;
+    return TutorialText(overlay, key, 26, TextAnchor::MiddleCenter);
 }
 
 }  // namespace trio

@@ -37,6 +37,12 @@ class MessagePopUpFade : public Component {
 void BuildMessagePopUp(GameObject& canvas, CameraUI& ui);
 
 class TutorialMessage;
+enum class TextAnchor;
+
+// On object: key's text in bold white with a shadow, aligned as given, drawn
+// as a tutorial overlay (controller "TutorialMessage"), hidden until shown.
+TutorialMessage& TutorialText(GameObject& object, const std::string& key, float fontSize,
+                              TextAnchor alignment);
 
 // A tutorial's overlay on ui's canvas: key's text across the top of the
 // screen, in white with a shadow (controller "TutorialMessage"), hidden until

@@ -12,10 +12,10 @@
 #include "engine/ui/Text.h"
 #include "interface/CameraUI.h"
 #include "interface/MenuWidgets.h"
+#include "interface/MessagePopUp.h"
 #include "interface/SettingsControls.h"
 #include "interface/TutorialMessage.h"
 #include "services/ColorblindButton.h"
-#include "services/StringReplace.h"
 #include "services/TextKeys.h"
 
 namespace trio {
@@ -137,20 +137,9 @@ void BuildBar(Menu& menu, CameraUI& ui) {
 void BuildUndoHint(Menu& menu, CameraUI& ui) {
     GameObject& hint = GameObject::Create("UndoHint", &menu.root);
     Place(hint, {0, 0.5f}, {0, 0.5f}, {kBarWidth + 34, kBarTop}, {440, 76});
-    Text& text = hint.AddComponent<Text>();
-    text.fontSize = 22;
-    text.bold = true;
-    text.alignment = TextAnchor::MiddleLeft;
-    text.raycastTarget = false;
-    StringReplace& words = hint.AddComponent<StringReplace>();
-    words.key = std::string(texts::kUndoHint);
-    words.useShadow = true;
-    Animator& anim = hint.AddComponent<Animator>();
-    anim.controller = "TutorialMessage";
-    anim.updateMode = AnimatorUpdateMode::UnscaledTime;
-    TutorialMessage& message = hint.AddComponent<TutorialMessage>();
-    message.UITexts.emplace_back(&text);
-    message.anim = &anim;
+    TutorialMessage& message = TutorialText(hint, std::string(texts::kUndoHint), 22, TextAnchor::MiddleLeft);
+    // It stays up on the colour-blind page, which pauses the game.
+    message.anim->updateMode = AnimatorUpdateMode::UnscaledTime;
     ui.undoMessage = &message;
 }
 
