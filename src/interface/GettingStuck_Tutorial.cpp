@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "board/Player.h"
-#include "board/PlayerManager.h"
 #include "board/Waypoint.h"
 #include "interface/CameraUI.h"
 #include "interface/TutorialMessage.h"
+#include "interface/Tutorials.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
@@ -17,24 +16,12 @@ namespace {
 
 using UIStates = CameraUI::UIStates;
 
-// Whether character `number` stands on the tile (any option of it).
-bool StandsOn(int number, const Waypoint& tile) {
-    const PlayerManager* party = PlayerManager::Instance();
-    const Player* player = party ? party->GetPlayer(number) : nullptr;
-    const Waypoint* at = player ? player->currentWaypoint.get() : nullptr;
-    return at && at->globals && at->globals == tile.globals;
-}
+using tutorial::StandsOn;
 
 // Whether character `number` stands on one of the tiles.
 bool StandsOnOneOf(int number, const std::vector<Ref<Waypoint>>& tiles) {
     return std::any_of(tiles.begin(), tiles.end(),
-                       [number](const Ref<Waypoint>& tile) { return tile && StandsOn(number, *tile); });
-}
-
-bool AnyoneOn(const Waypoint& tile) {
-    for (int n = 1; n <= 3; ++n)
-        if (StandsOn(n, tile)) return true;
-    return false;
+                       [number](const Ref<Waypoint>& tile) { return StandsOn(number, tile.get()); });
 }
 
 using Entries = std::vector<GettingStuck_Tutorial::PlayerAndWaypoints>;
@@ -89,10 +76,10 @@ bool GettingStuck_Tutorial::StuckSpotTaken() {
     for (const Ref<Waypoint>& tile : StuckPlayer.Waypoints) {
         if (!tile) continue;
         if (StuckPlayer.Player == 0) {
-            if (AnyoneOn(*tile)) StuckPlayer.AtCorrectPosition = false;
+            if (tutorial::AnyoneStandsOn(tile.get())) StuckPlayer.AtCorrectPosition = false;
             continue;
         }
-        if (!StandsOn(StuckPlayer.Player, *tile)) continue;
+        if (!StandsOn(StuckPlayer.Player, tile.get())) continue;
         const Moveable* moveable = PositionWhereMoveableIsStuck.moveable.get();
         if (!moveable || (moveable->currentMoveablePosition == PositionWhereMoveableIsStuck.stuckPosition &&
                           moveable->targetMoveablePosition == moveable->currentMoveablePosition))

@@ -54,26 +54,25 @@ void Dismiss(UIMessage* message) {
     if (message) message->dismiss = true;
 }
 
-// The character standing on tile's record (any option of it); 0 for nobody.
-bool Stands(int number, const Waypoint* tile) {
-    const PlayerManager* party = PlayerManager::Instance();
-    const Player* player = party ? party->GetPlayer(number) : nullptr;
-    const Waypoint* at = player ? player->currentWaypoint.get() : nullptr;
-    return at && tile && at->globals && at->globals == tile->globals;
-}
-
-bool AnyoneStands(const Waypoint* tile) {
-    for (int n = 1; n <= 3; ++n)
-        if (Stands(n, tile)) return true;
-    return false;
-}
-
 void Unlock(AchievementTypes type) {
     AchievementManager* achievements = AchievementManager::Instance();
     if (achievements && !achievements->AchievementUnlocked(type)) achievements->UnlockAchievement(type);
 }
 
 }  // namespace
+
+bool tutorial::StandsOn(int number, const Waypoint* tile) {
+    const PlayerManager* party = PlayerManager::Instance();
+    const Player* player = party ? party->GetPlayer(number) : nullptr;
+    const Waypoint* at = player ? player->currentWaypoint.get() : nullptr;
+    return at && tile && at->globals && at->globals == tile->globals;
+}
+
+bool tutorial::AnyoneStandsOn(const Waypoint* tile) {
+    for (int n = 1; n <= 3; ++n)
+        if (StandsOn(n, tile)) return true;
+    return false;
+}
 
 // Moving and switching.
 
@@ -156,7 +155,7 @@ void TutorialBoosting::Update() {
     }
     if (Dismissed(climbUp.get())) return;
     for (const Ref<Waypoint>& tile : upperWaypoints)
-        if (Stands(2, tile.get())) {
+        if (tutorial::StandsOn(2, tile.get())) {
             Unlock(AchievementTypes::BoostUp);
             Dismiss(climbUp.get());
             return;
@@ -195,10 +194,10 @@ void TutorialDoubleBoosting::Update() {
     if (Reached() != atCheckpoint || !Complete(previousCheckpoint.get()) || !boostChain) return;
     if (!Queued(boostChain.get())) QueueBoth();
     if (!Dismissed(boostChain.get())) {
-        if (AnyoneStands(upperWaypoint.get())) Dismiss(boostChain.get());
+        if (tutorial::AnyoneStandsOn(upperWaypoint.get())) Dismiss(boostChain.get());
         return;
     }
-    if (dontForget && !dontForget->dismiss && !AnyoneStands(middleWaypoint.get())) {
+    if (dontForget && !dontForget->dismiss && !tutorial::AnyoneStandsOn(middleWaypoint.get())) {
         Unlock(AchievementTypes::BoostDown);
         Dismiss(dontForget.get());
         SetEnabled(false);

@@ -28,6 +28,11 @@ inline constexpr int kBoosting = 2;
 inline constexpr int kDoubleBoosting = 3;
 inline constexpr int kBreakables = 4;
 inline constexpr int kDoor = 5;
+
+// Whether character `number` stands on tile (any option of it); false without a tile.
+bool StandsOn(int number, const Waypoint* tile);
+// Whether any of the three characters stands on tile.
+bool AnyoneStandsOn(const Waypoint* tile);
 }  // namespace tutorial
 
 // Section 1. At a fresh start the party may neither move nor switch until the
