@@ -194,13 +194,9 @@ void Parallax::StartDrag() {
 
 void Parallax::EndDrag() {
     if (triggeredNextScene) return;
-    if (animTime_ > kTapAtEnd && canContinue) {
-        const char* button = intro ? kDoorButton : kLantriButton;
-        for (const RaycastResult& hit : EventSystem::Current().RaycastAll(PointerPosition())) {
-            if (hit.name() != button) continue;
-            Leave();
-            return;
-        }
+    if (animTime_ > kTapAtEnd && canContinue && PointerOver(intro ? kDoorButton : kLantriButton)) {
+        Leave();
+        return;
     }
     averageVelocity =
         std::accumulate(previousVelocity.begin(), previousVelocity.end(), 0.0f) / previousVelocityCount;
