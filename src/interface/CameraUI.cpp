@@ -253,10 +253,15 @@ void CameraUI::ShowSpeaker(const Color& nameColor, const std::string& portrait) 
 
 // The collectables strip.
 
-void CameraUI::UpdateCollectables() {
+const std::vector<bool>& FoundCollectables() {
+    static const std::vector<bool> none;
     LevelManager* progress = LevelManager::Instance();
     const LevelManager::Level* level = progress ? progress->CurrentLevel() : nullptr;
-    const std::vector<bool> found = level ? level->collectablesFound : std::vector<bool>();
+    return level ? level->collectablesFound : none;
+}
+
+void CameraUI::UpdateCollectables() {
+    const std::vector<bool>& found = FoundCollectables();
     for (size_t i = 0; i < inGameCollectables.size(); ++i) {
         UI_Collectable* icon = inGameCollectables[i].get();
         if (!icon) continue;
@@ -267,9 +272,7 @@ void CameraUI::UpdateCollectables() {
 }
 
 void CameraUI::HideCollectables() {
-    LevelManager* progress = LevelManager::Instance();
-    const LevelManager::Level* level = progress ? progress->CurrentLevel() : nullptr;
-    const size_t count = level ? level->collectablesFound.size() : 0;
+    const size_t count = FoundCollectables().size();
     for (size_t i = 0; i < inGameCollectables.size() && i < count; ++i)
         if (UI_Collectable* icon = inGameCollectables[i].get()) icon->SetVisible(false);
 }

@@ -210,6 +210,10 @@ class CameraUI : public Component,
     void IdleTimeOut();
 };
 
+// The current level's collectables-found flags, one per collectable; empty
+// without a level.
+const std::vector<bool>& FoundCollectables();
+
 // The in-game interface under parent: its canvas with the collectables strip,
 // the pocket menu and its pages with the undo hint, the pools of tap targets
 // and door-pad glows (controller "DoorGlow"), and the level pop-up (with the

@@ -13,7 +13,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
-#include "flow/LevelManager.h"
 #include "interface/CameraMaster.h"
 #include "interface/CameraUI.h"
 #include "interface/UIFollowObject.h"
@@ -180,9 +179,7 @@ void MessageQueue::ShowHint(UIMessage& message) {
 
 void MessageQueue::ShowCollectableCount() {
     ShowOnly(collectableCountText ? &collectableCountText->gameObject() : nullptr);
-    LevelManager* progress = LevelManager::Instance();
-    const LevelManager::Level* level = progress ? progress->CurrentLevel() : nullptr;
-    const std::vector<bool> flags = level ? level->collectablesFound : std::vector<bool>();
+    const std::vector<bool>& flags = FoundCollectables();
     const auto found = std::count(flags.begin(), flags.end(), true);
     if (collectableCountText)
         collectableCountText->text =

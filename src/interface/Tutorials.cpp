@@ -5,7 +5,7 @@
 #include "board/Waypoint.h"
 #include "engine/core/GameObject.h"
 #include "flow/GameManager.h"
-#include "flow/LevelManager.h"
+#include "interface/CameraUI.h"
 #include "interface/UIMessage.h"
 #include "mechanisms/Breakable.h"
 #include "mechanisms/Checkpoint.h"
@@ -217,9 +217,8 @@ void TutorialBreakables::Describe(Fields& f) {
 }
 
 void TutorialBreakables::Start() {
-    LevelManager* progress = LevelManager::Instance();
-    const LevelManager::Level* level = progress ? progress->CurrentLevel() : nullptr;
-    foundTreasure = level && !level->collectablesFound.empty() && level->collectablesFound.front();
+    const std::vector<bool>& found = FoundCollectables();
+    foundTreasure = !found.empty() && found.front();
     const int c = Reached();
     if (c > atCheckpoint) {
         SetEnabled(false);
