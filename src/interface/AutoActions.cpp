@@ -42,14 +42,9 @@ void AutoAction::Describe(Fields& f) {
 void AutoActions::Awake() {
     ClaimSceneInstance();
     if (GameManager* game = GameManager::Instance(); game && overrideGameManagerSettings) {
-        before_ = {game->useWalkTargets,           game->useLevelFadeIn,  game->useCharacterHighlighting,
-                   game->useCharacterFakeLighting, game->ButtonsAlwaysOn, game->TurnPlayersOffInstantly};
-        game->useWalkTargets = useWalkTargets;
-        game->useLevelFadeIn = useLevelFadeIn;
-        game->useCharacterHighlighting = useCharacterHighlighting;
-        game->useCharacterFakeLighting = useCharacterFakeLighting;
-        game->ButtonsAlwaysOn = buttonsAlwaysOn;
-        game->TurnPlayersOffInstantly = turnPlayersOffInstantly;
+        before_ = Read(*game);
+        Write(*game, {useWalkTargets, useLevelFadeIn, useCharacterHighlighting, useCharacterFakeLighting,
+                      buttonsAlwaysOn, turnPlayersOffInstantly});
         overridden_ = true;
     }
     if (!Actions.empty()) Actions.front().active = true;
@@ -111,14 +106,21 @@ void AutoActions::Restore() {
     }
     if (!overridden_) return;
     overridden_ = false;
-    if (GameManager* game = GameManager::Instance()) {
-        game->useWalkTargets = before_.useWalkTargets;
-        game->useLevelFadeIn = before_.useLevelFadeIn;
-        game->useCharacterHighlighting = before_.useCharacterHighlighting;
-        game->useCharacterFakeLighting = before_.useCharacterFakeLighting;
-        game->ButtonsAlwaysOn = before_.buttonsAlwaysOn;
-        game->TurnPlayersOffInstantly = before_.turnPlayersOffInstantly;
-    }
+    if (GameManager* game = GameManager::Instance()) Write(*game, before_);
+}
+
+AutoActions::Switches AutoActions::Read(const GameManager& game) {
+    return {game.useWalkTargets,           game.useLevelFadeIn,  game.useCharacterHighlighting,
+            game.useCharacterFakeLighting, game.ButtonsAlwaysOn, game.TurnPlayersOffInstantly};
+}
+
+void AutoActions::Write(GameManager& game, const Switches& switches) {
+    game.useWalkTargets = switches.useWalkTargets;
+    game.useLevelFadeIn = switches.useLevelFadeIn;
+    game.useCharacterHighlighting = switches.useCharacterHighlighting;
+    game.useCharacterFakeLighting = switches.useCharacterFakeLighting;
+    game.ButtonsAlwaysOn = switches.buttonsAlwaysOn;
+    game.TurnPlayersOffInstantly = switches.turnPlayersOffInstantly;
 }
 
 }  // namespace trio

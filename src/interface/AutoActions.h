@@ -15,6 +15,7 @@
 namespace trio {
 
 class DoorPiece;
+class GameManager;
 class Waypoint;
 
 // One step of the script.
@@ -87,10 +88,13 @@ class AutoActions : public Component, public Singleton<AutoActions> {
     void HandOver();
 
   private:
+    // The game manager's six presentation switches, in the order of the fields above.
     struct Switches {
         bool useWalkTargets, useLevelFadeIn, useCharacterHighlighting, useCharacterFakeLighting,
             buttonsAlwaysOn, turnPlayersOffInstantly;
     };
+    static Switches Read(const GameManager& game);
+    static void Write(GameManager& game, const Switches& switches);
     void Restore();
 
     bool handedOver_ = false;
