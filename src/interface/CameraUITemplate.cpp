@@ -159,13 +159,9 @@ Animator& BuildLevelPopUp(GameObject& canvas, CameraUI& ui) {
 
     GameObject& question = PopUpPanel(popUp, animator, "NextLevelQuestion", "ConfirmNext", {600, 240}, page);
     KeyedLabel(question, "Question", texts::kNextLevelQuestion, 28, {0, 46}, {540, 90}).bold = true;
-    const Ref<CameraUI> owner = &ui;
-    Button& yes = MenuButton(question, "Yes", texts::kYes, {-130, -60}, {220, 54}, [owner] {
-        if (CameraUI* c = owner.get()) c->Demo_YesPressed();
-    });
-    MenuButton(question, "No", texts::kNo, {130, -60}, {220, 54}, [owner] {
-        if (CameraUI* c = owner.get()) c->Demo_NoPressed();
-    });
+    Button& yes = MenuButton(question, "Yes", texts::kYes, {-130, -60}, {220, 54},
+                             CallOn(ui, &CameraUI::Demo_YesPressed));
+    MenuButton(question, "No", texts::kNo, {130, -60}, {220, 54}, CallOn(ui, &CameraUI::Demo_NoPressed));
     page->firstSelected = {&yes};
     return animator;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -89,6 +90,14 @@ class StateFade : public Component {
 // Hides object (its canvas group at alpha 0, taking no pointer hits) until
 // layer `layer` of anim is on state: the page that shows it then, returned.
 MenuPage& ShowOnState(GameObject& object, Animator& anim, int layer, const std::string& state);
+
+// A control's action: target's method, called while target lives (nothing after).
+template <class T>
+std::function<void()> CallOn(std::type_identity_t<Ref<T>> target, void (T::*method)()) {
+    return [target, method] {
+        if (T* t = target.get()) (t->*method)();
+    };
+}
 
 // A rectangle under parent: anchored at anchor (its pivot there too unless
 // given), moved by position, of size.

@@ -157,10 +157,8 @@ void BuildMessagePopUp(GameObject& canvas, CameraUI& ui) {
     hint.gameObject().AddComponent<StringReplace>();
     ui.messageQueue.hintText = &hint;
     ui.messageQueue.collectableCountText = &Label(popUp, "CollectableCount", "");
-    const Ref<CameraUI> owner = &ui;
-    Button& next = MenuButton(popUp, "MessageNext", texts::kNextMessage, {0, 0}, kNextButton, [owner] {
-        if (CameraUI* c = owner.get()) c->SkipButtonPressed();
-    });
+    Button& next = MenuButton(popUp, "MessageNext", texts::kNextMessage, {0, 0}, kNextButton,
+                              CallOn(ui, &CameraUI::SkipButtonPressed));
     Place(next.gameObject(), {1, 0}, {1, 0}, {-16, 16}, kNextButton);
     ui.messageQueue.chatBubblePool = &BuildChatBubbles(canvas);
     GameObject& overlays = GameObject::Create("TutorialOverlays", &canvas);

@@ -59,13 +59,6 @@ std::function<void()> Ask(const Ref<CameraUI>& ui, UIStates state) {
     };
 }
 
-template <class Method>
-std::function<void()> Call(const Ref<CameraUI>& ui, Method method) {
-    return [ui, method] {
-        if (CameraUI* c = ui.get()) (c->*method)();
-    };
-}
-
 Text& Title(GameObject& page, std::string_view key, float y) {
     Text& title = KeyedLabel(page, "Title", key, 30, {0, y}, {kPageWidth - 40, 44});
     title.bold = true;
@@ -112,7 +105,7 @@ void BuildBar(Menu& menu, CameraUI& ui) {
         std::function<void()> onClick;
     };
     const Entry entries[kBarButtons] = {
-        {"Undo", texts::kUndo, Call(menu.ui, &CameraUI::LoadRestorePoint)},
+        {"Undo", texts::kUndo, CallOn(menu.ui, &CameraUI::LoadRestorePoint)},
         {"Restart", texts::kRestart, Ask(menu.ui, UIStates::pocketMenu_Restart)},
         {"Settings", texts::kSettings, Ask(menu.ui, UIStates::mainSettings)},
         {"Sound", texts::kSound, Ask(menu.ui, UIStates::pocketMenu_Audio)},
@@ -145,10 +138,10 @@ void BuildUndoHint(Menu& menu, CameraUI& ui) {
 
 // What the settings pages' controls call: the interface's handlers.
 SettingsHandlers Handlers(const Ref<CameraUI>& ui) {
-    return {Call(ui, &CameraUI::UpdateMusicVolume), Call(ui, &CameraUI::UpdateSoundFXVolume),
-            Call(ui, &CameraUI::UpdateVoiceVolume), Call(ui, &CameraUI::UpdateCursorSpeed),
-            Call(ui, &CameraUI::UpdateCameraShake), Call(ui, &CameraUI::AllowLandscape),
-            Call(ui, &CameraUI::AllowDialogue)};
+    return {CallOn(ui, &CameraUI::UpdateMusicVolume), CallOn(ui, &CameraUI::UpdateSoundFXVolume),
+            CallOn(ui, &CameraUI::UpdateVoiceVolume), CallOn(ui, &CameraUI::UpdateCursorSpeed),
+            CallOn(ui, &CameraUI::UpdateCameraShake), CallOn(ui, &CameraUI::AllowLandscape),
+            CallOn(ui, &CameraUI::AllowDialogue)};
 }
 
 void BuildSettingsPage(Menu& menu, CameraUI& ui) {
@@ -220,14 +213,14 @@ void BuildQuestionPage(Menu& menu, const char* name, const char* state, std::str
 
 Button& RestartAnswers(GameObject& panel, Menu& menu) {
     MenuButton(panel, "ConfirmRestart", texts::kRestart, {140, -60}, kPageButton,
-               Call(menu.ui, &CameraUI::FadeAndRestartCheckpoint));
+               CallOn(menu.ui, &CameraUI::FadeAndRestartCheckpoint));
     return MenuButton(panel, "CancelRestart", texts::kCancel, {-140, -60}, kPageButton,
                       Ask(menu.ui, UIStates::pocketMenu));
 }
 
 Button& LeaveAnswers(GameObject& panel, Menu& menu) {
     MenuButton(panel, "Leave", texts::kMainMenu, {-140, -60}, kPageButton,
-               Call(menu.ui, &CameraUI::FadeAndLoadMainMenu));
+               CallOn(menu.ui, &CameraUI::FadeAndLoadMainMenu));
     return MenuButton(panel, "KeepPlaying", texts::kKeepPlaying, {140, -60}, kPageButton,
                       Ask(menu.ui, UIStates::inGame));
 }
