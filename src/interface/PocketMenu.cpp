@@ -136,6 +136,11 @@ void BuildUndoHint(Menu& menu, CameraUI& ui) {
     ui.undoMessage = &message;
 }
 
+// A page's way back to the pocket menu, at y.
+Button& BackButton(GameObject& panel, Menu& menu, float y) {
+    return MenuButton(panel, "Back", texts::kBack, {0, y}, kPageButton, Ask(menu.ui, UIStates::pocketMenu));
+}
+
 // What the settings pages' controls call: the interface's handlers.
 SettingsHandlers Handlers(const Ref<CameraUI>& ui) {
     return {CallOn(ui, &CameraUI::UpdateMusicVolume), CallOn(ui, &CameraUI::UpdateSoundFXVolume),
@@ -155,8 +160,7 @@ void BuildSettingsPage(Menu& menu, CameraUI& ui) {
     ui.AllowLandscapeToggle = rows.landscape;
     ui.DialogueToggle = rows.dialogue;
     BuildLanguageRow(panel, -70, kPageWidth - 60);
-    Button& back =
-        MenuButton(panel, "Back", texts::kBack, {0, -204}, kPageButton, Ask(menu.ui, UIStates::pocketMenu));
+    Button& back = BackButton(panel, menu, -204);
     page->firstSelected = {ui.CursorSlider, back};
 }
 
@@ -169,8 +173,7 @@ void BuildSoundPage(Menu& menu, CameraUI& ui) {
     ui.MusicSlider = rows.music;
     ui.SoundFXSlider = rows.soundFX;
     ui.VoicesSlider = rows.voices;
-    Button& back =
-        MenuButton(panel, "Back", texts::kBack, {0, -124}, kPageButton, Ask(menu.ui, UIStates::pocketMenu));
+    Button& back = BackButton(panel, menu, -124);
     page->firstSelected = {ui.MusicSlider, back};
 }
 
@@ -195,8 +198,7 @@ void BuildColorBlindPage(Menu& menu, CameraUI& ui) {
     Button& link = MenuButton(panel, "Link", texts::kColorBlindLink, {0, -212}, {320, 46}, [owner] {
         if (CameraUI* c = owner.get()) c->LinkPressed(kColorBlindInfo);
     });
-    Button& back =
-        MenuButton(panel, "Back", texts::kBack, {0, -272}, kPageButton, Ask(menu.ui, UIStates::pocketMenu));
+    Button& back = BackButton(panel, menu, -272);
     page->firstSelected.emplace_back(&back);
     page->firstSelected.emplace_back(&link);
 }
