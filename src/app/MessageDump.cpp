@@ -39,8 +39,9 @@ std::string FirstCharacters(const std::string& text, int count) {
 std::string ShownText(const MessageQueue& queue, const UIMessage& message) {
     switch (message.messageType) {
         case Types::Chat:
-            return queue.chatText ? FirstCharacters(queue.chatText->parsedText(), queue.VisibleCharacters())
-                                  : std::string();
+            return queue.ChatLine()
+                       ? FirstCharacters(queue.ChatLine()->parsedText(), queue.VisibleCharacters())
+                       : std::string();
         case Types::Hint:
             return queue.hintText ? queue.hintText->text : std::string();
         case Types::Collectable:

@@ -71,7 +71,6 @@ void BuildChatWindow(GameObject& popUp, CameraUI& ui) {
     lineText.color = kMenuInk;
     lineText.raycastTarget = false;
     ui.chatText = &lineText;
-    ui.messageQueue.chatText = &lineText;
     ui.messageQueue.chatWindow = &window;
 }
 

@@ -45,7 +45,6 @@ constexpr const char* kWooKey = "Woo";
 void MessageQueue::Describe(Fields& f) {
     f("popupAnim", popupAnim);
     f("chatWindow", chatWindow);
-    f("chatText", chatText);
     f("hintText", hintText);
     f("collectableCountText", collectableCountText);
     f("chatBubblePool", chatBubblePool);
@@ -87,6 +86,7 @@ void MessageQueue::Update() {
 }
 
 void MessageQueue::Type() {
+    Text* chatText = ChatLine();
     if (!chatText) {
         typing = false;
         return;
@@ -156,7 +156,7 @@ void MessageQueue::ShowChatLine(UIMessage& message) {
         if (AchievementManager* achievements = AchievementManager::Instance();
             achievements && !achievements->AchievementUnlocked(AchievementTypes::Woo))
             achievements->UnlockAchievement(AchievementTypes::Woo);
-    if (chatText) {
+    if (Text* chatText = ChatLine()) {
         chatText->text = currentChatText;
         messageCharacterCount = chatText->characterCount();
         chatText->maxVisibleCharacters = 0;
@@ -259,7 +259,7 @@ void MessageQueue::SkipButtonPressed() {
     UIMessage* current = currentMessage.get();
     if (!current || current->messageType == Types::Tutorial) return;
     if (current->messageType == Types::Chat && typing) {
-        if (chatText) chatText->maxVisibleCharacters = messageCharacterCount;
+        if (Text* chatText = ChatLine()) chatText->maxVisibleCharacters = messageCharacterCount;
         typing = false;
         return;
     }
@@ -288,6 +288,7 @@ Sequence MessageQueue::WaitAndChangeMovement(bool move, Players chat_canSwitchPl
 // What the dump and the colour profiles read.
 
 int MessageQueue::VisibleCharacters() const {
+    const Text* chatText = ChatLine();
     if (!chatText) return 0;
     const int count = chatText->characterCount();
     return chatText->maxVisibleCharacters < 0 ? count : std::min(chatText->maxVisibleCharacters, count);
@@ -296,6 +297,10 @@ int MessageQueue::VisibleCharacters() const {
 int MessageQueue::FirstMessageSpeaker() const {
     const UIMessage* first = messages.empty() ? nullptr : messages.front().get();
     return first && first->messageType == Types::Chat ? first->player : 0;
+}
+
+Text* MessageQueue::ChatLine() const {
+    return owner_.chatText.get();
 }
 
 }  // namespace trio

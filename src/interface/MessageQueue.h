@@ -39,7 +39,6 @@ class MessageQueue {
     Ref<Animator> popupAnim;
     // The chat window (portrait, name, line); hidden for other messages.
     Ref<GameObject> chatWindow;
-    Ref<Text> chatText;
     // The pop-up's label of a hint, and of a collectable count ("2/3 found").
     Ref<Text> hintText;
     Ref<Text> collectableCountText;
@@ -88,6 +87,8 @@ class MessageQueue {
     int VisibleCharacters() const;
     // The speaker of the first queued message when it is a chat line; else 0.
     int FirstMessageSpeaker() const;
+    // The chat window's line the chat lines type into: the interface's chatText.
+    Text* ChatLine() const;
 
   private:
     void ShowChatLine(UIMessage& message);

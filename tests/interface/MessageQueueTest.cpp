@@ -127,7 +127,7 @@ TEST_F(MessageQueueTest, AChatLineTypesAtTwentyFiveCharactersASecondAndClosesAft
     Run(0.62);
     EXPECT_EQ(Visible(), 40) << "typed out 1.6 s after the pause";
     EXPECT_FALSE(queue().typing);
-    EXPECT_EQ(queue().chatText->parsedText(), kFortyText);
+    EXPECT_EQ(queue().ChatLine()->parsedText(), kFortyText);
 
     while (!line.dismiss && Time::time() < shownAt + 10) Step();
     EXPECT_NEAR(Time::time() - shownAt, 6.3, 0.02) << "40 x 0.15 s + 0.3 s to read";
