@@ -233,8 +233,8 @@ void TutorialBreakables::Start() {
 
 void TutorialBreakables::Update() {
     const int c = Reached();
+    const UIMessage* firstFind = breakableMessages.empty() ? nullptr : breakableMessages.front().get();
     if (c == atCheckpoint + 1) {
-        const UIMessage* firstFind = breakableMessages.empty() ? nullptr : breakableMessages.front().get();
         if (!Dismissed(firstFind)) Dismiss(breakPotsMessage.get());
         if (Queued(getToDoor.get())) Dismiss(getToDoor.get());
         return;
@@ -246,8 +246,6 @@ void TutorialBreakables::Update() {
     if ((c != atCheckpoint - 1 && c != atCheckpoint) || foundTreasure) return;
     if (targetBreakable && targetBreakable->Broken()) {
         if (c == atCheckpoint) {
-            const UIMessage* firstFind =
-                breakableMessages.empty() ? nullptr : breakableMessages.front().get();
             if (firstFind && !Queued(firstFind))
                 for (const Ref<UIMessage>& message : breakableMessages)
                     if (message) message->AddToMessageList();
