@@ -229,8 +229,7 @@ void CameraUI::SetForceUndo(bool value) {
     if (value && (UIState == UIStates::pocketMenu || UIState == UIStates::inGame)) {
         ChangeUIState(static_cast<int>(UIStates::pocketMenu_HighlighUndo));
     } else if (!value && UIState == UIStates::pocketMenu_HighlighUndo) {
-        AchievementManager* achievements = AchievementManager::Instance();
-        if (achievements && !achievements->AchievementUnlocked(AchievementTypes::TurnBackTime))
+        if (AchievementManager* achievements = AchievementManager::Instance())
             achievements->UnlockAchievement(AchievementTypes::TurnBackTime);
         ChangeUIState(static_cast<int>(UIStates::inGame));
     }

@@ -153,8 +153,7 @@ void MessageQueue::ShowChatLine(UIMessage& message) {
     typingPopUpDelay = Time::time() + kTypingPause;
     currentChatText = LocalizedText(message.messageKey);
     if (message.messageKey == kWooKey)
-        if (AchievementManager* achievements = AchievementManager::Instance();
-            achievements && !achievements->AchievementUnlocked(AchievementTypes::Woo))
+        if (AchievementManager* achievements = AchievementManager::Instance())
             achievements->UnlockAchievement(AchievementTypes::Woo);
     if (Text* chatText = ChatLine()) {
         chatText->text = currentChatText;

@@ -55,8 +55,8 @@ void Dismiss(UIMessage* message) {
 }
 
 void Unlock(AchievementTypes type) {
-    AchievementManager* achievements = AchievementManager::Instance();
-    if (achievements && !achievements->AchievementUnlocked(type)) achievements->UnlockAchievement(type);
+    if (AchievementManager* achievements = AchievementManager::Instance())
+        achievements->UnlockAchievement(type);
 }
 
 }  // namespace
