@@ -120,18 +120,16 @@ bool GettingStuck_Tutorial::Stuck() const {
     return result;
 }
 
-// Step 4: the interface is told.
+// Step 4: the interface is told; forcing the undo shows its hint from play or
+// the menu, and lifting it from the hint resumes play.
 void GettingStuck_Tutorial::Changed() {
     CameraUI* ui = CameraUI::Instance();
     if (!ui) return;
     if (stuck) {
         if (ui->undoMessage) ui->undoMessage->vertexColor = FontColor;
         ui->SetForceUndo(true);
-        if (ui->UIState == UIStates::pocketMenu || ui->UIState == UIStates::inGame)
-            ui->ChangeUIState(static_cast<int>(UIStates::pocketMenu_HighlighUndo));
     } else if (ui->UIState == UIStates::pocketMenu_HighlighUndo) {
         ui->SetForceUndo(false);
-        ui->ChangeUIState(static_cast<int>(UIStates::inGame));
     }
 }
 
