@@ -44,6 +44,21 @@ float Played(const Animator& anim) {
     return math::Clamp01(anim.GetCurrentStateInfo(0).normalizedTime);
 }
 
+// On object: its animation (controller) and the canvas group MessagePopUpFade
+// fades by it; clear and taking no pointer hits until the animation shows it.
+Animator& FadedByAnimation(GameObject& object, const char* controller) {
+    CanvasGroup& group = object.AddComponent<CanvasGroup>();
+    group.alpha = 0;
+    group.blocksRaycasts = false;
+    group.interactable = false;
+    Animator& animator = object.AddComponent<Animator>();
+    animator.controller = controller;
+    MessagePopUpFade& fade = object.AddComponent<MessagePopUpFade>();
+    fade.anim = &animator;
+    fade.group = &group;
+    return animator;
+}
+
 void BuildChatWindow(GameObject& popUp, CameraUI& ui) {
     GameObject& window = GameObject::Create("ChatWindow", &popUp);
     Fill(window);
@@ -87,13 +102,7 @@ Text& Label(GameObject& popUp, const char* name, std::string_view key) {
 ObjectPooler& BuildChatBubbles(GameObject& canvas) {
     RectTransform& rect = FollowerTemplate(canvas, "ChatBubbles", "ChatBubble", kBubbleSize);
     GameObject& bubble = rect.gameObject();
-    CanvasGroup& group = bubble.AddComponent<CanvasGroup>();
-    group.blocksRaycasts = false;
-    Animator& animator = bubble.AddComponent<Animator>();
-    animator.controller = "ChatBubble";
-    MessagePopUpFade& fade = bubble.AddComponent<MessagePopUpFade>();
-    fade.anim = &animator;
-    fade.group = &group;
+    Animator& animator = FadedByAnimation(bubble, "ChatBubble");
     Image& face = bubble.AddComponent<Image>();
     face.sprite = "Bubble";
     face.color = kPanelFace;
@@ -139,16 +148,7 @@ void MessagePopUpFade::LateUpdate() {
 void BuildMessagePopUp(GameObject& canvas, CameraUI& ui) {
     GameObject& popUp = Panel(canvas, "MessagePopUp", {0, 0}, kPopUpSize);
     Place(popUp, {0.5f, 0}, {0.5f, 0}, {0, kPopUpBottom}, kPopUpSize);
-    CanvasGroup& group = popUp.AddComponent<CanvasGroup>();
-    group.alpha = 0;
-    group.blocksRaycasts = false;
-    group.interactable = false;
-    Animator& animator = popUp.AddComponent<Animator>();
-    animator.controller = "MessagePopUp";
-    MessagePopUpFade& fade = popUp.AddComponent<MessagePopUpFade>();
-    fade.anim = &animator;
-    fade.group = &group;
-    ui.messageQueue.popupAnim = &animator;
+    ui.messageQueue.popupAnim = &FadedByAnimation(popUp, "MessagePopUp");
 
     BuildChatWindow(popUp, ui);
     Text& hint = Label(popUp, "Hint", "");
