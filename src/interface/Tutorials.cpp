@@ -54,6 +54,20 @@ void Dismiss(UIMessage* message) {
     if (message) message->dismiss = true;
 }
 
+// A tutorial whose section the player has passed switches itself off.
+bool Passed(Component& tutorial, int atCheckpoint) {
+    if (Reached() <= atCheckpoint) return false;
+    tutorial.SetEnabled(false);
+    return true;
+}
+
+// A section's first task, queued to show delay seconds on.
+void QueueAfter(UIMessage* message, float delay) {
+    if (!message) return;
+    message->appearDelay = delay;
+    Queue(message);
+}
+
 void Unlock(AchievementTypes type) {
     if (AchievementManager* achievements = AchievementManager::Instance())
         achievements->UnlockAchievement(type);
@@ -85,16 +99,12 @@ void TutorialMovement::Describe(Fields& f) {
 }
 
 void TutorialMovement::Start() {
-    const int c = Reached();
-    if (c > atCheckpoint) {
-        SetEnabled(false);
-        return;
-    }
+    if (Passed(*this, atCheckpoint)) return;
     if (PlayerManager* party = PlayerManager::Instance()) {
         party->popup_canMovePlayers = false;
         party->popup_canSwitchPlayers = Players::None;
     }
-    if (c == 0)
+    if (Reached() == 0)
         StartSequence(QueueDialogueAfter(kWalkInDelay));
     else
         QueueDialogue();
@@ -136,15 +146,8 @@ void TutorialBoosting::Describe(Fields& f) {
 }
 
 void TutorialBoosting::Start() {
-    const int c = Reached();
-    if (c > atCheckpoint) {
-        SetEnabled(false);
-        return;
-    }
-    if (c == atCheckpoint && climbUp) {
-        climbUp->appearDelay = kClimbUpDelay;
-        Queue(climbUp.get());
-    }
+    if (Passed(*this, atCheckpoint) || Reached() != atCheckpoint) return;
+    QueueAfter(climbUp.get(), kClimbUpDelay);
 }
 
 void TutorialBoosting::Update() {
@@ -179,15 +182,9 @@ void TutorialDoubleBoosting::QueueBoth() {
 }
 
 void TutorialDoubleBoosting::Start() {
-    const int c = Reached();
-    if (c > atCheckpoint) {
-        SetEnabled(false);
-        return;
-    }
-    if (c == atCheckpoint && boostChain) {
-        boostChain->appearDelay = kBoostChainDelay;
-        QueueBoth();
-    }
+    if (Passed(*this, atCheckpoint) || Reached() != atCheckpoint || !boostChain) return;
+    boostChain->appearDelay = kBoostChainDelay;
+    QueueBoth();
 }
 
 void TutorialDoubleBoosting::Update() {
@@ -219,16 +216,11 @@ void TutorialBreakables::Describe(Fields& f) {
 void TutorialBreakables::Start() {
     const std::vector<bool>& found = FoundCollectables();
     foundTreasure = !found.empty() && found.front();
-    const int c = Reached();
-    if (c > atCheckpoint) {
-        SetEnabled(false);
-        return;
-    }
-    if (c != atCheckpoint) return;
-    UIMessage* first = foundTreasure ? getToDoor.get() : breakPotsMessage.get();
-    if (!first) return;
-    first->appearDelay = foundTreasure ? kGetToDoorDelay : kBreakPotsDelay;
-    Queue(first);
+    if (Passed(*this, atCheckpoint) || Reached() != atCheckpoint) return;
+    if (foundTreasure)
+        QueueAfter(getToDoor.get(), kGetToDoorDelay);
+    else
+        QueueAfter(breakPotsMessage.get(), kBreakPotsDelay);
 }
 
 void TutorialBreakables::Update() {
@@ -273,10 +265,7 @@ void TutorialDoor::Start() {
                 const GroundButton* pad = tile && tile->globals ? tile->globals->myButton.get() : nullptr;
                 if (pad && pad->buttonDoor && pad->buttonDoor->myDoor) door = pad->buttonDoor->myDoor;
             }
-    if (Reached() == atCheckpoint && doorMessage) {
-        doorMessage->appearDelay = kDoorDelay;
-        Queue(doorMessage.get());
-    }
+    if (Reached() == atCheckpoint) QueueAfter(doorMessage.get(), kDoorDelay);
 }
 
 void TutorialDoor::Update() {
