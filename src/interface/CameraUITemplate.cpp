@@ -48,13 +48,7 @@ UI_Collectable& BuildIcon(GameObject& strip, int index) {
     Place(icon, {0, 1}, {0, 1}, {kStripLeft + index * kIconStep, -20}, {kIconSize, kIconSize});
     Animator& anim = icon.AddComponent<Animator>();
     anim.controller = "UICollectable";
-    CanvasGroup& group = icon.AddComponent<CanvasGroup>();
-    group.alpha = 0;
-    group.blocksRaycasts = false;
-    StateVisibility& shown = icon.AddComponent<StateVisibility>();
-    shown.anim = &anim;
-    shown.group = &group;
-    shown.state = "Shown";
+    ShowInState(icon, anim, "Shown");
 
     Image& backdrop = icon.AddComponent<Image>();
     backdrop.sprite = "Panel";
@@ -95,14 +89,9 @@ ObjectPooler& BuildTapTargets(GameObject& canvas) {
 ObjectPooler& BuildDoorGlows(GameObject& canvas) {
     RectTransform& rect = FollowerTemplate(canvas, "DoorGlows", "DoorGlow", kGlowSize);
     GameObject& glow = rect.gameObject();
-    CanvasGroup& group = glow.AddComponent<CanvasGroup>();
-    group.blocksRaycasts = false;
     Animator& animator = glow.AddComponent<Animator>();
     animator.controller = "DoorGlow";
-    StateVisibility& shown = glow.AddComponent<StateVisibility>();
-    shown.anim = &animator;
-    shown.group = &group;
-    shown.state = "Shown";
+    ShowInState(glow, animator, "Shown");
     GameObject& light = GameObject::Create("Glow", &glow);
     Fill(light);
     Image& image = light.AddComponent<Image>();

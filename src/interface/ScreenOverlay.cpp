@@ -170,6 +170,17 @@ void StateVisibility::LateUpdate() {
     group->blocksRaycasts = shown;
 }
 
+StateVisibility& ShowInState(GameObject& object, Animator& anim, const std::string& state) {
+    CanvasGroup& group = object.AddComponent<CanvasGroup>();
+    group.alpha = 0;
+    group.blocksRaycasts = false;
+    StateVisibility& shown = object.AddComponent<StateVisibility>();
+    shown.anim = &anim;
+    shown.group = &group;
+    shown.state = state;
+    return shown;
+}
+
 // The template.
 
 namespace {
@@ -208,13 +219,7 @@ void BuildAchievementBanner(GameObject& canvas, ScreenOverlay& overlay) {
     Animator& animator = banner.AddComponent<Animator>();
     animator.controller = "AchievementBanner";
     overlay.achievementAnimator = &animator;
-    CanvasGroup& group = banner.AddComponent<CanvasGroup>();
-    group.alpha = 0;
-    group.blocksRaycasts = false;
-    StateVisibility& shown = banner.AddComponent<StateVisibility>();
-    shown.anim = &animator;
-    shown.group = &group;
-    shown.state = kBannerShown;
+    ShowInState(banner, animator, kBannerShown);
 
     GameObject& panel = Child("Panel", banner);
     panel.GetComponent<RectTransform>()->Stretch();

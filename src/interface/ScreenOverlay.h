@@ -19,6 +19,7 @@ namespace trio {
 
 class Animator;
 class CanvasGroup;
+class GameObject;
 class Image;
 class StringReplace;
 class Text;
@@ -95,6 +96,10 @@ class StateVisibility : public Component {
     void LateUpdate() override;
     void Describe(Fields& f) override;
 };
+
+// Hides object (its canvas group at alpha 0, taking no pointer hits) except
+// while layer 0 of anim is in state: the StateVisibility that shows it then.
+StateVisibility& ShowInState(GameObject& object, Animator& anim, const std::string& state);
 
 // The overlay's template on `canvas` (an object with a canvas): the fade,
 // beneath everything else on the canvas, then the version and log labels in
