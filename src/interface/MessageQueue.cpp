@@ -145,8 +145,7 @@ void MessageQueue::ShowChatLine(UIMessage& message) {
     const PlayerColors* profiles = colors ? colors->Colors(message.player) : nullptr;
     const PlayerColors::ColorProfile* profile = profiles ? profiles->CurrentProfile() : nullptr;
     owner_.ShowSpeaker(profile ? profile->GUI : Color::White(), profile ? profile->profilePic : "");
-    if (owner_.nameText)
-        owner_.nameText->text = LocalizedText(std::string(texts::kPlayer) + std::to_string(message.player));
+    if (owner_.nameText) owner_.nameText->text = LocalizedText(PlayerKey(message.player));
     ShowOnly(chatWindow.get());
 
     typing = true;
