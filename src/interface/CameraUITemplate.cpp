@@ -52,7 +52,7 @@ UI_Collectable& BuildIcon(GameObject& strip, int index) {
 
     Image& backdrop = icon.AddComponent<Image>();
     backdrop.sprite = "Panel";
-    backdrop.color = {0.27f, 0.24f, 0.30f, 0.55f};
+    backdrop.color = {kMenuInk.r, kMenuInk.g, kMenuInk.b, 0.55f};
     backdrop.raycastTarget = false;
     GameObject& gem = GameObject::Create("Gem", &icon);
     Place(gem, {0.5f, 0.5f}, {0, 0}, {kIconSize - 16, kIconSize - 16});

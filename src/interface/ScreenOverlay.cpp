@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "interface/InputHelper.h"
+#include "interface/MenuWidgets.h"
 #include "services/AchievementIcon.h"
 #include "services/AchievementManager.h"
 #include "services/StringReplace.h"
@@ -235,7 +236,7 @@ void BuildAchievementBanner(GameObject& canvas, ScreenOverlay& overlay) {
     icon.AddComponent<AchievementEmblem>().image = &iconImage;
     overlay.selectedAchievementImage = &iconImage;
     // The words sit right of the emblem, in the game's ink.
-    const Color ink{0.27f, 0.24f, 0.30f, 1};
+    const Color& ink = kMenuInk;
     GameObject& number = Child("Number", banner);
     Corner(number, {1, 1}, {80, 40});
     overlay.selectedAchievementNumber = &Label(number, 18, TextAnchor::UpperRight);
