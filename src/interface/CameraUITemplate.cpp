@@ -105,12 +105,9 @@ ObjectPooler& BuildDoorGlows(GameObject& canvas) {
     return PoolFollowers(rect, kDoorGlows);
 }
 
-// A panel of the pop-up, shown while its animation is on state.
-GameObject& PopUpPanel(GameObject& popUp, Animator& anim, const char* name, const char* state, glm::vec2 size,
-                       MenuPage*& page) {
-    GameObject& panel = Panel(popUp, name, {0, 0}, size);
-    page = &ShowOnState(panel, anim, 0, state);
-    return panel;
+// A panel of the pop-up, shown while its animation is on state: its page.
+MenuPage& PopUpPanel(GameObject& popUp, Animator& anim, const char* name, const char* state, glm::vec2 size) {
+    return ShowOnState(Panel(popUp, name, {0, 0}, size), anim, 0, state);
 }
 
 // The level pop-up: the fade its animation plays at a level's end and on the
@@ -136,22 +133,22 @@ Animator& BuildLevelPopUp(GameObject& canvas, CameraUI& ui) {
     fading.fadeStates = {"FadeOut", "QuickFadeOut"};
     fading.opaqueStates = {"ConfirmNext", "NextLevel", "MainMenu", "RestartCheckpoint"};
 
-    MenuPage* page = nullptr;
-    GameObject& title = PopUpPanel(popUp, animator, "Title", "Title", {640, 84}, page);
+    GameObject& title = PopUpPanel(popUp, animator, "Title", "Title", {640, 84}).gameObject();
     Place(title, {0.5f, 1}, {0.5f, 1}, {0, -24}, {640, 84});
     Text& name = KeyedLabel(title, "LevelName", texts::kLevelName, 40, {0, 0}, {600, 70});
     name.bold = true;
 
-    GameObject& idle = PopUpPanel(popUp, animator, "IdleNotice", "ExpoTimeOut", {620, 220}, page);
+    GameObject& idle = PopUpPanel(popUp, animator, "IdleNotice", "ExpoTimeOut", {620, 220}).gameObject();
     KeyedLabel(idle, "Title", texts::kStillThere, 40, {0, 40}, {580, 60}).bold = true;
     KeyedLabel(idle, "Hint", texts::kTouchToContinue, 22, {0, -38}, {560, 70});
 
-    GameObject& question = PopUpPanel(popUp, animator, "NextLevelQuestion", "ConfirmNext", {600, 240}, page);
+    MenuPage& page = PopUpPanel(popUp, animator, "NextLevelQuestion", "ConfirmNext", {600, 240});
+    GameObject& question = page.gameObject();
     KeyedLabel(question, "Question", texts::kNextLevelQuestion, 28, {0, 46}, {540, 90}).bold = true;
     Button& yes = MenuButton(question, "Yes", texts::kYes, {-130, -60}, {220, 54},
                              CallOn(ui, &CameraUI::Demo_YesPressed));
     MenuButton(question, "No", texts::kNo, {130, -60}, {220, 54}, CallOn(ui, &CameraUI::Demo_NoPressed));
-    page->firstSelected = {&yes};
+    page.firstSelected = {&yes};
     return animator;
 }
 
