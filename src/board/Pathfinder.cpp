@@ -34,22 +34,19 @@ bool Other(const WaypointGlobals& g, int pNum) {
 bool Reserved(const WaypointGlobals& g, int pNum) {
     return g.playerPathUsing != 0 && g.playerPathUsing != pNum;
 }
-bool RaisedLever(const Waypoint& w) {
-    return w.tileOption == TileType::Lever && !w.activated;
-}
-bool Blocked(const Waypoint& w, const WaypointGlobals& g, int pNum) {
-    return Other(g, pNum) || RaisedLever(w);
+bool RaisedLever(TileType kind, const Waypoint& w) {
+    return kind == TileType::Lever && !w.activated;
 }
 bool HopsOver(const Moveable& m) {
     return m.moveableType == MoveableTypes::WeightedPlatform || m.moveableType == MoveableTypes::Sled;
 }
 
 // Which options of a tile a probe's hit offers, by query.
-bool AdmitGeneric(const Waypoint& option, const WaypointGlobals& g, int pNum) {
+bool AdmitGeneric(TileType kind, const WaypointGlobals& g, int pNum) {
     if (Reserved(g, pNum)) return false;
-    if (option.tileOption == TileType::LaserBridge && g.playerSpecificTile != pNum) return false;
-    if (option.tileOption == TileType::Portal) return false;
-    if (option.tileOption == TileType::DoorButton && g.playerUsing != 0) return false;
+    if (kind == TileType::LaserBridge && g.playerSpecificTile != pNum) return false;
+    if (kind == TileType::Portal) return false;
+    if (kind == TileType::DoorButton && g.playerUsing != 0) return false;
     return true;
 }
 bool AdmitBoostUp(const WaypointGlobals& g, int pNum) {
@@ -116,7 +113,8 @@ WaypointList Pathfinder::Search(Waypoint* start, Waypoint* target, int pNum, Goa
 
     for (uint32_t index; (index = OpenSet.Select()) != PathfinderOpenList::kNone;) {
         OpenSet.Remove(index);
-        marks_[index] = {0, search_};
+        marks_[index].open = 0;
+        marks_[index].closed = search_;
         const Node& node = nodes_[index];
         Waypoint* current = node.option;
         ClosedSet.push_back(current);
@@ -134,24 +132,41 @@ WaypointList Pathfinder::Search(Waypoint* start, Waypoint* target, int pNum, Goa
 
 template <int group>
 void Pathfinder::Visit(const Expanding& current, const Candidate& candidate, int pNum, Goal goal) {
-    Waypoint& n = *candidate.option;
-    WaypointGlobals& ng = *candidate.tile;
+    // The search's own marks first: they lie together, while the tile records
+    // lie apart, and most neighbours are closed or reached no better.
+    const Marks& marks = marks_[candidate.node];
+    if (marks.closed == search_) return;
+    const int cost = current.gCost + candidate.step + current.leaving;
+    const bool open = marks.open == search_;
+    if (open && cost >= marks.gCost) return;
+
+    const WaypointGlobals& ng = *candidate.tile;
+    if (!ng.walkable) return;
+    if (group == kGeneric && !AdmitGeneric(candidate.kind, ng, pNum)) return;
+    if (group == kBoostUp && !AdmitBoostUp(ng, pNum)) return;
+    if (group == kBoostDown && !AdmitBoostDown(ng, pNum)) return;
     const WaypointGlobals& cg = *current.tile;
     if (group == kGeneric && Other(ng, pNum) && !(cg.canBoostOut && ng.canBoostIn)) return;
     // A link (a ladder, a portal's doorway) onto another character needs the
     // tile's canBoostIn as well: no move stacks characters where it is false.
     if (group == kLinked && Other(ng, pNum) && !ng.canBoostIn) return;
-    const int cost = cg.gCost + candidate.step + current.leaving;
-    const bool open = InOpen(candidate.node);
-    if (open && cost >= ng.gCost) return;
+    Improve<group>(current, candidate, cost, open, pNum, goal);
+}
 
+template <int group>
+void Pathfinder::Improve(const Expanding& current, const Candidate& candidate, int cost, bool open, int pNum,
+                         Goal goal) {
+    Waypoint& n = *candidate.option;
+    WaypointGlobals& ng = *candidate.tile;
+    const WaypointGlobals& cg = *current.tile;
     ng.gCost = cost;
-    ng.hCost = Distance(candidate.position, n.tileOption, &ng, goalPosition_);
+    marks_[candidate.node].gCost = cost;
+    ng.hCost = Distance(candidate.position, candidate.kind, &ng, goalPosition_);
     ng.parent = current.option;
     n.reachedFrom_ = current.option;
     n.reachedSearch_ = search_;
 
-    const bool blocked = Blocked(n, ng, pNum);
+    const bool blocked = Other(ng, pNum) || RaisedLever(candidate.kind, n);
     const bool onStack = Other(cg, pNum);
     PlayerStates method = PlayerStates::Walking;
     bool keepMethod = false;
@@ -172,7 +187,7 @@ void Pathfinder::Visit(const Expanding& current, const Candidate& candidate, int
             break;
         case kLinked: {
             int dy = math::RoundHalfToEven(candidate.position.y - current.position.y);
-            switch (current.option->tileOption) {
+            switch (current.kind) {
                 case TileType::LadderBottom:
                     if (dy == 1) {
                         if (onStack)
@@ -193,7 +208,7 @@ void Pathfinder::Visit(const Expanding& current, const Candidate& candidate, int
                     method = onStack ? PlayerStates::HopDown : PlayerStates::Walking;
                     break;
                 case TileType::Portal:
-                    if (n.tileOption == TileType::Portal)
+                    if (candidate.kind == TileType::Portal)
                         method = PlayerStates::Teleport;
                     else if (goal == Goal::Target)
                         method = blocked ? PlayerStates::HopUp : PlayerStates::Walking;
@@ -222,19 +237,16 @@ void Pathfinder::Visit(const Expanding& current, const Candidate& candidate, int
         marks_[candidate.node].open = search_;
         OpenSet.Push(candidate.node, ng.fCost(), ng.hCost);
     }
-    RekeyOthers(n, ng);
+    if (ng.waypointOptions.size() > 1) RekeyOthers(n, ng);
 }
 
 void Pathfinder::Expand(const Expanding& current, int pNum, Goal goal) {
-    Waypoint& option = *current.option;
     // The runs by value: the nodes made for links below may move the table.
     const ProbeCache& probes = nodes_[current.node].probes;
     const uint32_t own = probes.own, ownCount = probes.ownCount;
     const uint32_t down = probes.boostDown, downCount = probes.boostDownCount;
-    for (uint32_t i = probes.generic, end = i + probes.genericCount; i < end; ++i) {
-        const Candidate& n = pool_[i];
-        if (Enterable(n) && AdmitGeneric(*n.option, *n.tile, pNum)) Visit<kGeneric>(current, n, pNum, goal);
-    }
+    for (uint32_t i = probes.generic, end = i + probes.genericCount; i < end; ++i)
+        Visit<kGeneric>(current, pool_[i], pNum, goal);
 
     // Links are read as they are now: no ray is cast for them.
     for (uint32_t i = own; i < own + ownCount; ++i) {
@@ -244,34 +256,31 @@ void Pathfinder::Expand(const Expanding& current, int pNum, Goal goal) {
         WaypointGlobals* tile = linked ? linked->globals.get() : nullptr;
         if (!tile || Reserved(*tile, pNum)) continue;
         const glm::vec3 position = linked->position();
-        const Candidate n{linked, tile, position,
-                          Distance(current.position, TileType::Generic, nullptr, position),
-                          NodeOf(*linked, *tile)};
-        if (Enterable(n)) Visit<kLinked>(current, n, pNum, goal);
+        const uint32_t node = NodeOf(*linked, *tile);
+        const Candidate n{linked,   tile,
+                          position, Distance(current.position, TileType::Generic, nullptr, position),
+                          node,     nodes_[node].kind};
+        Visit<kLinked>(current, n, pNum, goal);
     }
 
     if (Other(*current.tile, pNum) && current.tile->canBoostOut) {
         if (!nodes_[current.node].probes.boostUpCast) CastBoostUp(current.node);
         const ProbeCache& up = nodes_[current.node].probes;
-        for (uint32_t i = 0; i < up.boostUpCount; ++i) {
-            const Candidate& n = pool_[up.boostUp + i];
-            if (Enterable(n) && AdmitBoostUp(*n.tile, pNum)) Visit<kBoostUp>(current, n, pNum, goal);
-        }
+        for (uint32_t i = up.boostUp, end = i + up.boostUpCount; i < end; ++i)
+            Visit<kBoostUp>(current, pool_[i], pNum, goal);
     }
 
-    if (option.tileOption != TileType::Elevator)
-        for (uint32_t i = down; i < down + downCount; ++i) {
-            const Candidate& n = pool_[i];
-            if (Enterable(n) && AdmitBoostDown(*n.tile, pNum)) Visit<kBoostDown>(current, n, pNum, goal);
-        }
+    if (current.kind != TileType::Elevator)
+        for (uint32_t i = down; i < down + downCount; ++i) Visit<kBoostDown>(current, pool_[i], pNum, goal);
 }
 
-void Pathfinder::RekeyOthers(Waypoint& n, WaypointGlobals& tile) {
-    if (tile.waypointOptions.size() < 2) return;
+void Pathfinder::RekeyOthers(const Waypoint& n, const WaypointGlobals& tile) {
     for (const Ref<Waypoint>& ref : tile.waypointOptions)
         if (Waypoint* other = ref.get();
-            other && other != &n && other->nodeEpoch_ == epoch_ && InOpen(other->node_))
+            other && other != &n && other->nodeEpoch_ == epoch_ && InOpen(other->node_)) {
             OpenSet.Set(other->node_, tile.fCost(), tile.hCost);
+            marks_[other->node_].gCost = tile.gCost;
+        }
 }
 
 // What the probes found, kept.
@@ -291,7 +300,7 @@ uint32_t Pathfinder::NodeOf(Waypoint& option, WaypointGlobals& tile) {
     if (option.nodeEpoch_ != epoch_) {
         option.nodeEpoch_ = epoch_;
         option.node_ = static_cast<uint32_t>(nodes_.size());
-        nodes_.push_back({&option, &tile, {}});
+        nodes_.push_back({&option, &tile, option.tileOption, {}});
         marks_.emplace_back();
     }
     return option.node_;
@@ -313,9 +322,10 @@ void Pathfinder::Prepare(uint32_t index, Expanding& out) {
     out.option = node->option;
     out.tile = node->tile;
     out.position = node->probes.position;
-    out.leaving =
-        (node->option->tileOption == TileType::Elevator ? 20 : 0) + (node->tile->playerUsing != 0 ? 30 : 0);
+    out.gCost = node->tile->gCost;
+    out.leaving = (node->kind == TileType::Elevator ? 20 : 0) + (node->tile->playerUsing != 0 ? 30 : 0);
     out.node = index;
+    out.kind = node->kind;
 }
 
 void Pathfinder::CastProbes(uint32_t index) {
@@ -337,7 +347,7 @@ void Pathfinder::CastProbes(uint32_t index) {
         for (const Ref<Waypoint>& ref : tile.waypointOptions)
             // Only their links are read: they need no node.
             if (Waypoint* own = ref.get())
-                pool_.push_back({own, &tile, probes.position, 0, PathfinderOpenList::kNone});
+                pool_.push_back({own, &tile, probes.position, 0, PathfinderOpenList::kNone, own->tileOption});
     });
     run(probes.generic, probes.genericCount, [&] {
         for (Axis axis : {kRight, kLeft, kForward, kBack}) Collect(found[axis].sameLevel, probes.position);
@@ -377,8 +387,9 @@ void Pathfinder::Collect(GameObject* object, const glm::vec3& from) {
         Waypoint* option = ref.get();
         if (!option || option->globals.get() != tile) continue;
         const glm::vec3 position = option->position();
-        pool_.push_back({option, tile, position, Distance(from, TileType::Generic, nullptr, position),
-                         NodeOf(*option, *tile)});
+        const uint32_t node = NodeOf(*option, *tile);
+        pool_.push_back({option, tile, position, Distance(from, TileType::Generic, nullptr, position), node,
+                         nodes_[node].kind});
     }
 }
 
@@ -401,7 +412,8 @@ void Pathfinder::AddOptionsOf(GameObject& tile, Admit admit) {
     if (!g) return;
     for (const Ref<Waypoint>& ref : g->waypointOptions) {
         Waypoint* option = ref.get();
-        if (option && option->globals.get() == g && admit(*option, *g)) Neighbours.push_back(option);
+        if (option && option->globals.get() == g && admit(option->tileOption, *g))
+            Neighbours.push_back(option);
     }
 }
 
@@ -437,8 +449,8 @@ void Pathfinder::GetGenericNeighbours(Waypoint& waypoint, int pNum) {
     for (Axis axis : {kRight, kLeft, kForward, kBack}) {
         const AxisProbe probe = CastAxis(frame, axis, false);
         if (probe.sameLevel)
-            AddOptionsOf(*probe.sameLevel, [pNum](const Waypoint& option, const WaypointGlobals& g) {
-                return AdmitGeneric(option, g, pNum);
+            AddOptionsOf(*probe.sameLevel, [pNum](TileType kind, const WaypointGlobals& g) {
+                return AdmitGeneric(kind, g, pNum);
             });
     }
 }
@@ -469,7 +481,7 @@ void Pathfinder::GetBoostUpNeighbours(Waypoint& waypoint, int pNum) {
         RaycastHit hit;
         if (!Cast(raised + d, -frame.up, kProbeLength, waypointMask, &hit)) continue;
         AddOptionsOf(hit.gameObject(),
-                     [pNum](const Waypoint&, const WaypointGlobals& g) { return AdmitBoostUp(g, pNum); });
+                     [pNum](TileType, const WaypointGlobals& g) { return AdmitBoostUp(g, pNum); });
     }
 }
 
@@ -480,9 +492,8 @@ void Pathfinder::GetBoostDownNeighbours(Waypoint& waypoint, int pNum) {
     for (Axis axis : {kForward, kBack, kRight, kLeft}) {
         const AxisProbe probe = CastAxis(frame, axis, true);
         if (probe.below)
-            AddOptionsOf(*probe.below, [pNum](const Waypoint&, const WaypointGlobals& g) {
-                return AdmitBoostDown(g, pNum);
-            });
+            AddOptionsOf(*probe.below,
+                         [pNum](TileType, const WaypointGlobals& g) { return AdmitBoostDown(g, pNum); });
     }
 }
 

@@ -106,14 +106,17 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
         glm::vec3 position;
         int step;
         uint32_t node;  // the option's search node
+        Waypoint::TileType kind;
     };
     // What a search knows of the option it expands.
     struct Expanding {
         Waypoint* option;
         WaypointGlobals* tile;
         glm::vec3 position;
+        int gCost;
         int leaving;  // what leaving it adds to every step: an elevator, someone standing on it
         uint32_t node;
+        Waypoint::TileType kind;
     };
     // What an option's probes found: runs of the candidate pool for the tile's
     // own options and the generic, boost-down and boost-up groups (the last
@@ -132,26 +135,32 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
         uint32_t boostUp = 0, boostUpCount = 0;
     };
     // One option of the tile graph as the searches of a cache epoch know it,
-    // with its kept probes.
+    // with its kind (set when the option is made) and its kept probes.
     struct Node {
         Waypoint* option;
         WaypointGlobals* tile;
+        Waypoint::TileType kind;
         ProbeCache probes;
     };
-    // The search that last put a node in each set; apart from the nodes, so
-    // that the marks of a whole board stay in the nearest cache.
+    // The search that last put a node in each set, and the gCost it gave the
+    // node's tile while open; apart from the nodes, so that the marks of a
+    // whole board stay in the nearest cache.
     struct Marks {
         uint32_t open = 0;
         uint32_t closed = 0;
+        int gCost = 0;
     };
 
     WaypointList Search(Waypoint* start, Waypoint* target, int pNum, Goal goal);
     void Expand(const Expanding& current, int pNum, Goal goal);
     // A neighbour of one of the four groups (generic, linked, boost-up,
-    // boost-down) that is walkable and not closed.
+    // boost-down): whether it is open to the step (not closed, walkable,
+    // admitted by the group) and the step improves on what the search knew.
     template <int group>
     void Visit(const Expanding& current, const Candidate& n, int pNum, Goal goal);
-    bool Enterable(const Candidate& n) const { return !InClosed(n.node) && n.tile->walkable; }
+    // The tile reached by a better step: its costs, parent and move method.
+    template <int group>
+    void Improve(const Expanding& current, const Candidate& n, int cost, bool open, int pNum, Goal goal);
     // The search node of an option with a tile record, made when the epoch has none.
     uint32_t NodeOf(Waypoint& option, WaypointGlobals& tile);
     // Brings a node's kept probes up to date and tells what expanding it needs.
@@ -168,9 +177,8 @@ class Pathfinder : public Component, public Singleton<Pathfinder> {
     bool Chain(Waypoint& start, Waypoint& target, bool sharedParents);
 
     bool InOpen(uint32_t node) const { return marks_[node].open == search_; }
-    bool InClosed(uint32_t node) const { return marks_[node].closed == search_; }
     // Sets the open-list keys of the tile's other open options from its costs.
-    void RekeyOthers(Waypoint& n, WaypointGlobals& tile);
+    void RekeyOthers(const Waypoint& n, const WaypointGlobals& tile);
     // The tile record of an object hit by a probe, or none. Remembered by the
     // object's id, so each object's components are searched once.
     WaypointGlobals* TileOf(GameObject& object);

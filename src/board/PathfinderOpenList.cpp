@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace trio {
 
@@ -20,16 +23,21 @@ void PathfinderOpenList::Clear() {
 
 void PathfinderOpenList::Push(uint32_t node, int fCost, int hCost) {
     const uint32_t place = static_cast<uint32_t>(nodes_.size());
+    if (place % kBlock == 0 || node >= place_.size()) [[unlikely]]
+        Grow(place, node);
+    f_[place] = fCost;
+    h_[place] = hCost;
+    nodes_.push_back(node);
+    place_[node] = place;
+    ++live_;
+}
+
+void PathfinderOpenList::Grow(uint32_t place, uint32_t node) {
     if (place % kBlock == 0) {
         f_.resize(place + kBlock, kDead);
         h_.resize(place + kBlock, kDead);
     }
-    f_[place] = fCost;
-    h_[place] = hCost;
-    nodes_.push_back(node);
     if (node >= place_.size()) place_.resize(node + 1);
-    place_[node] = place;
-    ++live_;
 }
 
 void PathfinderOpenList::Set(uint32_t node, int fCost, int hCost) {
@@ -86,23 +94,59 @@ uint32_t PathfinderOpenList::Replacers(uint32_t begin, int f, int h) const {
 #endif
 }
 
-uint32_t PathfinderOpenList::Select() const {
-    if (live_ == 0) return kNone;
-    uint32_t best = first_;
-    int f = f_[best], h = h_[best];
+void PathfinderOpenList::Follow(uint32_t begin, uint32_t mask, Choice& best) const {
+    while (mask != 0) {
+        const uint32_t k = static_cast<uint32_t>(std::countr_zero(mask));
+        best = {begin + k, f_[begin + k], h_[begin + k]};
+        mask = Replacers(begin, best.f, best.h) & ~((2u << k) - 1);
+    }
+}
+
+void PathfinderOpenList::FollowFrom(uint32_t begin, uint32_t after, Choice& best) const {
     const uint32_t room = static_cast<uint32_t>(f_.size());
-    for (uint32_t begin = best / kBlock * kBlock; begin < room; begin += kBlock) {
-        // Only the entries after the current one may replace it.
-        const uint32_t after = best >= begin ? ~((2u << (best - begin)) - 1) : ~0u;
-        for (uint32_t mask = Replacers(begin, f, h) & after; mask != 0;) {
-            const uint32_t k = static_cast<uint32_t>(std::countr_zero(mask));
-            best = begin + k;
-            f = f_[best];
-            h = h_[best];
-            mask = Replacers(begin, f, h) & ~((2u << k) - 1);
+    for (; begin < room; begin += kBlock, after = ~0u)
+        if (const uint32_t mask = Replacers(begin, best.f, best.h) & after) Follow(begin, mask, best);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with eight entries a time, where the processor has AVX2.
+__attribute__((target("avx2"))) void PathfinderOpenList::FollowFromWide(uint32_t begin, uint32_t after,
+                                                                        Choice& best) const {
+    const uint32_t room = static_cast<uint32_t>(f_.size());
+    __m256i fMax = _mm256_set1_epi32(best.f), hAbove = _mm256_set1_epi32(best.h);
+    for (; begin < room; begin += kBlock, after = ~0u) {
+        const __m256i fk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f_.data() + begin));
+        const __m256i hk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h_.data() + begin));
+        const __m256i hit = _mm256_andnot_si256(_mm256_cmpgt_epi32(fk, fMax), _mm256_cmpgt_epi32(hAbove, hk));
+        if (const uint32_t mask =
+                static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(hit))) & after) {
+            Follow(begin, mask, best);
+            fMax = _mm256_set1_epi32(best.f);
+            hAbove = _mm256_set1_epi32(best.h);
         }
     }
-    return nodes_[best];
+}
+
+namespace {
+const bool kWide = __builtin_cpu_supports("avx2");
+}
+#endif
+
+uint32_t PathfinderOpenList::Select() const {
+    if (live_ == 0) return kNone;
+    Choice best{first_, f_[first_], h_[first_]};
+    // Only the entries after the first may replace it: the rest of its
+    // block, then every later block.
+    const uint32_t begin = first_ / kBlock * kBlock;
+    const uint32_t after = ~((2u << (first_ - begin)) - 1);
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kWide) {
+        FollowFromWide(begin, after, best);
+        return nodes_[best.place];
+    }
+#endif
+    FollowFrom(begin, after, best);
+    return nodes_[best.place];
 }
 
 }  // namespace trio

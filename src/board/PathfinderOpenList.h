@@ -40,6 +40,19 @@ class PathfinderOpenList {
 
     // Bit k set: the entry at place begin + k could replace an entry with keys f, h.
     uint32_t Replacers(uint32_t begin, int f, int h) const;
+    // The entry chosen so far, with its keys.
+    struct Choice {
+        uint32_t place;
+        int f, h;
+    };
+    // Follows the replacements a block's mask names, from its lowest bit on.
+    void Follow(uint32_t begin, uint32_t mask, Choice& best) const;
+    // Follows the replacements in the blocks from place begin to the end; in
+    // the first block only those that `after` lets through.
+    void FollowFrom(uint32_t begin, uint32_t after, Choice& best) const;
+    void FollowFromWide(uint32_t begin, uint32_t after, Choice& best) const;
+    // Room for an entry at place for node: a new block, a higher node.
+    void Grow(uint32_t place, uint32_t node);
     void CloseGaps();
 
     // By place, as many as whole blocks need: the keys (kDead in a gap and past the end).

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "board/PathfinderOpenList.h"
 #include "mechanisms/Lever.h"
 #include "support/BoardTest.h"
 
@@ -356,6 +357,51 @@ TEST_F(SearchOrderTest, RoutesAndScratchStayEqualWhenTheBoardChangesBetweenSearc
     }
     for (const Change& change : changes) EXPECT_GT(made[change.what], 0) << change.what;
     EXPECT_GT(routes, 200);
+}
+
+// The open set alone, through the ways the search uses it and some it does
+// not: long lists with many gaps, keys on both sides of zero, keys lowered
+// and raised; every selection equals that of a scan of a plain list.
+TEST(PathfinderOpenListTest, SelectsWhatAScanOfAPlainListSelects) {
+    struct Entry {
+        uint32_t node;
+        int f, h;
+    };
+    auto scan = [](const std::vector<Entry>& list) {
+        if (list.empty()) return PathfinderOpenList::kNone;
+        const Entry* best = &list.front();
+        for (const Entry& e : list)
+            if (e.f <= best->f && e.h < best->h) best = &e;
+        return best->node;
+    };
+    std::mt19937 random(20261225);
+    PathfinderOpenList open;
+    for (int round = 0; round < 30; ++round) {
+        open.Clear();
+        std::vector<Entry> list;
+        uint32_t nextNode = 0;
+        const int spread = round % 3 == 0 ? 4 : 200;  // few distinct keys: many ties
+        auto key = [&] { return static_cast<int>(random() % spread) - spread / 4; };
+        for (int step = 0; step < 600; ++step) {
+            const int roll = static_cast<int>(random() % 10);
+            if (roll < 4 || list.empty()) {
+                const Entry e{nextNode++, key(), key()};
+                open.Push(e.node, e.f, e.h);
+                list.push_back(e);
+            } else if (roll < 6) {
+                Entry& e = list[random() % list.size()];
+                e.f = key();
+                e.h = key();
+                open.Set(e.node, e.f, e.h);
+            } else {
+                // The search removes what it selects; now and then another entry.
+                const uint32_t gone = roll < 9 ? scan(list) : list[random() % list.size()].node;
+                open.Remove(gone);
+                std::erase_if(list, [&](const Entry& e) { return e.node == gone; });
+            }
+            ASSERT_EQ(open.Select(), scan(list)) << "round " << round << " step " << step;
+        }
+    }
 }
 
 }  // namespace
