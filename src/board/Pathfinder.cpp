@@ -111,8 +111,7 @@ WaypointList Pathfinder::Search(Waypoint* start, Waypoint* target, int pNum, Goa
     OpenSet.Push(first, startTile.fCost(), startTile.hCost);
     marks_[first].open = search_;
 
-    for (uint32_t index; (index = OpenSet.Select()) != PathfinderOpenList::kNone;) {
-        OpenSet.Remove(index);
+    for (uint32_t index; (index = OpenSet.Pop()) != PathfinderOpenList::kNone;) {
         marks_[index].open = 0;
         marks_[index].closed = search_;
         const Node& node = nodes_[index];

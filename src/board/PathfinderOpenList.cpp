@@ -46,16 +46,6 @@ void PathfinderOpenList::Set(uint32_t node, int fCost, int hCost) {
     h_[place] = hCost;
 }
 
-void PathfinderOpenList::Remove(uint32_t node) {
-    const uint32_t place = place_[node];
-    f_[place] = h_[place] = kDead;
-    nodes_[place] = kNone;
-    --live_;
-    ++gaps_;
-    while (first_ < nodes_.size() && nodes_[first_] == kNone) ++first_;
-    if (gaps_ > live_ + 2 * kBlock) CloseGaps();
-}
-
 void PathfinderOpenList::CloseGaps() {
     uint32_t kept = 0;
     for (uint32_t i = 0; i < nodes_.size(); ++i)
@@ -132,8 +122,20 @@ const bool kWide = __builtin_cpu_supports("avx2");
 }
 #endif
 
-uint32_t PathfinderOpenList::Select() const {
+uint32_t PathfinderOpenList::Pop() {
     if (live_ == 0) return kNone;
+    const uint32_t place = Choose();
+    const uint32_t node = nodes_[place];
+    f_[place] = h_[place] = kDead;
+    nodes_[place] = kNone;
+    --live_;
+    ++gaps_;
+    while (first_ < nodes_.size() && nodes_[first_] == kNone) ++first_;
+    if (gaps_ > live_ + 2 * kBlock) CloseGaps();
+    return node;
+}
+
+uint32_t PathfinderOpenList::Choose() const {
     Choice best{first_, f_[first_], h_[first_]};
     // Only the entries after the first may replace it: the rest of its
     // block, then every later block.
@@ -142,11 +144,11 @@ uint32_t PathfinderOpenList::Select() const {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (kWide) {
         FollowFromWide(begin, after, best);
-        return nodes_[best.place];
+        return best.place;
     }
 #endif
     FollowFrom(begin, after, best);
-    return nodes_[best.place];
+    return best.place;
 }
 
 }  // namespace trio

@@ -11,13 +11,13 @@
 namespace trio {
 
 // Each entry is a search node (an option, by its index among the search's
-// nodes) with two keys, its tile's fCost and hCost. Select gives what a scan
+// nodes) with two keys, its tile's fCost and hCost. Pop takes what a scan
 // of the list in order gives: the first entry, replaced by each later one
 // whose fCost is no higher and whose hCost is strictly lower than those of the
 // entry it replaces. The keys lie in two arrays cut into blocks of 8, and a
 // block is tested whole (which of its entries could replace the current one,
 // as a mask of bits the compiler works out side by side), so only a block that
-// holds a replacement is looked into. Removed entries leave gaps whose keys
+// holds a replacement is looked into. Entries taken out leave gaps whose keys
 // replace nothing; they are closed (keeping the order) once they outnumber the
 // entries. The list keeps each node's place. Clearing keeps the room, so a
 // search allocates nothing once the list has grown to the boards it searches.
@@ -30,9 +30,9 @@ class PathfinderOpenList {
     void Push(uint32_t node, int fCost, int hCost);
     // New keys for a node in the list.
     void Set(uint32_t node, int fCost, int hCost);
-    void Remove(uint32_t node);
-    // The node the selection rule picks; kNone when the list is empty.
-    uint32_t Select() const;
+    // Takes out the node the selection rule picks and returns it; kNone when
+    // the list is empty.
+    uint32_t Pop();
 
   private:
     static constexpr uint32_t kBlock = 8;
@@ -40,6 +40,8 @@ class PathfinderOpenList {
 
     // Bit k set: the entry at place begin + k could replace an entry with keys f, h.
     uint32_t Replacers(uint32_t begin, int f, int h) const;
+    // The place of the entry the selection rule picks, in a list with entries.
+    uint32_t Choose() const;
     // The entry chosen so far, with its keys.
     struct Choice {
         uint32_t place;

@@ -359,10 +359,10 @@ TEST_F(SearchOrderTest, RoutesAndScratchStayEqualWhenTheBoardChangesBetweenSearc
     EXPECT_GT(routes, 200);
 }
 
-// The open set alone, through the ways the search uses it and some it does
-// not: long lists with many gaps, keys on both sides of zero, keys lowered
-// and raised; every selection equals that of a scan of a plain list.
-TEST(PathfinderOpenListTest, SelectsWhatAScanOfAPlainListSelects) {
+// The open set alone, through the ways the search uses it: long lists with
+// many gaps, keys on both sides of zero, keys lowered and raised; every node
+// taken out is the one a scan of a plain list selects.
+TEST(PathfinderOpenListTest, TakesOutWhatAScanOfAPlainListSelects) {
     struct Entry {
         uint32_t node;
         int f, h;
@@ -384,23 +384,27 @@ TEST(PathfinderOpenListTest, SelectsWhatAScanOfAPlainListSelects) {
         auto key = [&] { return static_cast<int>(random() % spread) - spread / 4; };
         for (int step = 0; step < 600; ++step) {
             const int roll = static_cast<int>(random() % 10);
-            if (roll < 4 || list.empty()) {
+            if (roll < 5 || list.empty()) {
                 const Entry e{nextNode++, key(), key()};
                 open.Push(e.node, e.f, e.h);
                 list.push_back(e);
-            } else if (roll < 6) {
+            } else if (roll < 7) {
                 Entry& e = list[random() % list.size()];
                 e.f = key();
                 e.h = key();
                 open.Set(e.node, e.f, e.h);
             } else {
-                // The search removes what it selects; now and then another entry.
-                const uint32_t gone = roll < 9 ? scan(list) : list[random() % list.size()].node;
-                open.Remove(gone);
-                std::erase_if(list, [&](const Entry& e) { return e.node == gone; });
+                const uint32_t expected = scan(list);
+                ASSERT_EQ(open.Pop(), expected) << "round " << round << " step " << step;
+                std::erase_if(list, [&](const Entry& e) { return e.node == expected; });
             }
-            ASSERT_EQ(open.Select(), scan(list)) << "round " << round << " step " << step;
         }
+        while (!list.empty()) {
+            const uint32_t expected = scan(list);
+            ASSERT_EQ(open.Pop(), expected) << "round " << round << " emptying";
+            std::erase_if(list, [&](const Entry& e) { return e.node == expected; });
+        }
+        EXPECT_EQ(open.Pop(), PathfinderOpenList::kNone);
     }
 }
 
