@@ -42,6 +42,7 @@
 #include "services/AchievementsScreen.h"
 #include "services/AudioManager.h"
 #include "services/ColorManager.h"
+#include "services/Dim.h"
 #include "services/LanguageManager.h"
 #include "services/StringReplace.h"
 
@@ -430,7 +431,8 @@ std::string LabelOf(const GameObject& object) {
 }
 
 // A story or end scene: the state of its animation and how far it has played,
-// the scroll (time, dragging, left), the skip button (shown, fill, triggered),
+// the scroll (time, dragging, left) and its hint's arrow ("Down", or "Up" with
+// the scrolling inverted), the skip button (shown, fill, triggered, dimmed),
 // the buttons offered and the words shown. Null in other scenes.
 Json Story(Engine& engine) {
     StoryMotion* motion = nullptr;
@@ -448,9 +450,16 @@ Json Story(Engine& engine) {
         };
     }
     if (SkipButton* skip = engine.FindObjectOfType<SkipButton>()) {
-        out["skip"] = {
-            {"visible", skip->Visible()}, {"fill", skip->FillAmount()}, {"triggered", skip->triggered}};
+        const Dim* dim = skip->gameObject().GetComponent<Dim>();
+        out["skip"] = {{"visible", skip->Visible()},
+                       {"fill", skip->FillAmount()},
+                       {"triggered", skip->triggered},
+                       {"dimmed", dim && dim->image && dim->image->color != dim->startColor}};
     }
+    // The scroll hint's arrow: the way the wheel turns to read on.
+    if (const Scroller* hint = engine.FindObjectOfType<Scroller>(true))
+        if (const Animator* arrow = hint->gameObject().GetComponent<Animator>())
+            out["scrollHint"] = arrow->GetCurrentStateInfo(0).name;
     Json buttons = Json::array();
     for (Selectable* control : engine.FindObjectsOfType<Selectable>())
         buttons.push_back(control->gameObject().name());

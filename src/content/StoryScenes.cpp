@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "content/StoryStage.h"
 #include "engine/anim/Animator.h"
@@ -24,6 +25,7 @@
 #include "interface/ScreenLayout.h"
 #include "look/DioramaShapes.h"
 #include "look/StoryMotion.h"
+#include "services/Dim.h"
 #include "services/LanguageManager.h"
 #include "services/TextKeys.h"
 
@@ -49,6 +51,8 @@ constexpr float kOneIslandBottom = -14;
 // How long before and after its moment a caption fades in and out.
 constexpr float kCaptionLead = 0.13f;
 constexpr float kCaptionFull = 0.05f;
+// The scroll hint's arrow, in the caption's right margin.
+constexpr glm::vec2 kArrowBox{30, 60};
 
 const Color kStone{0.70f, 0.66f, 0.64f, 1};
 const Color kDarkStone{0.48f, 0.44f, 0.48f, 1};
@@ -110,10 +114,28 @@ void StoryCaption(Scene& scene, std::string_view key, float at, const char* end 
     if (end) scene.motion.tracks.push_back(FadeTrack(group, end, {{0, 1}, {0.08f, 0}}));
 }
 
-// The scroll hint, shown at the very start of a story.
+// The scroll hint, shown at the very start of a story, with an arrow at its
+// right for the way the mouse wheel turns to read on: down, or up when the
+// player has the scrolling inverted.
 void ScrollHint(Scene& scene) {
     CanvasGroup& group = story::Caption(scene.ui.safe, "Hint", texts::kStoryScrollHint);
     scene.motion.tracks.push_back(FadeTrack(group, "Story", {{0, 1}, {0.03f, 1}, {0.07f, 0}}));
+    GameObject& arrow = GameObject::Create("ScrollArrow", &group.gameObject());
+    RectTransform& rect = arrow.AddComponent<RectTransform>();
+    rect.SetAnchors({1, 0.5f});
+    rect.anchoredPosition = {-kArrowBox.x * 0.5f - 2, 0};
+    rect.sizeDelta = kArrowBox;
+    Animator& animator = arrow.AddComponent<Animator>();
+    animator.controller = "ScrollHint";
+    arrow.AddComponent<Scroller>();
+    StoryMotion& motion = arrow.AddComponent<StoryMotion>();
+    motion.animator = &animator;
+    for (const auto& [state, glyph, other] :
+         {std::tuple{"Down", "\u2193", "Up"}, std::tuple{"Up", "\u2191", "Down"}}) {
+        GameObject& shown = story::PlainLabel(arrow, state, glyph, 30, {0, 0}, kArrowBox).gameObject();
+        motion.tracks.push_back(ShowTrack(shown, state, {{0, 1}}));
+        motion.tracks.push_back(ShowTrack(shown, other, {{0, 0}}));
+    }
 }
 
 StorySky& SkyOf(Scene& scene) {

@@ -20,6 +20,7 @@
 #include "look/DioramaShapes.h"
 #include "look/LevelDressing.h"
 #include "look/ShapePose.h"
+#include "services/Dim.h"
 #include "services/LanguageManager.h"
 #include "services/PlaySound.h"
 #include "services/StringReplace.h"
@@ -295,6 +296,8 @@ SkipButton& BuildSkipButton(GameObject& safe, StoryMotion& fade) {
     label.AddComponent<RectTransform>().Stretch();
     Words(label, texts::kStorySkip, 22, TextAnchor::MiddleCenter);
 
+    // Held submit darkens the button as it fills.
+    object.AddComponent<Dim>().image = &face;
     SkipButton& skip = object.AddComponent<SkipButton>();
     skip.fill = &fill;
     skip.anim = &animator;
