@@ -10,6 +10,7 @@
 #include "menu/LevelButton.h"
 #include "menu/MainMenuManager.h"
 #include "menu/ScrollRectSnap.h"
+#include "services/SlideToNext.h"
 
 namespace trio {
 
@@ -50,6 +51,14 @@ Json Menu() {
         carousel = {{"position", snap->panel->anchoredPosition.x},
                     {"dragging", snap->dragging},
                     {"snapping", snap->useLerp}};
+    // The title page's swipe: how far it has gone, and the page animation it scrubs.
+    Json slide = nullptr;
+    if (const SlideToNext* swipe = menu->gameObject().GetComponentInChildren<SlideToNext>(true)) {
+        const Animator* pages = swipe->canvasAnimator.get();
+        slide = {{"dragging", pages && pages->GetBool("Dragging")},
+                 {"slidePercent", swipe->slidePercent},
+                 {"page", pages ? Json(pages->GetCurrentStateInfo(0).name) : Json(nullptr)}};
+    }
     return {{"menuState", std::string(EnumName(menu->MenuState()))},
             {"hasAgreed", menu->HasAgreed()},
             {"canInteract", menu->CanInteract()},
@@ -58,6 +67,7 @@ Json Menu() {
             {"currentUnlockCode", menu->currentUnlockCode},
             {"highlighted", highlighted ? Json(highlighted->gameObject().name()) : Json(nullptr)},
             {"carousel", carousel},
+            {"slide", slide},
             {"levels", levels}};
 }
 

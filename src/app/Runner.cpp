@@ -58,6 +58,8 @@ constexpr double kIdleLimit = 30;
 // The longest a script may run the game at a stretch (wait, frames, idle,
 // monkey): a day of game time, or its frames at the run's step.
 constexpr double kLongestRun = 24 * 60 * 60;
+// The frames a drag's hand takes over each of its moves.
+constexpr int kDragFrames = 10;
 // The time the scroll command leaves between two notches of the wheel.
 constexpr double kNotchTime = 0.6;
 // Where a tap on a character lands: the middle of its body, above its feet.
@@ -390,9 +392,26 @@ bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std:
         command.name = std::string(rest);
         return true;
     }
+    if (verb == "drag") {
+        command.kind = Kind::Drag;
+        command.name = std::string(NextWord(rest));
+        for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+            const size_t comma = word.find(',');
+            double x = 0, y = 0;
+            if (comma == std::string_view::npos || !ReadNumber(word.substr(0, comma), x) ||
+                !ReadNumber(word.substr(comma + 1), y)) {
+                error = "drag: " + std::string(word) + " is not a move in pixels (\"X,Y\")";
+                return false;
+            }
+            command.moves.emplace_back(static_cast<float>(x), static_cast<float>(y));
+        }
+        if (!command.name.empty() && !command.moves.empty()) return true;
+        error = "drag: expected drag NAME X,Y [X,Y ...]";
+        return false;
+    }
     error = "unknown command \"" + verb +
             "\" (the commands: wait, frames, walk, tap, select, turn, action, hold, scroll, focus, idle, "
-            "expect, language, dump, screenshot, achievements, monkey, profile, click)";
+            "expect, language, dump, screenshot, achievements, monkey, profile, click, drag)";
     return false;
 }
 
@@ -601,6 +620,8 @@ class ScriptRun {
                 return PickProfile(command);
             case Kind::Click:
                 return Click(command);
+            case Kind::Drag:
+                return Drag(command);
         }
         return false;
     }
@@ -805,6 +826,35 @@ class ScriptRun {
         if (!TapAt(at, false)) return false;
         Say(command, std::string(widget->interactable ? "clicked" : "clicked, but it does not answer,") +
                          " at " + Pixels(at));
+        return true;
+    }
+
+    // A drag across the widget of that name as a hand makes it: the mouse's
+    // left button goes down at its middle, the pointer makes each move in
+    // turn, a few pixels a frame, and the button comes up where it ends.
+    bool Drag(const ScriptCommand& command) {
+        const std::optional<ShownControl> widget = ShownWidget(command.name);
+        if (!widget) {
+            Fail(command, "no widget \"" + command.name + "\" is shown (shown: " + ShownNames() + ")");
+            return true;
+        }
+        glm::vec2 at = widget->middle;
+        input_.MoveMouse(at);
+        if (!Step()) return false;
+        input_.PressMouseButton(MouseButton::Left);
+        if (!Step()) return false;
+        for (const auto& [x, y] : command.moves) {
+            const glm::vec2 from = at;
+            at += glm::vec2(x, y);
+            for (int frame = 1; frame <= kDragFrames; ++frame) {
+                input_.MoveMouse(from + (at - from) * (static_cast<float>(frame) / kDragFrames));
+                if (!Step()) return false;
+            }
+        }
+        input_.ReleaseMouseButton(MouseButton::Left);
+        if (!Step()) return false;
+        Say(command,
+            "dragged from " + Pixels(glm::vec3(widget->middle, 0)) + " to " + Pixels(glm::vec3(at, 0)));
         return true;
     }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -57,7 +58,8 @@ struct ScriptCommand {
         Achievements,
         Monkey,
         Profile,
-        Click
+        Click,
+        Drag
     };
 
     Kind kind = Kind::Frames;
@@ -71,8 +73,10 @@ struct ScriptCommand {
     bool back = false;   // turn: the other way (a right click)
     // the tile (walk, tap), the piece (turn), the action (action, hold), "lost"
     // or "gained" (focus), the language, the file (dump, screenshot), the
-    // widget (click), or expect's pointer
+    // widget (click, drag), or expect's pointer
     std::string name;
+    // drag: the pointer's moves in turn, each in screen pixels
+    std::vector<std::pair<float, float>> moves;
     std::string op;        // expect: == != < <= > >=
     nlohmann::json value;  // expect
     // expect: the pointer, read from name

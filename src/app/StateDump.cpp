@@ -491,11 +491,14 @@ Json ScreenState(Engine& engine) {
 }
 
 // Whether a pointer pressed on the element reaches a handler of its own (the
-// story's skip button answers the press, not a click).
+// story's skip button answers the press, not a click; the main menu's title
+// page a drag across it).
 bool AnswersAPress(const UIElement& element) {
     if (!element.blocksRaycasts || !element.graphic || !element.graphic->raycastTarget) return false;
     for (const auto& c : element.object->components())
-        if (dynamic_cast<IPointerDownHandler*>(c.get()) && c->isActiveAndEnabled()) return true;
+        if ((dynamic_cast<IPointerDownHandler*>(c.get()) || dynamic_cast<IBeginDragHandler*>(c.get())) &&
+            c->isActiveAndEnabled())
+            return true;
     return false;
 }
 

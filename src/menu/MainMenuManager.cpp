@@ -182,6 +182,7 @@ void MainMenuManager::Describe(Fields& f) {
 
 void MainMenuManager::Awake() {
     ClaimSceneInstance();
+    MenuPaging::Provide([]() -> MenuPaging* { return MainMenuManager::Instance(); });
 }
 
 void MainMenuManager::ShowLoadFailure() {

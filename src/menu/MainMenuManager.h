@@ -17,6 +17,7 @@
 #include "engine/core/Singleton.h"
 #include "flow/LevelManager.h"
 #include "interface/SettingsControls.h"
+#include "services/SlideToNext.h"
 
 namespace trio {
 
@@ -85,7 +86,7 @@ struct StatLine {
 // One per main-menu scene. The page animator (controller "MainMenu") takes
 // the float "Speed" and the booleans "Levels", "Settings", "Legal",
 // "Achievements" and "Quit"; its states name the pages shown.
-class MainMenuManager : public Component, public Singleton<MainMenuManager> {
+class MainMenuManager : public Component, public Singleton<MainMenuManager>, public MenuPaging {
   public:
     static constexpr std::string_view kAgreeKey = "Agree";
     static constexpr std::string_view kViewStatsKey = "ViewStats";
@@ -160,7 +161,7 @@ class MainMenuManager : public Component, public Singleton<MainMenuManager> {
     void Describe(Fields& f) override;
 
     MenuStates MenuState() const { return menuState; }
-    bool HasAgreed() const { return hasAgreed; }
+    bool HasAgreed() const override { return hasAgreed; }
     bool CanInteract() const { return canInteract; }
     // Also ends any drag of the level list, so that it snaps.
     void SetCanInteract(bool value);
@@ -168,7 +169,7 @@ class MainMenuManager : public Component, public Singleton<MainMenuManager> {
     // The one way to change page; without accepted terms the level list is the legal page.
     void SwitchMenuState(MenuStates target);
     // The same by the state's number; a number of no state is logged and ignored.
-    void SwitchMenuState(int target);
+    void SwitchMenuState(int target) override;
 
     // The title page's play buttons: the first unfinished level of the world
     // (world 1 once complete goes on to world 2 when its coins are found).

@@ -2,6 +2,8 @@
 // each group of the menu's states, built in the game's look.
 #include "menu/MainMenuScene.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -18,6 +20,7 @@
 #include "menu/LevelButton.h"
 #include "menu/MainMenuManager.h"
 #include "menu/ScrollRectSnap.h"
+#include "services/SlideToNext.h"
 #include "services/StringReplace.h"
 #include "services/TextKeys.h"
 
@@ -36,6 +39,9 @@ constexpr float kCarouselHeight = 400;
 constexpr float kCarouselReach = 450;
 constexpr int kAmulets = 3;
 const Color kBackdropTop{0.96f, 0.90f, 0.80f, 1};
+// The page animator's state that a swipe across the title page scrubs: the
+// title page goes off to the left as the level list comes in from the right.
+constexpr const char* kTitleSlide = "TitleSlide";
 // The amulets in the characters' colours: green, blue, orange.
 const Color kAmuletColors[kAmulets] = {
     {0.45f, 0.72f, 0.42f, 1}, {0.40f, 0.60f, 0.86f, 1}, {0.93f, 0.62f, 0.30f, 1}};
@@ -57,6 +63,63 @@ std::function<void()> Go(MainMenuManager& manager, MenuStates state) {
     return [ref = Ref<MainMenuManager>(manager), state] {
         if (MainMenuManager* m = ref.get()) m->SwitchMenuState(state);
     };
+}
+
+// While the page animator is on the slide state, a page stands from `from` to
+// `to` of the screen's width (in reference pixels) as the state's time runs
+// from 0 to 1, shown throughout; off that state it is back in its place, shown
+// as its page says.
+class PageSlide : public Component {
+  public:
+    Ref<Animator> anim;
+    Ref<MenuPage> page;
+    Ref<RectTransform> rect;
+    Ref<CanvasGroup> group;
+    float from = 0;
+    float to = 0;
+
+    void LateUpdate() override {
+        if (!anim || !page || !rect || !group) return;
+        const AnimatorStateInfo info = anim->GetCurrentStateInfo(0);
+        const bool sliding = info.IsName(kTitleSlide);
+        if (sliding) {
+            rect->anchoredPosition.x = from + (to - from) * std::clamp(info.normalizedTime, 0.0f, 1.0f);
+            group->alpha = 1;
+        } else if (sliding_) {
+            rect->anchoredPosition.x = 0;
+            group->alpha = page->shown() ? 1.0f : 0.0f;
+        }
+        sliding_ = sliding;
+    }
+
+  private:
+    bool sliding_ = false;
+};
+
+void SlideWith(Menu& menu, GameObject& page, float from, float to) {
+    PageSlide& slide = page.AddComponent<PageSlide>();
+    slide.anim = &menu.anim;
+    slide.page = page.GetComponent<MenuPage>();
+    slide.rect = page.GetComponent<RectTransform>();
+    slide.group = page.GetComponent<CanvasGroup>();
+    slide.from = from;
+    slide.to = to;
+}
+
+// A swipe to the left across the title page, begun anywhere on it (over a
+// control too), brings the level list (once the legal terms are accepted);
+// let go while moving back, the title page returns. The page takes the
+// pointer beneath its controls.
+void BuildTitleSlide(Menu& menu, GameObject& page) {
+    page.AddComponent<Image>().color = Color::Clear();
+    SlideToNext& slide = page.AddComponent<SlideToNext>();
+    slide.mainMenuManager = &menu.manager;
+    slide.canvasAnimator = &menu.anim;
+    slide.defaultState = static_cast<int>(MenuStates::MainMenu);
+    slide.targetState = static_cast<int>(MenuStates::LevelSelect);
+    slide.animationClipName = kTitleSlide;
+    slide.blockForLegal = true;
+    SlideWith(menu, page, 0, -kReference.x);
 }
 
 // A page: shown while the menu's animation is on state.
@@ -131,6 +194,7 @@ void BuildAmulets(Menu& menu, GameObject& page) {
 void BuildTitlePage(Menu& menu) {
     MainMenuManager& m = menu.manager;
     GameObject& page = Page(menu, "TitlePage", "Title");
+    BuildTitleSlide(menu, page);
     Text& title = KeyedLabel(page, "Title", "", 96, {0, 230}, {800, 120});
     title.text = "Trio";
     title.bold = true;
@@ -188,6 +252,7 @@ StatLine StatisticsLine(GameObject& panel, const char* name, std::string_view ke
 void BuildLevelSelectPage(Menu& menu) {
     MainMenuManager& m = menu.manager;
     GameObject& page = Page(menu, "LevelSelectPage", "Levels");
+    SlideWith(menu, page, kReference.x, 0);
     Heading(page, texts::kChooseLevel, 300);
 
     GameObject& carousel = GameObject::Create("Carousel", &page);

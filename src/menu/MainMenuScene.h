@@ -16,7 +16,8 @@ inline constexpr const char* kMainMenuScene = "MainMenu";
 // ("MainMenu") is on its state:
 //  - "TitlePage" (Title): Play, Levels, Settings, Achievements, Quit, the
 //    winter entry with its notice, the story's and winter's complete tags and
-//    the three amulets ("Amulet1" ...);
+//    the three amulets ("Amulet1" ...); a swipe to the left across the page
+//    slides the level list in (the animator's "TitleSlide");
 //  - "LevelSelectPage" (Levels): the carousel of level buttons ("Carousel",
 //    its "ButtonDragArea", the buttons "Level1_1" ... under "Levels"), the
 //    statistics button and panel and Back;
