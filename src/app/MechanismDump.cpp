@@ -8,6 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
+#include "interface/UIMessage.h"
+#include "interface/WaitAndWoo.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
 #include "mechanisms/SinkingWall.h"
@@ -51,6 +53,14 @@ void AddPlace(const Moveable& moveable, Json& entry) {
         entry["partner"] = weighted->weightedPlatformPartner
                                ? Json(weighted->weightedPlatformPartner->gameObject().name())
                                : Json(nullptr);
+        // Its chat line: still watching for the first sinking, and once said, who said it.
+        if (const WaitAndWoo* woo = weighted->gameObject().GetComponentInChildren<WaitAndWoo>(true)) {
+            const UIMessage* line = woo->uiMessage.get();
+            entry["woo"] = {{"key", line ? Json(line->messageKey) : Json(nullptr)},
+                            {"watching", woo->isActiveAndEnabled()},
+                            {"said", line && line->addedToMessageList},
+                            {"speaker", line ? Json(line->player) : Json(nullptr)}};
+        }
     } else if (const auto* sled = dynamic_cast<const MoveableSled*>(&moveable)) {
         entry["kind"] = "Sled";
         const Animator* animator = sled->animator.get();

@@ -93,6 +93,8 @@ const std::vector<ContentKey>& ContentTextKeys(const std::filesystem::path& cont
                 add(message.messageKey, "a message of level " + level);
         for (const MessageBlueprint* message : MessagesOf(load.level.tutorials))
             add(message->messageKey, "a tutorial's message of level " + level);
+        for (const MoveableBlueprint& moveable : load.level.mechanisms.moveables)
+            add(moveable.woo, "the chat line of weighted platform " + moveable.id + " of level " + level);
     }
     return keys;
 }

@@ -44,6 +44,7 @@ const std::vector<KindKey>& KindKeys() {
         {"drop", {K::WeightedPlatform}},
         {"ropeHeight", {K::WeightedPlatform}},
         {"gears", {K::WeightedPlatform}},
+        {"woo", {K::WeightedPlatform}},
         {"track", {K::Sled}},
         {"voiceClip", {K::Sled}},
         {"autoMove", {K::Slider, K::Spinner}},
@@ -221,6 +222,7 @@ void MoveableBlueprint::Describe(Fields& f) {
     f("drop", drop).Above(0, "units");
     f("ropeHeight", ropeHeight).Min(1, "units");
     f("gears", gears);
+    f("woo", woo);
     f("track", track).Range(-kMaxCoordinate, kMaxCoordinate);
     f("voiceClip", voiceClip);
     f("note", note);

@@ -186,6 +186,9 @@ struct MoveableBlueprint {
     float drop = 2;
     float ropeHeight = 2;
     std::vector<GearBlueprint> gears;
+    // A weighted platform's chat line (a language key): said once by its rider
+    // the first time it sinks to its bottom in the level's first section.
+    std::string woo;
     // A sled's track after its tile (moves from it), and the voice of the ride.
     std::vector<glm::vec3> track;
     std::string voiceClip = "event:/SFX/Voices/Sled";

@@ -9,6 +9,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "interface/UIMessage.h"
+#include "interface/WaitAndWoo.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
@@ -324,7 +326,28 @@ void MechanismBuilder::Wire(const Built& built, const MechanismLookup& lookup) {
         if (partner != level_.mechanisms.partners.end())
             weighted->weightedPlatformPartner =
                 dynamic_cast<MoveableWeightedPlatform*>(MoveableNamed(partner->second));
+        if (!blueprint.woo.empty()) AddWoo(blueprint, moveable.gameObject(), lookup);
     }
+}
+
+// How long a weighted platform's chat line stays once typed.
+constexpr float kWooShown = 2.5f;
+
+// The weighted platform's chat line, on an object of its own beside the
+// platform, watching the platform's tile; its rider says it.
+void MechanismBuilder::AddWoo(const MoveableBlueprint& blueprint, GameObject& object,
+                              const MechanismLookup& lookup) {
+    GameObject& line = GameObject::Create("Woo", &object);
+    UIMessage& message = line.AddComponent<UIMessage>();
+    message.messageType = UIMessage::MessageTypes::Chat;
+    message.messageKey = blueprint.woo;
+    // A cry on the way down: play goes on under it, and it goes by itself.
+    message.canMovePlayersWhileActive = true;
+    message.dismissAfterTime = true;
+    message.dismissDelay = kWooShown;
+    WaitAndWoo& woo = line.AddComponent<WaitAndWoo>();
+    woo.uiMessage = &message;
+    if (!blueprint.tiles.empty()) woo.weightedPlatform = lookup.tile(blueprint.tiles.front());
 }
 
 // Levers.

@@ -71,6 +71,7 @@ class MechanismBuilder {
     // A frame on the moving part that a driving button paints in its character's colours.
     void AddTrim(Moveable& moveable, GameObject& part) const;
     void Wire(const Built& built, const MechanismLookup& lookup);
+    void AddWoo(const MoveableBlueprint& blueprint, GameObject& object, const MechanismLookup& lookup);
     void BuildLevers(const MechanismLookup& lookup);
     void BuildWaterWheels();
 
