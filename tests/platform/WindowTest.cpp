@@ -473,6 +473,73 @@ TEST(Window, AScriptPlaysTheStoryInTheWindowAndTakesItsPictures) {
     }
 }
 
+// The exhibitor booth's loop in the window: the menu left alone, the first
+// level playing itself, a visitor's tap taking it over, the idle notice on
+// the screen once they have gone, and the booth back at its menu, reset.
+TEST(Window, TheBoothPlaysItsLevelHandsItToAVisitorAndResetsWhenTheyLeave) {
+    REQUIRE_DISPLAY();
+    TempFolder folder;
+    auto at = [&folder](const char* file) { return (folder / file).string(); };
+    const std::string lines[] = {"wait 1",
+                                 "screenshot " + at("menu.png"),
+                                 "wait 20",
+                                 "expect /autoPlay/booth/state == \"Demonstrating\"",
+                                 "expect /scene == \"Level1_1\"",
+                                 "wait 20",
+                                 "expect /autoPlay/script/handedOver == false",
+                                 "screenshot " + at("level.png"),
+                                 "tap 3,6",
+                                 "expect /autoPlay/booth/state == \"Visitor\"",
+                                 "idle",
+                                 "expect /players/3/tile == \"3,6\"",
+                                 "frames 1440",
+                                 "expect /ui/state/UIState == \"expoTimeOut\"",
+                                 "screenshot " + at("notice.png"),
+                                 "dump " + at("notice.json"),
+                                 "frames 1860",
+                                 "screenshot " + at("reset.png")};
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    const std::string script = folder.Write("booth.txt", text).string();
+    ShellRun run =
+        Shell(std::string(TRIO_BINARY) + " --scene MainMenu --mode exhibitor --script " + script +
+              " --dump " + at("dump.json") + " --data-dir " + at("data") + " --width 640 --height 360");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(", 0 failed,"), std::string::npos) << run.output;
+
+    std::ifstream in(at("dump.json"));
+    const nlohmann::json end = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(end.is_object()) << run.output;
+    EXPECT_EQ(end["scene"], "MainMenu");
+    EXPECT_EQ(end["autoPlay"]["booth"]["state"], "Menu");
+    EXPECT_EQ(end["autoPlay"]["script"], nullptr) << "the level's script has gone with it";
+
+    // The menu and the level are drawn, each in its own picture, and the
+    // level has gone from the screen once the booth is reset.
+    const Pixels menu = LoadPng(at("menu.png")), level = LoadPng(at("level.png"));
+    const Pixels reset = LoadPng(at("reset.png"));
+    ASSERT_EQ(level.width, 640);
+    ASSERT_EQ(reset.width, 640);
+    EXPECT_GE(DistinctColours(level, 160, 90, 480, 270), 8u);
+    EXPECT_NE(menu.rgba, level.rgba);
+    EXPECT_NE(reset.rgba, level.rgba);
+
+    // The idle notice is written on the screen where the dump says it is.
+    std::ifstream noticeIn(at("notice.json"));
+    const nlohmann::json ui = nlohmann::json::parse(noticeIn, nullptr, false).value("ui", nlohmann::json());
+    const Pixels notice = LoadPng(at("notice.png"));
+    bool found = false;
+    for (const auto& [path, shown] : ui.items()) {
+        if (!shown.is_object() || shown.value("key", "") != "StillThere") continue;
+        found = true;
+        const auto rect = shown["rect"];
+        const int x0 = rect[0].get<int>(), x1 = x0 + rect[2].get<int>();
+        const int y1 = notice.height - rect[1].get<int>(), y0 = y1 - rect[3].get<int>();
+        EXPECT_GT(InkIn(notice, x0, y0, x1, y1).pixels, 100) << path;
+    }
+    EXPECT_TRUE(found) << ui.dump();
+}
+
 // A level file watched as it plays (trio --level FILE --watch), entered at its
 // second section: a broken save leaves the level playing as it was and shows
 // the problem on the screen; a sound one plays the new level at once, at the
