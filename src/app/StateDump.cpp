@@ -43,6 +43,7 @@
 #include "services/AudioManager.h"
 #include "services/ColorManager.h"
 #include "services/Dim.h"
+#include "services/FrameCycler.h"
 #include "services/LanguageManager.h"
 #include "services/StringReplace.h"
 
@@ -433,7 +434,8 @@ std::string LabelOf(const GameObject& object) {
 // A story or end scene: the state of its animation and how far it has played,
 // the scroll (time, dragging, left) and its hint's arrow ("Down", or "Up" with
 // the scrolling inverted), the skip button (shown, fill, triggered, dimmed),
-// the buttons offered and the words shown. Null in other scenes.
+// the flip-books shown (the splash's loading dots: object, sprite), the
+// buttons offered and the words shown. Null in other scenes.
 Json Story(Engine& engine) {
     StoryMotion* motion = nullptr;
     for (GameObject* root : engine.roots())
@@ -460,6 +462,11 @@ Json Story(Engine& engine) {
     if (const Scroller* hint = engine.FindObjectOfType<Scroller>(true))
         if (const Animator* arrow = hint->gameObject().GetComponent<Animator>())
             out["scrollHint"] = arrow->GetCurrentStateInfo(0).name;
+    Json flipBooks = Json::array();
+    for (const FrameCycler* book : engine.FindObjectsOfType<FrameCycler>())
+        flipBooks.push_back({{"object", book->gameObject().Path()},
+                             {"sprite", book->target ? Json(book->target->sprite) : Json(nullptr)}});
+    out["flipBooks"] = flipBooks;
     Json buttons = Json::array();
     for (Selectable* control : engine.FindObjectsOfType<Selectable>())
         buttons.push_back(control->gameObject().name());

@@ -14,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -26,6 +27,7 @@
 #include "look/DioramaShapes.h"
 #include "look/StoryMotion.h"
 #include "services/Dim.h"
+#include "services/FrameCycler.h"
 #include "services/LanguageManager.h"
 #include "services/TextKeys.h"
 
@@ -53,11 +55,15 @@ constexpr float kCaptionLead = 0.13f;
 constexpr float kCaptionFull = 0.05f;
 // The scroll hint's arrow, in the caption's right margin.
 constexpr glm::vec2 kArrowBox{30, 60};
+// The splash's loading dots: their box, and how long each is lit.
+constexpr glm::vec2 kLoadingSize{90, 24};
+constexpr float kLoadingFrame = 0.25f;
 
 const Color kStone{0.70f, 0.66f, 0.64f, 1};
 const Color kDarkStone{0.48f, 0.44f, 0.48f, 1};
 const Color kWarmLight{1.0f, 0.86f, 0.52f, 1};
 const Color kLantriGlow{1.0f, 0.80f, 0.40f, 0.28f};
+const Color kLoadingInk{0.30f, 0.27f, 0.33f, 1};
 
 // Where the camera stands to frame a point.
 glm::vec3 CameraFraming(const glm::vec3& focus, float distance = kDistance) {
@@ -229,6 +235,22 @@ void SkipFor(Scene& scene, Intro* intro, Outro* outro, Gold* gold, Parallax* par
 
 // The splash screen.
 
+// Three dots in the lower right corner, over the haze, lit one after another
+// while the menu loads.
+void LoadingDots(GameObject& safe) {
+    GameObject& dots = GameObject::Create("Loading", &safe);
+    RectTransform& rect = dots.AddComponent<RectTransform>();
+    rect.SetAnchors({0.92f, 0.07f});
+    rect.sizeDelta = kLoadingSize;
+    Image& image = dots.AddComponent<Image>();
+    image.color = kLoadingInk;
+    image.raycastTarget = false;
+    FrameCycler& cycler = dots.AddComponent<FrameCycler>();
+    cycler.target = &image;
+    cycler.sprites = {"Dots1", "Dots2", "Dots3"};
+    cycler.frameHoldTime = kLoadingFrame;
+}
+
 bool BuildSplash(std::string& /*error*/) {
     Scene scene = BeginScene("SplashScreen", GameStates::SplashScreen, "Splash",
                              Sky({0.99f, 0.93f, 0.82f, 1}, {0.55f, 0.73f, 0.93f, 1}));
@@ -262,6 +284,7 @@ bool BuildSplash(std::string& /*error*/) {
     title.bold = true;
     story::Label(titleBox, "Tagline", texts::kSplashTagline, 30, {0, -62}, {700, 50});
     scene.motion.tracks.push_back(FadeTrack(titleGroup, "Title", {{0.02f, 0}, {0.2f, 1}}));
+    LoadingDots(scene.ui.safe);
     return true;
 }
 

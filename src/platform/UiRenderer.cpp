@@ -162,8 +162,37 @@ void UiRenderer::AddPolygon(const std::vector<glm::vec2>& points, const Color& c
         indices_.insert(indices_.end(), {base, base + i, base + i + 1});
 }
 
+namespace {
+
+// The sprites "Dots1" to "Dots3": three round dots across the rectangle, the
+// numbered one lit and the others faint. Anything else is not a dots sprite.
+int LitDot(std::string_view sprite) {
+    constexpr std::string_view kDots = "Dots";
+    if (sprite.size() != kDots.size() + 1 || !sprite.starts_with(kDots)) return 0;
+    const int lit = sprite.back() - '0';
+    return lit >= 1 && lit <= 3 ? lit : 0;
+}
+
+}  // namespace
+
+void UiRenderer::AddDots(const Rect& r, const Color& c, int lit) {
+    constexpr float kFaint = 0.3f;
+    const float size = std::min(r.height, r.width / 3);
+    const float gap = (r.width - 3 * size) / 2;
+    for (int dot = 1; dot <= 3; ++dot) {
+        const Color shade{c.r, c.g, c.b, dot == lit ? c.a : c.a * kFaint};
+        AddRect(
+            Rect{r.x + static_cast<float>(dot - 1) * (size + gap), r.y + (r.height - size) / 2, size, size},
+            shade, size / 2);
+    }
+}
+
 void UiRenderer::AddImage(const Image& image, const UIDrawItem& item) {
     Rect r = item.rect;
+    if (const int lit = LitDot(image.sprite)) {
+        AddDots(r, item.color, lit);
+        return;
+    }
     float radius =
         image.sprite.empty() ? 0.0f : std::min(12 * item.scale.y, 0.3f * std::min(r.width, r.height));
     if (image.type != ImageType::Filled) {

@@ -50,6 +50,7 @@ class UiRenderer {
     void DrawCanvas(const Canvas& canvas, int width, int height);
     void AddImage(const Image& image, const UIDrawItem& item);
     void AddRect(const Rect& r, const Color& c, float radius);
+    void AddDots(const Rect& r, const Color& c, int lit);
     void AddPolygon(const std::vector<glm::vec2>& points, const Color& c);
     void AddText(const Text& text, const UIDrawItem& item);
     const CachedText& Layout(const Text& text, const UIDrawItem& item);
