@@ -472,6 +472,13 @@ bool Pine(const MeshShape& s, ShapeBuilder& b, std::string& error) {
     return true;
 }
 
+bool Lamp(const MeshShape& s, ShapeBuilder& b, std::string& error) {
+    std::vector<Color> c;
+    if (!Palette(s, {Rgb(1.0f, 0.86f, 0.52f)}, 1, c, error)) return false;
+    b.Ellipsoid(glm::vec3(0), 0.5f * s.size, c[0], 10);
+    return true;
+}
+
 bool Cloud(const MeshShape& s, ShapeBuilder& b, std::string& error) {
     std::vector<Color> c;
     if (!Palette(s, {Rgb(1, 1, 1)}, 1, c, error)) return false;
@@ -598,6 +605,7 @@ const ShapeTable& Shapes() {
         {shapes::kLaserEmitter, {LaserEmitter}},
         {shapes::kCollapseBridge, {CollapseBridgeDeck, true}},
         {shapes::kLadderMiddle, {LadderMiddleHint}},
+        {shapes::kLamp, {Lamp, true}},
         {shapes::kCollectable, {Collectable}},
         {shapes::kPeak, {Peak}},
         {shapes::kTree, {Tree}},

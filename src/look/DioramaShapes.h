@@ -61,6 +61,8 @@ namespace trio {
 //   "CollapseBridge"
 //               posed: a plank bridge 1 long along z between four posts, scaled by size;
 //               its deck swings down from one end as it collapses; colors: planks, ropes, posts.
+//   "Lamp"      posed: a glowing ball size.x across, centred on its origin; it flickers
+//               as its animation's "Cycle" plays; colors: light.
 //   "LadderMiddle"
 //               a chevron on a round plate, facing +z, centred on y = 0, 0.4 * size.x across;
 //               part "Chevron" points up (a pose turns it down); colors: plate, chevron.
@@ -108,6 +110,7 @@ inline constexpr const char* kLaserSlab = "LaserSlab";
 inline constexpr const char* kLaserEmitter = "LaserEmitter";
 inline constexpr const char* kCollapseBridge = "CollapseBridge";
 inline constexpr const char* kLadderMiddle = "LadderMiddle";
+inline constexpr const char* kLamp = "Lamp";
 inline constexpr const char* kPeak = "Peak";
 inline constexpr const char* kTree = "Tree";
 inline constexpr const char* kPine = "Pine";

@@ -1,6 +1,7 @@
 #include "look/DoorLook.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -12,6 +13,7 @@
 #include "look/ShapePose.h"
 #include "mechanisms/Door.h"
 #include "services/ColorManager.h"
+#include "services/FrameCycler.h"
 #include "services/TurnOnObjects.h"
 
 namespace trio {
@@ -33,6 +35,7 @@ constexpr float kLampSize = 0.14f;
 constexpr float kLampDelay = 0.2f;
 constexpr float kLampInterval = 0.15f;
 const Color kLampLight{1.0f, 0.86f, 0.52f, 1};
+constexpr const char* kLampController = "DoorLamp";
 
 MeshRenderer& Draw(GameObject& object, const char* name, const std::vector<Color>& colors = {}) {
     MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
@@ -106,7 +109,8 @@ ParticleSystem& Sparks(GameObject& lock) {
     return sparks;
 }
 
-// The frame's lamps, dark until the celebration shows them.
+// The frame's lamps, dark until the celebration shows them; once lit each
+// flickers from its own point of the flicker, so that they do not beat in step.
 GameObject& Lamps(GameObject& shell) {
     GameObject& lamps = GameObject::Create("Lamps", &shell);
     lamps.SetActive(false);
@@ -117,7 +121,9 @@ GameObject& Lamps(GameObject& shell) {
         GameObject& lamp = GameObject::Create("Lamp", &lamps);
         lamp.SetLocalPosition(spot);
         lamp.SetLocalScale(glm::vec3(kLampSize));
-        Draw(lamp, "Sphere", {kLampLight});
+        lamp.AddComponent<Animator>().controller = kLampController;
+        lamp.AddComponent<RandomizeStartFrame>();
+        Draw(lamp, shapes::kLamp, {kLampLight});
         lamp.SetActive(false);
         lighting.targetObjects.emplace_back(&lamp);
     }
@@ -173,10 +179,21 @@ void DoorCelebration::Describe(Fields& f) {
 
 nlohmann::json DoorCelebration::LampsSummary() const {
     int lit = 0, all = 0;
+    nlohmann::json flicker = nlohmann::json::array();
     if (lamps && lamps->activeInHierarchy())
-        for (int i = 0; i < lamps->childCount(); ++i) lit += lamps->GetChild(i)->activeSelf() ? 1 : 0;
+        for (int i = 0; i < lamps->childCount(); ++i) {
+            const GameObject* lamp = lamps->GetChild(i);
+            if (!lamp->activeSelf()) continue;
+            ++lit;
+            const Animator* animator = lamp->GetComponent<Animator>();
+            const float played = animator ? animator->GetCurrentStateInfo(0).normalizedTime : 0;
+            flicker.push_back(std::round((played - std::floor(played)) * 100) / 100);
+        }
     if (lamps) all = lamps->childCount();
-    return {{"door", door ? door->gameObject().Path() : std::string()}, {"lit", lit}, {"lamps", all}};
+    return {{"door", door ? door->gameObject().Path() : std::string()},
+            {"lit", lit},
+            {"lamps", all},
+            {"flicker", flicker}};
 }
 
 }  // namespace trio

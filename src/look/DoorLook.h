@@ -32,7 +32,8 @@ class DoorCelebration : public Component {
     void LateUpdate() override;
     void Describe(Fields& f) override;
 
-    // {"door": its object's path, "lit": lamps shown, "lamps": lamps in all}.
+    // {"door": its object's path, "lit": lamps shown, "lamps": lamps in all,
+    // "flicker": where each lit lamp is in its flicker, 0..1, two decimals}.
     nlohmann::json LampsSummary() const;
 
   private:

@@ -1,4 +1,4 @@
-// The poses of characters, levers, the tap marker, laser platforms and bridges, from state names and
+// The poses of characters, levers, the tap marker, laser platforms, bridges and lamps, from state names and
 // the time played in them, and the component that hands them to a renderer.
 #include "look/ShapePose.h"
 
@@ -33,6 +33,8 @@ constexpr float kHandleRest = -35;
 constexpr float kHandlePulled = 35;
 // How far the door's leaves swing, degrees.
 constexpr float kLeafSwing = 105;
+// How much a lamp's flame swells and shrinks over a pass of its "Cycle".
+constexpr float kFlicker = 0.14f;
 
 // Whether text holds word (lower case), in any case. Every posed shape asks
 // this a few times a frame, so it copies nothing.
@@ -179,6 +181,15 @@ PoseValues MarkerPose(std::span<const AnimatorStateInfo> layers) {
     return p;
 }
 
+// A lamp's flame swells and shrinks once a pass, with a quicker flutter on top.
+PoseValues LampPose(std::span<const AnimatorStateInfo> layers) {
+    PoseValues p;
+    if (layers.empty()) return p;
+    const float t = Progress(layers.front());
+    p.glow = 1 + kFlicker * (0.7f * std::sin(kTau * t) + 0.3f * std::sin(3 * kTau * t));
+    return p;
+}
+
 enum class Leaves { Shut, Opening, Open };
 
 // "Opening" swings the leaves; every later state of the door holds them open.
@@ -315,6 +326,7 @@ PoseValues PoseValues::Blend(const PoseValues& from, const PoseValues& to, float
     p.doorOpen = mix(from.doorOpen, to.doorOpen);
     p.open = mix(from.open, to.open);
     p.fall = mix(from.fall, to.fall);
+    p.glow = mix(from.glow, to.glow);
     // The ring turns on and on: follow it without unwinding.
     p.ringTurn = to.ringTurn;
     return p;
@@ -328,6 +340,7 @@ PoseValues PoseOf(std::string_view shape, std::span<const AnimatorStateInfo> lay
     if (shape == shapes::kLaserSlab) return LaserSlabPose(layers);
     if (shape == shapes::kCollapseBridge) return BridgePose(layers);
     if (shape == shapes::kWall) return WallPose(layers);
+    if (shape == shapes::kLamp) return LampPose(layers);
     return PoseValues{};
 }
 
@@ -376,6 +389,8 @@ void PartMatrices(std::string_view shape, const glm::vec3& size, const PoseValue
                                  glm::translate(glm::mat4(1), -hinge)};
     } else if (shape == shapes::kWall) {
         out = {glm::translate(glm::mat4(1), {0, pose.offset.y * std::max(size.y - kWallLip, 0.0f), 0})};
+    } else if (shape == shapes::kLamp) {
+        out = {glm::scale(glm::mat4(1), glm::vec3(pose.glow))};
     } else {
         out = {glm::mat4(1)};
     }
@@ -407,6 +422,7 @@ std::string_view PoseNameOf(std::string_view shape, std::span<const AnimatorStat
         if (lowered >= 1) return "Sunk";
         return layers.front().IsName("Deactivate") ? "Rising" : "Sinking";
     }
+    if (shape == shapes::kLamp) return "Lit";
     return "Still";
 }
 

@@ -1,6 +1,6 @@
 // Poses of the posed shapes: how a character's body, head and eyes, a lever's
 // handle, the tap marker's ring, the door's leaves, a laser platform's light,
-// a collapsing bridge's deck and a sinking wall stand, worked out from the animation states
+// a collapsing bridge's deck, a sinking wall and a door's lamp stand, worked out from the animation states
 // their objects play, and ShapePose, which gives a mesh renderer its pose
 // every frame.
 #pragma once
@@ -52,6 +52,7 @@ struct PoseValues {
     float doorOpen = 0;      // the door's leaves: 0 shut .. 1 wide open
     float open = 1;          // a laser platform's light, its width across the bridge 0..1
     float fall = 0;  // a bridge's deck, degrees swung down: above 0 from its far end, below from its near one
+    float glow = 1;  // a lamp's flame, its scale
 
     // Moves every number towards target by the fraction t (0..1).
     static PoseValues Blend(const PoseValues& from, const PoseValues& to, float t);
@@ -72,7 +73,7 @@ void PartMatrices(std::string_view shape, const glm::vec3& size, const PoseValue
 // tap marker's "Hidden" or "Shown", the door's "Shut", "Opening" or "Open", a
 // laser platform's light "Closed", "Opening", "Open" or "Closing", a bridge's
 // "Standing", "Collapsing" or "Collapsed", a sinking wall's "Raised",
-// "Sinking", "Sunk" or "Rising"; "Still" for a shape that is not posed.
+// "Sinking", "Sunk" or "Rising", a lamp "Lit"; "Still" for a shape that is not posed.
 std::string_view PoseNameOf(std::string_view shape, std::span<const AnimatorStateInfo> layers);
 
 // Poses the MeshRenderer on its object, a posed shape, from the animation

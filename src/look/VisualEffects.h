@@ -54,7 +54,7 @@ void DressEffects(Engine& engine);
 //   "dust":     {"pooled", "inUse"} puffs of the level's pool, "raised" in all;
 //   "sparkles": [{"object", "start", "end", "started", "ended", "emitting"}]
 //               for each rune's sparkles by object path;
-//   "doorLamps": [{"door", "lit", "lamps"}].
+//   "doorLamps": [{"door", "lit", "lamps", "flicker"}].
 nlohmann::json SummarizeEffects(Engine& engine);
 
 }  // namespace trio

@@ -5,6 +5,7 @@
 // lock opens.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "interface/CameraUI.h"
 #include "interface/UIFollowObject.h"
 #include "look/DoorLook.h"
+#include "look/ShapePose.h"
 #include "mechanisms/Checkpoint.h"
 #include "mechanisms/Door.h"
 #include "mechanisms/GroundButton.h"
@@ -302,6 +304,34 @@ TEST_F(DoorTest, TheLampsOnTheDoorsFrameLightOneAfterAnotherAsTheLockOpens) {
     EXPECT_EQ(counts, (std::vector<int>{0, 0, 1, 2, 3, 4, 5, 6}));
     Run(0.15);
     EXPECT_EQ(lit(), 7);
+}
+
+// Lit, the lamps flicker, each from a point of its own: lamps lit a moment
+// apart would otherwise beat in step, a fixed moment apart.
+TEST_F(DoorTest, TheLitLampsFlickerOutOfStep) {
+    EnterAtDoor();
+    Run(1.5);
+    Solve();
+    const DoorCelebration* celebration = door->innerDoor->GetComponent<DoorCelebration>();
+    ASSERT_TRUE(celebration && celebration->lamps);
+    ASSERT_TRUE(RunUntil([&] { return celebration->LampsSummary()["lit"] == 7; }, 5));
+    Run(0.1);
+    const std::vector<float> flicker = celebration->LampsSummary()["flicker"];
+    ASSERT_EQ(flicker.size(), 7u);
+    // In step, each lamp lit 0.15 s after the one before would stand 0.15 s
+    // of its 1.6 s pass behind it.
+    int inStep = 0;
+    for (size_t i = 1; i < flicker.size(); ++i) {
+        const float behind = flicker[i - 1] - flicker[i];
+        inStep += std::abs(behind - std::round(behind) - 0.15f / 1.6f) < 0.02f ? 1 : 0;
+    }
+    EXPECT_LT(inStep, 3) << celebration->LampsSummary().dump();
+    for (int i = 0; i < celebration->lamps->childCount(); ++i) {
+        const ShapePose* pose = celebration->lamps->GetChild(i)->GetComponent<ShapePose>();
+        ASSERT_NE(pose, nullptr);
+        EXPECT_EQ(pose->poseName(), "Lit");
+        EXPECT_EQ(pose->state(), "Cycle");
+    }
 }
 
 TEST_F(DoorTest, UndoAtTheDoorLeavesTheLockAndTheCharactersAlone) {
