@@ -45,11 +45,17 @@ Json Pots(Engine& engine) {
         if (pot->hasCollectable && level && pot->ID >= 0 &&
             pot->ID < static_cast<int>(level->collectablesFound.size()))
             found = static_cast<bool>(level->collectablesFound[static_cast<size_t>(pot->ID)]);
+        // The tile it rides, carried under it.
+        const GameObject* holder = pot->gameObject().parent();
+        const WaypointGlobals* tile = holder ? holder->GetComponent<WaypointGlobals>() : nullptr;
+        const glm::vec3 at = pot->gameObject().position();
         out[pot->gameObject().name()] = {
             {"broken", pot->Broken()},
             {"hasCollectable", pot->hasCollectable},
             {"ID", pot->ID},
             {"found", found},
+            {"ridesOn", tile ? Json(tile->gameObject().name()) : Json(nullptr)},
+            {"at", Json::array({at.x, at.y, at.z})},
         };
     }
     return out;

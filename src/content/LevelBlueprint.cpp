@@ -1028,6 +1028,8 @@ class LevelReader {
                 continue;
             }
             problems_.Name(base, "pot", pot.id);
+            if (!pot.ridesOn.empty() && !Tile(pot.ridesOn))
+                problems_.Add(base + "/ridesOn", "no tile " + Quote(pot.ridesOn));
             if (problems_.Has(base)) {
                 numbered = false;
                 continue;
@@ -1124,6 +1126,7 @@ void PotBlueprint::Describe(Fields& f) {
     f("triggersAchievement", triggersAchievement);
     f("achievement", achievement);
     f("collectionDelay", collectionDelay).Min(0, "seconds");
+    f("ridesOn", ridesOn);
     f("note", note);
 }
 

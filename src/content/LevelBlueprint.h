@@ -167,6 +167,8 @@ struct PotBlueprint {
     bool triggersAchievement = false;
     AchievementTypes achievement = AchievementTypes::NearSighted;
     float collectionDelay = 0;
+    // The tile it stands on and rides with, when that tile moves (a raft, a pan).
+    std::string ridesOn;
     std::string note;
 
     void Describe(Fields& f);

@@ -24,9 +24,9 @@
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
 #include "flow/GameManager.h"
+#include "interface/AutoActions.h"
 #include "interface/CameraUI.h"
 #include "interface/MessagePopUp.h"
-#include "interface/AutoActions.h"
 #include "interface/ResetManager.h"
 #include "interface/TutorialMessage.h"
 #include "interface/UIMessage.h"
@@ -40,6 +40,7 @@
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
 #include "mechanisms/MultiGroundButtonEvent.h"
+#include "services/TurnOnObjects.h"
 
 namespace trio {
 
@@ -612,7 +613,8 @@ class Builder {
 
     // Pots under a "Pots" object, each on the pots' layer with its whole pot,
     // its shards (hidden) and, holding a collectable, the sparkle of its
-    // finding (hidden).
+    // finding (hidden). A pot that rides a tile goes under it as the level
+    // wakes, where it stands, and moves with it from then on.
     void BuildPots() {
         if (level_.pots.empty()) return;
         GameObject& root = GameObject::Create("Pots");
@@ -621,6 +623,7 @@ class Builder {
             Log::Line("Level: no layer is named \"Pots\"; the pots take layer 0");
             layer = 0;
         }
+        Reparent* riders = nullptr;
         for (const PotBlueprint& blueprint : level_.pots) {
             GameObject& object = GameObject::Create(blueprint.id, &root);
             object.SetPositionAndRotation(blueprint.at, math::Euler({0, blueprint.yaw, 0}));
@@ -644,6 +647,10 @@ class Builder {
                 GameObject& sparkle = GameObject::Create("Sparkle", &object);
                 sparkle.SetActive(false);
                 pot.particles = &sparkle;
+            }
+            if (auto tile = tiles_.find(blueprint.ridesOn); tile != tiles_.end()) {
+                if (!riders) riders = &root.AddComponent<Reparent>();
+                riders->reparentList.push_back({&object, &tile->second->gameObject()});
             }
         }
     }
