@@ -50,6 +50,9 @@ void AddPlace(const Moveable& moveable, Json& entry) {
     } else if (const auto* weighted = dynamic_cast<const MoveableWeightedPlatform*>(&moveable)) {
         entry["kind"] = "WeightedPlatform";
         if (weighted->platform) entry["position"] = Vector(weighted->platform->position());
+        // The bar that rides its ropes half way up to the pulley.
+        if (const GameObject* spreader = weighted->gameObject().Find("Spreader"))
+            entry["spreader"] = Vector(spreader->position());
         entry["partner"] = weighted->weightedPlatformPartner
                                ? Json(weighted->weightedPlatformPartner->gameObject().name())
                                : Json(nullptr);

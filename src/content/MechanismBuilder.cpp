@@ -17,6 +17,7 @@
 #include "mechanisms/SinkingWall.h"
 #include "mechanisms/WaterSpinner.h"
 #include "services/ColorManager.h"
+#include "services/TurnOnObjects.h"
 
 namespace trio {
 
@@ -25,6 +26,9 @@ namespace {
 // Where a weighted platform's ropes hang from its platform, and how high its frame stands.
 constexpr float kRopeApart = 0.42f;
 constexpr float kFrameHeight = 1;
+// The spreader that keeps its ropes apart rides them this far up, from the
+// frame to the pulley.
+constexpr float kSpreaderAt = 0.5f;
 // How far ahead of a sled a boarding character looks.
 constexpr float kLookAhead = 2;
 // The stream falling on a water wheel: from this high above its axle to this far below.
@@ -225,6 +229,12 @@ void MechanismBuilder::BuildWeighted(const MoveableBlueprint& blueprint, GameObj
         rope.SetLocalPositionAndRotation({side, kFrameHeight, 0}, math::Euler({-90, 0, 0}));
         weighted.ropeGeo.emplace_back(&rope);
     }
+    GameObject& ropeFoot = GameObject::Create("RopeFoot", &platform);
+    ropeFoot.SetLocalPosition({0, kFrameHeight, 0});
+    BlendBetween& spreader = GameObject::Create("Spreader", &object).AddComponent<BlendBetween>();
+    spreader.transformA = &ropeFoot;
+    spreader.transformB = &anchor;
+    spreader.blend = kSpreaderAt;
     for (size_t i = 0; i < blueprint.gears.size(); ++i) {
         const GearBlueprint& design = blueprint.gears[i];
         GameObject& holder = GameObject::Create("Gear " + std::to_string(i), &object);

@@ -26,6 +26,10 @@ namespace {
 constexpr float kRailDrop = 0.34f;
 // How deep a spinner's hub post reaches under its tiles.
 constexpr float kHubDepth = 1.3f;
+// A weighted platform's spreader bar: how far it reaches past its ropes, its height and depth.
+constexpr float kSpreaderOverhang = 0.14f;
+const glm::vec3 kSpreaderBar{0, 0.07f, 0.1f};
+const Color kSpreaderWood{0.62f, 0.45f, 0.30f, 1};
 
 bool Drawn(const GameObject& object) {
     return object.GetComponent<Renderer>() || object.Find("Look");
@@ -131,6 +135,16 @@ void DressWeighted(MoveableWeightedPlatform& weighted) {
         if (segment && !Drawn(*segment)) AddLook(*segment, Shape(shapes::kRope));
     if (GameObject* anchor = weighted.ropeHeight.get(); anchor && !Drawn(*anchor))
         AddLook(*anchor, Shape(shapes::kPulley));
+    // The bar between the ropes, as wide as they hang apart.
+    GameObject* spreader = weighted.gameObject().Find("Spreader");
+    if (spreader && !Drawn(*spreader) && weighted.ropeGeo.size() == 2 && weighted.ropeGeo[0] &&
+        weighted.ropeGeo[1]) {
+        const float apart =
+            glm::distance(weighted.ropeGeo[0]->localPosition(), weighted.ropeGeo[1]->localPosition());
+        MeshShape bar = Shape("Box", {apart + kSpreaderOverhang, kSpreaderBar.y, kSpreaderBar.z});
+        bar.colors = {kSpreaderWood};
+        AddLook(*spreader, std::move(bar));
+    }
     for (const Ref<Gear>& gear : weighted.gears) {
         GameObject* spin = gear ? gear->gameObject().GetChild(0) : nullptr;
         if (spin && !Drawn(*spin)) AddLook(*spin, Shape(shapes::kGear));
