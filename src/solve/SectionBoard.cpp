@@ -19,6 +19,7 @@
 #include "mechanisms/Lever.h"
 #include "mechanisms/Moveable.h"
 #include "mechanisms/MultiGroundButtonEvent.h"
+#include "mechanisms/SinkingWall.h"
 
 namespace trio {
 
@@ -62,6 +63,17 @@ MoveableSled* SledOf(Moveable* moveable) {
     return dynamic_cast<MoveableSled*>(moveable);
 }
 
+// A wall stands still when its animation has come all the way to where its
+// switch sends it: down while "Activate" is on, up while it is off. Until
+// then a walk may find it blocking that a moment later would not.
+bool WallSettled(const SinkingWall& wall) {
+    const Animator* animator = wall.animator.get();
+    if (!animator || !animator->isValid()) return true;
+    if (animator->IsInTransition(0)) return false;
+    const bool down = animator->HasParameter("Activate") && animator->GetBool("Activate");
+    return wall.Lowered() == (down ? 1.0f : 0.0f);
+}
+
 }  // namespace
 
 SectionBoard::SectionBoard(Engine& engine, Checkpoint* goal) : goal_(goal), engine_(&engine) {
@@ -81,6 +93,7 @@ void SectionBoard::Find(Engine& engine) {
     Collect(engine, events_);
     Collect(engine, levers_);
     Collect(engine, moveables_);
+    Collect(engine, walls_);
     if (door_)
         for (const Ref<DoorPiece>& piece : door_->doorPieces)
             if (piece) pieces_.push_back(piece);
@@ -208,6 +221,7 @@ BoardState SectionBoard::Capture() const {
         key.push_back(moveable->canTriggerLerp ? 1 : 0);
     }
     for (const Ref<GameObject>& object : switched_) key.push_back(object->activeSelf() ? 1 : 0);
+    for (const Ref<SinkingWall>& wall : walls_) key.push_back(wall->Blocking() ? 1 : 0);
     if (door_) key.push_back(static_cast<char>(door_->doorState));
     for (const Ref<DoorPiece>& piece : pieces_) {
         state.turns.push_back(QuarterTurns(*piece));
@@ -227,6 +241,8 @@ bool SectionBoard::AtRest() const {
         if (moveable->useLerp) return false;
     for (const Ref<GroundButton>& button : buttons_)
         if (button->currentState == GroundButton::ButtonStates::activeRelease) return false;
+    for (const Ref<SinkingWall>& wall : walls_)
+        if (!WallSettled(*wall)) return false;
     for (const Ref<MultiGroundButtonEvent>& event : events_)
         if (event->triggered && !event->complete &&
             event->currentAction < static_cast<int>(event->Actions.size()))

@@ -24,6 +24,7 @@ class Moveable;
 class MultiGroundButtonEvent;
 class Player;
 class PlayerManager;
+class SinkingWall;
 class Waypoint;
 class WaypointGlobals;
 
@@ -92,9 +93,9 @@ class SectionBoard {
     const std::vector<Ref<DoorPiece>>& pieces() const { return pieces_; }
     // Whether something can stop a walk before its target: a moving platform
     // (unsafe to step on or off mid-move, its blockers, its tiles moving
-    // away), or an object a lever or event switches (a wall coming up).
-    // Without either, a walk that sets off ends where it was sent.
-    bool WalksMayBeCut() const { return !moveables_.empty() || !switched_.empty(); }
+    // away), an object a lever or event switches, or a sinking wall (either
+    // coming up). Without any, a walk that sets off ends where it was sent.
+    bool WalksMayBeCut() const { return !moveables_.empty() || !switched_.empty() || !walls_.empty(); }
     // Whether a level has moveables: one move may then carry a character
     // that was not sent anywhere.
     bool Carries() const { return !moveables_.empty(); }
@@ -125,7 +126,7 @@ class SectionBoard {
     BoardState Capture() const;
     // Nothing moves or waits: no character walks or acts, no sequence runs,
     // no moveable is under way, no button waits to let go, no combined event
-    // counts down, no door piece turns or fills.
+    // counts down, no wall sinks or rises, no door piece turns or fills.
     bool AtRest() const;
     // Puts the characters back as `state` has them through the game's own
     // undo: the checkpoint's restore points become that state's and the
@@ -154,6 +155,7 @@ class SectionBoard {
     std::vector<Ref<MultiGroundButtonEvent>> events_;
     std::vector<Ref<Lever>> levers_;
     std::vector<Ref<Moveable>> moveables_;
+    std::vector<Ref<SinkingWall>> walls_;
     std::vector<Ref<DoorPiece>> pieces_;
     // Objects that levers and combined events switch on and off.
     std::vector<Ref<GameObject>> switched_;

@@ -44,6 +44,9 @@ const SolveCase kSolveCases[] = {
     // The ladder to orange's ledge comes down only when someone pulls the
     // lever, and that one walks on to its pad afterwards.
     {"SolveLever", "", 0, "SolveLever section 1: solvable in 4 moves"},
+    // The gate sinks over a second while green holds the pad: the others pass
+    // once it is down, not while it is still sinking.
+    {"SolveGate", "", 0, "SolveGate section 1: solvable in 4 moves"},
     // Orange's pad is on an island: every state explored, none solves it.
     {"SolveIsland", "", 1, "SolveIsland section 1: unsolvable (60 states"},
     // Stopped at its limit, the search does not know: never "unsolvable".
@@ -68,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SolveFixture, ::testing::ValuesIn(kSolveCases), 
 // The script of a shortest solution plays through taps and clicks, and the
 // runner's expects at each section's end hold.
 TEST(Solve, TheWrittenScriptReplaysEachSectionToItsEnd) {
-    for (const char* level : {"SolveCorridor", "SolveLedge", "SolveLever"}) {
+    for (const char* level : {"SolveCorridor", "SolveLedge", "SolveLever", "SolveGate"}) {
         SCOPED_TRACE(level);
         TempFolder folder;
         const std::string script = (folder / "solution.txt").string();
