@@ -74,6 +74,13 @@ bool WallSettled(const SinkingWall& wall) {
     return wall.Lowered() == (down ? 1.0f : 0.0f);
 }
 
+// A pad that only lights and presses: no combined event, moveable, wall or
+// door behind it, and it comes up again when let go.
+bool PlainPad(const GroundButton& pad) {
+    return !pad.multiGroundButtonEvent && !pad.buttonMoveable && !pad.buttonDoor && !pad.oneWay &&
+           !pad.buttonsAlwaysOn;
+}
+
 }  // namespace
 
 SectionBoard::SectionBoard(Engine& engine, Checkpoint* goal) : goal_(goal), engine_(&engine) {
@@ -102,6 +109,14 @@ void SectionBoard::Find(Engine& engine) {
         if (first && first->globals.get() == tile.get() && !RedirectsTap(*first))
             destinations_.emplace_back(first);
     }
+    for (const Ref<Waypoint>& option : options_) {
+        lasers_ = lasers_ || option->Is(TileType::LaserBridge);
+        const GroundButton* pad = option->globals ? option->globals->myButton.get() : nullptr;
+        const auto found = std::find_if(buttons_.begin(), buttons_.end(),
+                                        [&](const Ref<GroundButton>& button) { return button.get() == pad; });
+        buttonOn_.push_back(pad && found != buttons_.end() ? static_cast<int>(found - buttons_.begin()) : -1);
+    }
+    for (const Ref<Moveable>& moveable : moveables_) autoMoves_ = autoMoves_ || moveable->autoMove;
     for (LeverControlled* controlled : engine.FindObjectsOfType<LeverControlled>(true))
         for (const Ref<GameObject>& object : controlled->enableObjects)
             if (object) switched_.push_back(object);
@@ -228,6 +243,67 @@ BoardState SectionBoard::Capture() const {
         key.push_back(static_cast<char>(state.turns.back()));
     }
     return state;
+}
+
+int SectionBoard::PlainWalkEnd(int player, const std::vector<Waypoint*>& route) const {
+    if (route.size() < 2 || autoMoves_ || !party_ || (lasers_ && player != party_->activePlayer)) return -1;
+    const WaypointGlobals* start = route.front()->globals.get();
+    // The others on the goal: the walker's own pad, pressed on the way, may end the section.
+    bool othersHome = true;
+    for (int n = 1; n <= 3; ++n) {
+        if (n == player) continue;
+        const Player* other = PlayerNumbered(n);
+        const Waypoint* stands = other ? other->currentWaypoint.get() : nullptr;
+        if (stands && stands->globals.get() == start) return -1;
+        othersHome = othersHome && OnGoal(n, stands);
+    }
+    for (size_t i = 0; i < route.size(); ++i) {
+        const Waypoint* option = route[i];
+        const WaypointGlobals* tile = option->globals.get();
+        if (!tile || tile->myMoveable || (i > 0 && tile->playerUsing != 0)) return -1;
+        if (const GroundButton* pad = tile->myButton.get()) {
+            if (!PlainPad(*pad)) return -1;
+            if (i > 0 && othersHome && OnGoal(player, option)) return -1;
+        }
+        switch (option->tileOption) {
+            case TileType::Generic:
+            case TileType::LadderBottom:
+            case TileType::LadderTop:
+            case TileType::CheckpointRune:
+                break;
+            default:
+                return -1;
+        }
+    }
+    return IndexOf(route.back());
+}
+
+BoardState SectionBoard::AfterWalk(const BoardState& from, int player, int option) const {
+    BoardState after = from;
+    after.active = player;
+    const int left = from.option[static_cast<size_t>(player)];
+    after.option[static_cast<size_t>(player)] = option;
+    // The walker's part of the key, as Capture writes it.
+    std::string part;
+    Put(part, option);
+    part.push_back(0);
+    after.key.replace(static_cast<size_t>(player - 1) * kPlayerBytes, kPlayerBytes, part);
+    // The pad it left is let go, the one it stopped on pressed (if it may
+    // press it); those it crossed were pressed and let go again. Dark pads
+    // stay as they are.
+    auto setPad = [&](int at, GroundButton::ButtonStates state) {
+        const int button = at >= 0 ? buttonOn_[static_cast<size_t>(at)] : -1;
+        if (button < 0) return;
+        const size_t byte = ButtonsAt() + static_cast<size_t>(button) * kButtonBytes;
+        if (after.key[byte] == static_cast<char>(GroundButton::ButtonStates::inactive)) return;
+        after.key[byte] = static_cast<char>(state);
+        after.key[byte + 1] = state == GroundButton::ButtonStates::active ? 1 : 0;
+    };
+    setPad(left, GroundButton::ButtonStates::highlighted);
+    const int button = buttonOn_[static_cast<size_t>(option)];
+    if (button >= 0 && buttons_[static_cast<size_t>(button)]->PressableBy(player))
+        setPad(option, GroundButton::ButtonStates::active);
+    return after;
 }
 
 bool SectionBoard::AtRest() const {

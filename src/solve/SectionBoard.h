@@ -124,6 +124,19 @@ class SectionBoard {
 
     // The state as it stands now.
     BoardState Capture() const;
+    // Where a walk of character `player` along `route` (from the tile it
+    // stands on, to the target it was sent to) ends when all it can do is
+    // carry the walker there and press and let go plain pads: the index of
+    // the route's last option. -1 when it may do more: a lever, moveable,
+    // collapsing bridge, laser bridge, portal or door pad, a pad of a combined
+    // event, a moveable or wall, or one that stays down, another character on
+    // its way or on its tile, the walker's own goal pad with the others home,
+    // a selection that opens or closes laser platforms, or moveables that move
+    // by themselves while it walks.
+    int PlainWalkEnd(int player, const std::vector<Waypoint*>& route) const;
+    // The state after `from` with character `player` on option `option`,
+    // selected, standing on nobody, as a plain walk there leaves it.
+    BoardState AfterWalk(const BoardState& from, int player, int option) const;
     // Nothing moves or waits: no character walks or acts, no sequence runs,
     // no moveable is under way, no button waits to let go, no combined event
     // counts down, no wall sinks or rises, no door piece turns or fills.
@@ -142,6 +155,13 @@ class SectionBoard {
     static bool Returnable(const BoardState& from, const BoardState& state);
 
   private:
+    // Bytes of the key per character (its option, on top of another) and
+    // per button (its state, pressed); the buttons follow the characters,
+    // the options and the tiles' poses.
+    static constexpr size_t kPlayerBytes = 3;
+    static constexpr size_t kTileBytes = 18;
+    static constexpr size_t kButtonBytes = 2;
+    size_t ButtonsAt() const { return 3 * kPlayerBytes + options_.size() + tiles_.size() * kTileBytes; }
     void Find(Engine& engine);
     void SetTurns(DoorPiece& piece, int turns) const;
 
@@ -152,6 +172,8 @@ class SectionBoard {
     std::vector<Ref<Waypoint>> options_;
     std::vector<Ref<Waypoint>> destinations_;
     std::vector<Ref<GroundButton>> buttons_;
+    // Per option, the index of its tile's button; -1 for none.
+    std::vector<int> buttonOn_;
     std::vector<Ref<MultiGroundButtonEvent>> events_;
     std::vector<Ref<Lever>> levers_;
     std::vector<Ref<Moveable>> moveables_;
@@ -161,6 +183,8 @@ class SectionBoard {
     std::vector<Ref<GameObject>> switched_;
     Engine* engine_ = nullptr;
     int entryCount_ = 0;
+    bool lasers_ = false;     // the level has laser platforms
+    bool autoMoves_ = false;  // a moveable moves by itself
 };
 
 }  // namespace trio

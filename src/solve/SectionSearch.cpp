@@ -54,8 +54,8 @@ bool SectionSearch::Entry::operator<(const Entry& other) const {
     return order > other.order;
 }
 
-SectionSearch::SectionSearch(SolveSession& session, int section, int64_t maxStates)
-    : session_(session), section_(section), maxStates_(maxStates) {
+SectionSearch::SectionSearch(SolveSession& session, int section, int64_t maxStates, WalkPlay walks)
+    : session_(session), section_(section), maxStates_(maxStates), walks_(walks) {
     lock_ = session.HasLock() && section == session.Checkpoints();
 }
 
@@ -152,12 +152,14 @@ bool SectionSearch::Interesting(const Waypoint& option) const {
     }
 }
 
-int SectionSearch::Bound() const {
-    if (lock_) return board_->door()->doorState == Door::DoorStates::Solved ? 0 : 1;
+int SectionSearch::Bound(const BoardState& board) const {
+    if (lock_) return 1;
+    const std::vector<Ref<Waypoint>>& options = board_->options();
     int off = 0;
     for (int n = 1; n <= 3; ++n) {
-        Player* player = board_->PlayerNumbered(n);
-        if (!player || !board_->OnGoal(n, player->currentWaypoint.get())) ++off;
+        const int option = board.option[static_cast<size_t>(n)];
+        const bool placed = option >= 0 && option < static_cast<int>(options.size());
+        if (!placed || !board_->OnGoal(n, options[static_cast<size_t>(option)].get())) ++off;
     }
     // A moveable may carry several characters home at once.
     return board_->Carries() ? std::min(off, 1) : off;
@@ -176,20 +178,51 @@ int SectionSearch::Visit(int node) {
     if (!settled && problem_.empty())
         problem_ =
             "a move did not come to rest within " + std::to_string(static_cast<int>(kSettleLimit)) + " s";
-    BoardState board = board_->Capture();
+    const auto [state, shortest] = Reach(node, board_->Capture(), solved_);
+    current_ = left_ ? -1 : state;
+    return shortest ? state : -1;
+}
+
+BoardState SectionSearch::Foreseen(int node) const {
+    const Node& walk = nodes_[static_cast<size_t>(node)];
+    const BoardState& from =
+        states_[static_cast<size_t>(nodes_[static_cast<size_t>(walk.parent)].state)].board;
+    return board_->AfterWalk(from, walk.move.player, walk.foreseen);
+}
+
+int SectionSearch::Foresee(int node) {
+    ++foreseen_;
+    const auto [state, shortest] = Reach(node, Foreseen(node), false);
+    return shortest ? state : -1;
+}
+
+int SectionSearch::Check(int node) {
+    ++foreseen_;
+    const std::string foreseen = Foreseen(node).key;
+    const int state = Visit(node);
+    if (left_ || board_->Capture().key != foreseen) {
+        ++misforeseen_;
+        if (problem_.empty()) {
+            const SectionMove& move = nodes_[static_cast<size_t>(node)].move;
+            problem_ = "the walk of " + std::to_string(move.player) + " to " + move.tile +
+                       " ended otherwise than foreseen";
+        }
+    }
+    return state;
+}
+
+std::pair<int, bool> SectionSearch::Reach(int node, BoardState board, bool solved) {
     const int depth = nodes_[static_cast<size_t>(node)].depth;
     if (auto known = known_.find(board.key); known != known_.end()) {
         State& state = states_[static_cast<size_t>(known->second)];
-        current_ = left_ ? -1 : known->second;
-        if (nodes_[static_cast<size_t>(state.node)].depth <= depth) return -1;
+        if (nodes_[static_cast<size_t>(state.node)].depth <= depth) return {known->second, false};
         state.node = node;
-        return known->second;
+        return {known->second, true};
     }
     const int index = static_cast<int>(states_.size());
     known_.emplace(board.key, index);
-    states_.push_back({std::move(board), node, solved_});
-    current_ = left_ ? -1 : index;
-    return index;
+    states_.push_back({std::move(board), node, solved});
+    return {index, true};
 }
 
 bool SectionSearch::ReturnTo(const BoardState& target) {
@@ -321,6 +354,7 @@ void SectionSearch::ExpandWalks(int node) {
             child.move = {SectionMove::Kind::Walk, n, TileIdOf(target), {}, false};
             child.depth = parent.depth + 1;
             child.interest = parent.interest + estimate.interest;
+            if (walks_ != WalkPlay::Played) child.foreseen = board_->PlainWalkEnd(n, route);
             nodes_.push_back(child);
             Push(static_cast<int>(nodes_.size()) - 1, child.depth + estimate.bound,
                  child.depth + estimate.nominal);
@@ -351,6 +385,23 @@ void SectionSearch::ExpandTurns(int node) {
     }
 }
 
+bool SectionSearch::Replays(const std::vector<SectionMove>& moves) {
+    if (!Reload()) return false;
+    for (const SectionMove& move : moves) {
+        if (left_) return false;
+        Play(move);
+        if (!Settle()) return false;
+    }
+    return solved_;
+}
+
+bool SectionSearch::PassesForeseen(int node) const {
+    if (walks_ != WalkPlay::Foreseen) return false;
+    for (int n = node; n >= 0; n = nodes_[static_cast<size_t>(n)].parent)
+        if (nodes_[static_cast<size_t>(n)].foreseen >= 0) return true;
+    return false;
+}
+
 std::vector<SectionMove> SectionSearch::MovesTo(int node) const {
     std::vector<SectionMove> moves;
     for (int n = node; nodes_[static_cast<size_t>(n)].parent >= 0; n = nodes_[static_cast<size_t>(n)].parent)
@@ -370,6 +421,8 @@ SectionResult SectionSearch::Run() {
         result.states = static_cast<int64_t>(states_.size());
         result.played = played_;
         result.reloads = reloads_;
+        result.foreseen = foreseen_;
+        result.misforeseen = misforeseen_;
         result.frames = session_.frames() - framesBefore;
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (result.problem.empty()) result.problem = problem_;
@@ -387,9 +440,10 @@ SectionResult SectionSearch::Run() {
     BoardState root = board_->Capture();
     known_.emplace(root.key, 0);
     if (lock_) arrangements_.insert(std::string(root.turns.begin(), root.turns.end()));
+    const int bound = Bound(root);
     states_.push_back({std::move(root), 0, false});
     current_ = 0;
-    Push(0, Bound(), Bound());
+    Push(0, bound, bound);
 
     while (!open_.empty()) {
         std::pop_heap(open_.begin(), open_.end());
@@ -398,10 +452,14 @@ SectionResult SectionSearch::Run() {
         Node& node = nodes_[static_cast<size_t>(entry.node)];
         if (node.state < 0) {
             if (static_cast<int64_t>(states_.size()) >= maxStates_) return finish(SectionOutcome::Unknown);
-            const int state = Visit(entry.node);
+            const bool foreseen = node.foreseen >= 0;
+            const int state = !foreseen                     ? Visit(entry.node)
+                              : walks_ == WalkPlay::Checked ? Check(entry.node)
+                                                            : Foresee(entry.node);
             if (state < 0) continue;
             nodes_[static_cast<size_t>(entry.node)].state = state;
-            const int rank = entry.depth + (states_[static_cast<size_t>(state)].solved ? 0 : Bound());
+            const State& after = states_[static_cast<size_t>(state)];
+            const int rank = entry.depth + (after.solved ? 0 : Bound(after.board));
             // Played, the move may leave more to do than its rank promised: it waits its turn again.
             if (rank > entry.rank) {
                 Push(entry.node, rank, rank);
@@ -413,6 +471,12 @@ SectionResult SectionSearch::Run() {
         const Node& reached = nodes_[static_cast<size_t>(entry.node)];
         if (states_[static_cast<size_t>(reached.state)].solved) {
             result.moves = MovesTo(entry.node);
+            if (PassesForeseen(entry.node) && !Replays(result.moves)) {
+                result.moves.clear();
+                if (problem_.empty())
+                    problem_ = "its shortest solution found did not end it when played again";
+                return finish(SectionOutcome::Unknown);
+            }
             return finish(SectionOutcome::Solvable);
         }
         if (!GoTo(reached.state)) continue;
