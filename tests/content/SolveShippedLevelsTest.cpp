@@ -24,8 +24,10 @@ std::vector<std::string> ShippedLevels() {
 
 class SolveShippedLevel : public ::testing::TestWithParam<std::string> {};
 
-// States per section: enough for the small sections of the first world.
-constexpr int kMaxStates = 150;
+// States per section: enough to finish the first world's sections of up to
+// 200 states (Level1_1's third, Level1_6's second and its lock among them);
+// the larger ones stop there, unknown.
+constexpr int kMaxStates = 200;
 
 TEST_P(SolveShippedLevel, NoSectionIsUnsolvableOrShorterThanItsDesign) {
     const ProcessResult run =
