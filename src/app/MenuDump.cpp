@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "flow/LevelManager.h"
 #include "menu/LevelButton.h"
@@ -68,7 +69,9 @@ Json Menu() {
             {"highlighted", highlighted ? Json(highlighted->gameObject().name()) : Json(nullptr)},
             {"carousel", carousel},
             {"slide", slide},
-            {"levels", levels}};
+            {"levels", levels},
+            {"achievementsScroll",
+             menu->achievementsScrollbar ? Json(menu->achievementsScrollbar->value()) : Json(nullptr)}};
 }
 
 Json Progress() {

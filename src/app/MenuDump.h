@@ -11,7 +11,8 @@ class StateDump;
 // whether it drags or snaps, and levels: each button's name, number, locked,
 // coinsNeeded, coins (its found/required text, null without a coin gate),
 // checkpointReached, complete, clickable, continue (its checkpoint buttons
-// show) and checkpoints (each shown button's usable flag)); progress
+// show) and checkpoints (each shown button's usable flag), and
+// achievementsScroll: the achievements list's scroll bar, 1 at the top); progress
 // (collectablesFound, collectablesInGame, lastWorldOpened, lastLevelOpened,
 // unlockedWorld, unlockedLevel, gameComplete, and worlds: worldName,
 // complete, maxLevel, and levels: complete, checkpointReached, collectables,

@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -60,6 +61,8 @@ constexpr double kIdleLimit = 30;
 constexpr double kLongestRun = 24 * 60 * 60;
 // The frames a drag's hand takes over each of its moves.
 constexpr int kDragFrames = 10;
+// The farthest a swipe goes across, either way, in pixels.
+constexpr double kLongestSwipe = 10000;
 // The time the scroll command leaves between two notches of the wheel.
 constexpr double kNotchTime = 0.6;
 // Where a tap on a character lands: the middle of its body, above its feet.
@@ -409,9 +412,39 @@ bool ParseCommand(std::string_view line, double dt, ScriptCommand& command, std:
         error = "drag: expected drag NAME X,Y [X,Y ...]";
         return false;
     }
+    if (verb == "swipe") {
+        command.kind = Kind::Swipe;
+        std::string_view probe = rest;
+        size_t count = 0;
+        while (!NextWord(probe).empty()) ++count;
+        if (count != 3 && count != 4) {
+            error = "swipe: expected swipe NAME PIXELS SECONDS [mouse|touch]";
+            return false;
+        }
+        command.name = std::string(NextWord(rest));
+        double pixels = 0;
+        if (!ReadNumber(NextWord(rest), pixels) || std::abs(pixels) > kLongestSwipe) {
+            error = "swipe: the pixels across are not a number of at most 10000 either way";
+            return false;
+        }
+        command.pixels = static_cast<float>(pixels);
+        const std::string_view seconds = NextWord(rest);
+        if (!ReadNumber(seconds, command.seconds) || command.seconds < dt) {
+            error = "swipe: " + std::string(seconds) + " is not a number of seconds of at least a frame";
+            return false;
+        }
+        if (!WithinADay(command.seconds, verb, seconds, error)) return false;
+        if (rest.empty() || rest == "mouse") return true;
+        if (rest == "touch") {
+            command.touch = true;
+            return true;
+        }
+        error = "swipe: " + std::string(rest) + " is not mouse or touch";
+        return false;
+    }
     error = "unknown command \"" + verb +
             "\" (the commands: wait, frames, walk, tap, select, turn, action, hold, scroll, focus, idle, "
-            "expect, language, dump, screenshot, achievements, monkey, profile, click, drag)";
+            "expect, language, dump, screenshot, achievements, monkey, profile, click, drag, swipe)";
     return false;
 }
 
@@ -622,6 +655,8 @@ class ScriptRun {
                 return Click(command);
             case Kind::Drag:
                 return Drag(command);
+            case Kind::Swipe:
+                return Swipe(command);
         }
         return false;
     }
@@ -858,6 +893,46 @@ class ScriptRun {
         return true;
     }
 
+    // A swipe as a hand makes it from the middle of the shown widget of that
+    // name: the mouse's left button (or a finger) goes down there, moves the
+    // pixels across in even steps, one a frame, for the seconds given, and
+    // comes up where it stopped. Fails, naming the widgets shown, when none
+    // of them has the name.
+    bool Swipe(const ScriptCommand& command) {
+        const std::optional<ShownControl> widget = ShownWidget(command.name);
+        if (!widget) {
+            Fail(command, "no widget \"" + command.name + "\" is shown (shown: " + ShownNames() + ")");
+            return true;
+        }
+        const glm::vec2 from = widget->middle;
+        const int steps = std::max(1, static_cast<int>(std::lround(command.seconds / options_.dt)));
+        if (command.touch) {
+            input_.TouchDown(0, from);
+        } else {
+            input_.MoveMouse(from);
+            if (!Step()) return false;
+            input_.PressMouseButton(MouseButton::Left);
+        }
+        if (!Step()) return false;
+        glm::vec2 at = from;
+        for (int i = 1; i <= steps; ++i) {
+            at = from + glm::vec2(command.pixels * static_cast<float>(i) / static_cast<float>(steps), 0);
+            if (command.touch)
+                input_.TouchMove(0, at);
+            else
+                input_.MoveMouse(at);
+            if (!Step()) return false;
+        }
+        if (command.touch)
+            input_.TouchUp(0, at);
+        else
+            input_.ReleaseMouseButton(MouseButton::Left);
+        if (!Step()) return false;
+        Say(command, std::string(command.touch ? "swiped" : "dragged") + " from " +
+                         Pixels(glm::vec3(from, 0)) + " to " + Pixels(glm::vec3(at, 0)));
+        return true;
+    }
+
     // An action held down for a while, then let go, as a hand holds a key or
     // a button; or, when no action has the name, the mouse's left button held
     // on the shown widget of that name (the story's skip button).
@@ -895,7 +970,7 @@ class ScriptRun {
         return true;
     }
 
-    // What the main menu's achievements button does; the screen's first frame follows.
+    // What the achievements page's game-service button does; the screen's first frame follows.
     bool ShowAchievements(const ScriptCommand& command) {
         AchievementManager* achievements = AchievementManager::Instance();
         if (!achievements) return Refuse(command, "the game has no achievement service");

@@ -59,21 +59,23 @@ struct ScriptCommand {
         Monkey,
         Profile,
         Click,
-        Drag
+        Drag,
+        Swipe
     };
 
     Kind kind = Kind::Frames;
     int line = 0;
     std::string text;    // the command as written, without its comment
-    double seconds = 0;  // wait, hold; idle's limit
+    double seconds = 0;  // wait, hold, swipe; idle's limit
+    float pixels = 0;    // swipe: how far across, right positive
     int64_t frames = 0;  // frames, monkey; scroll's notches
     int player = 0;      // walk, select, profile
     int index = 0;       // profile: which of the character's profiles
-    bool touch = false;  // tap, select: with a finger rather than the mouse
+    bool touch = false;  // tap, select, swipe: with a finger rather than the mouse
     bool back = false;   // turn: the other way (a right click)
     // the tile (walk, tap), the piece (turn), the action (action, hold), "lost"
     // or "gained" (focus), the language, the file (dump, screenshot), the
-    // widget (click, drag), or expect's pointer
+    // widget (click, drag, swipe), or expect's pointer
     std::string name;
     // drag: the pointer's moves in turn, each in screen pixels
     std::vector<std::pair<float, float>> moves;

@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputModule.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -20,6 +21,9 @@
 #include "menu/LevelButton.h"
 #include "menu/MainMenuManager.h"
 #include "menu/ScrollRectSnap.h"
+#include "services/AchievementIcon.h"
+#include "services/AchievementManager.h"
+#include "services/AchievementsScreen.h"
 #include "services/SlideToNext.h"
 #include "services/StringReplace.h"
 #include "services/TextKeys.h"
@@ -37,6 +41,11 @@ constexpr float kSettingsWidth = 640;
 // The carousel: its height, and how far from its centre a level button shrinks to its least.
 constexpr float kCarouselHeight = 400;
 constexpr float kCarouselReach = 450;
+// The achievements list: its view, one row an achievement, and its scroll bar beside it.
+constexpr glm::vec2 kAchievementList{600, 500};
+constexpr glm::vec2 kAchievementRow{560, 80};
+constexpr float kAchievementRowStep = 86;
+constexpr float kScrollbarWidth = 20;
 constexpr int kAmulets = 3;
 const Color kBackdropTop{0.96f, 0.90f, 0.80f, 1};
 // The page animator's state that a swipe across the title page scrubs: the
@@ -216,7 +225,7 @@ void BuildTitlePage(Menu& menu) {
         &MenuButton(page, "Settings", texts::kSettings, {0, y}, kTitleButton, Go(m, MenuStates::Settings));
     y -= kTitleStep;
     m.achievementsButton = &MenuButton(page, "Achievements", texts::kAchievements, {0, y}, kTitleButton,
-                                       Call(m, &MainMenuManager::AchievementButtonPressed));
+                                       Go(m, MenuStates::Achievements));
     // The winter world's entry comes last: shown only once the story is complete.
     y -= kTitleStep;
     const auto winter = [ref = Ref<MainMenuManager>(m)] {
@@ -287,6 +296,69 @@ void BuildLevelSelectPage(Menu& menu) {
     m.statsButton = &toggle.gameObject();
     Button& back = MenuButton(page, "Back", texts::kBack, {0, 0}, kPageButton, Go(m, MenuStates::MainMenu));
     Place(back.gameObject(), {0, 0}, {0, 0}, {24, 24}, kPageButton);
+}
+
+// The list's scroll bar: a track with its handle, the top at 1.
+Scrollbar& AchievementsScrollbar(GameObject& page) {
+    GameObject& track = GameObject::Create("AchievementsScrollbar", &page);
+    Place(track, {0.5f, 0.5f}, {kAchievementList.x * 0.5f + kScrollbarWidth, -10},
+          {kScrollbarWidth, kAchievementList.y});
+    Image& groove = track.AddComponent<Image>();
+    groove.sprite = "Button";
+    groove.color = kButtonFace;
+    GameObject& handle = GameObject::Create("Handle", &track);
+    RectTransform& handleRect = Fill(handle);
+    Image& grip = handle.AddComponent<Image>();
+    grip.sprite = "Button";
+    grip.color = kAccent;
+    grip.raycastTarget = false;
+    Scrollbar& bar = track.AddComponent<Scrollbar>();
+    bar.handleRect = &handleRect;
+    bar.SetDirection(SliderDirection::BottomToTop);
+    return bar;
+}
+
+// The achievements page: every achievement in a list that its bar, a drag and
+// the gamepad's moves through it scroll; Back, and the way to the game
+// service's own achievements screen.
+void BuildAchievementsPage(Menu& menu) {
+    MainMenuManager& m = menu.manager;
+    GameObject& page = Page(menu, "AchievementsPage", "Achievements");
+    Heading(page, texts::kAchievements, 300);
+
+    GameObject& list = GameObject::Create("AchievementList", &page);
+    Place(list, {0.5f, 0.5f}, {0, -10}, kAchievementList);
+    list.AddComponent<Image>().color = kPanelFace;
+    list.AddComponent<RectMask>();
+    GameObject& rows = GameObject::Create("Rows", &list);
+    const float height =
+        AchievementManager::kCount * kAchievementRowStep - (kAchievementRowStep - kAchievementRow.y);
+    RectTransform& content = Place(rows, {0.5f, 1}, {0.5f, 1}, {0, 0}, {kAchievementRow.x, height});
+    for (int id = 0; id < AchievementManager::kCount; ++id) {
+        GameObject& cell = BuildAchievementCell(rows, id, {0, -static_cast<float>(id) * kAchievementRowStep},
+                                                kAchievementRow)
+                               .gameObject();
+        // Each row takes the selection, so that the keys and the gamepad move through the list.
+        cell.GetComponent<Image>()->raycastTarget = true;
+        Button& row = cell.AddComponent<Button>();
+        row.colors.highlightedColor = {1, 0.97f, 0.86f, 1};
+        row.colors.selectedColor = {1, 0.84f, 0.56f, 1};
+        row.navigation.mode = NavigationMode::Vertical;
+        if (id == 0) m.achievementsControl = &row;
+    }
+    ScrollRect& scroll = list.AddComponent<ScrollRect>();
+    scroll.content = &content;
+    scroll.horizontal = false;
+    Scrollbar& bar = AchievementsScrollbar(page);
+    scroll.verticalScrollbar = &bar;
+    m.achievementsScrollbar = &bar;
+    list.AddComponent<ScrollRectAutoScroll>().scrollView = &scroll;
+
+    Button& back = MenuButton(page, "Back", texts::kBack, {0, 0}, kPageButton, Go(m, MenuStates::MainMenu));
+    Place(back.gameObject(), {0, 0}, {0, 0}, {24, 24}, kPageButton);
+    Button& service = MenuButton(page, "GameService", texts::kGameService, {0, 0}, {260, 54},
+                                 Call(m, &MainMenuManager::AchievementButtonPressed));
+    Place(service.gameObject(), {1, 0}, {1, 0}, {-24, 24}, {260, 54});
 }
 
 SettingsHandlers MenuHandlers(MainMenuManager& m) {
@@ -395,6 +467,7 @@ bool BuildMainMenu(std::string&) {
     BuildLevelSelectPage(menu);
     BuildSettingsPage(menu);
     BuildLegalPage(menu);
+    BuildAchievementsPage(menu);
     Text& status = KeyedLabel(root, "Status", "", 20, {0, 0}, {1100, 30});
     Place(status.gameObject(), {0.5f, 0}, {0, 8}, {1100, 30});
     status.color = {0.62f, 0.20f, 0.18f, 1};

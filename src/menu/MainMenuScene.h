@@ -26,6 +26,10 @@ inline constexpr const char* kMainMenuScene = "MainMenu";
 //    "ConfirmReset", "CancelReset");
 //  - "LegalPage" (Legal): the terms ("LegalPage1": "AgreeToggle", "Accept",
 //    "Decline", "PrivacyPolicy") and, after declining, "LegalPage2" with its Back.
+//  - "AchievementsPage" (Achievements): every achievement, a row each (named
+//    after it: "BoostUp" ...) in "AchievementList" with its
+//    "AchievementsScrollbar", Back and "GameService" (the game service's own
+//    achievements screen).
 void RegisterMainMenu(SceneManager& scenes);
 
 }  // namespace trio

@@ -64,10 +64,11 @@ Image& Picture(GameObject& object, const char* sprite, const Color& color) {
     return image;
 }
 
-// One achievement's cell: emblem on the left, number and check mark on the right, name over description.
-AchievementIcon& Row(GameObject& grid, int id, glm::vec2 position) {
-    GameObject& cell = GameObject::Create(std::string(EnumName(static_cast<AchievementTypes>(id))), &grid);
-    Place(cell, {0, 1}, position, kCell);
+}  // namespace
+
+AchievementIcon& BuildAchievementCell(GameObject& parent, int id, glm::vec2 position, glm::vec2 size) {
+    GameObject& cell = GameObject::Create(std::string(EnumName(static_cast<AchievementTypes>(id))), &parent);
+    Place(cell, {0, 1}, position, size);
     Picture(cell, "Button", kCellPaper);
     AchievementIcon& icon = cell.AddComponent<AchievementIcon>();
     icon.ID = id;
@@ -83,8 +84,8 @@ AchievementIcon& Row(GameObject& grid, int id, glm::vec2 position) {
     Text& name = Label(cell, "Name", 19, TextAnchor::UpperLeft, {0, 1}, {textLeft, -7}, {250, 26});
     name.bold = true;
     icon.nameText = &name.gameObject().AddComponent<StringReplace>();
-    Text& info = Label(cell, "Info", 14, TextAnchor::UpperLeft, {0, 1}, {textLeft, -34},
-                       {kCell.x - textLeft - 44, 42});
+    Text& info =
+        Label(cell, "Info", 14, TextAnchor::UpperLeft, {0, 1}, {textLeft, -34}, {size.x - textLeft - 44, 42});
     info.wordWrap = true;
     icon.descriptionText = &info.gameObject().AddComponent<StringReplace>();
 
@@ -98,6 +99,8 @@ AchievementIcon& Row(GameObject& grid, int id, glm::vec2 position) {
     icon.checkmark = &check;
     return icon;
 }
+
+namespace {
 
 Button& CloseButton(GameObject& panel) {
     GameObject& object = GameObject::Create("Close", &panel);
@@ -149,9 +152,10 @@ AchievementsScreen& Build() {
     Place(grid, {0.5f, 1}, {0, -76}, size);
     for (int id = 0; id < AchievementManager::kCount; ++id) {
         const int column = id % kColumns, row = id / kColumns;
-        screen.icons.emplace_back(&Row(grid, id,
-                                       {static_cast<float>(column) * (kCell.x + kGap.x),
-                                        -static_cast<float>(row) * (kCell.y + kGap.y)}));
+        screen.icons.emplace_back(&BuildAchievementCell(
+            grid, id,
+            {static_cast<float>(column) * (kCell.x + kGap.x), -static_cast<float>(row) * (kCell.y + kGap.y)},
+            kCell));
     }
     screen.closeButton = &CloseButton(panel);
     screen.closeButton->onClick.AddListener([ref = Ref<AchievementsScreen>(screen)] {

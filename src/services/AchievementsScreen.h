@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
@@ -13,6 +15,7 @@ namespace trio {
 
 class AchievementIcon;
 class Button;
+class GameObject;
 class Text;
 
 // Every achievement of the game, in a grid: number, emblem, name and
@@ -36,6 +39,12 @@ class AchievementsScreen : public Component, public Singleton<AchievementsScreen
     // Closes the screen at the end of the frame.
     void Close();
 };
+
+// One achievement's cell as the screen draws it, for any list of the
+// achievements: under parent, its top left corner at position, of size; the
+// emblem on the left, the number and check mark on the right, the name over
+// the description.
+AchievementIcon& BuildAchievementCell(GameObject& parent, int id, glm::vec2 position, glm::vec2 size);
 
 // Opens the screen, or brings the open one up to date.
 AchievementsScreen& ShowAchievementsScreen();

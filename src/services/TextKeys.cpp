@@ -56,6 +56,7 @@ std::vector<std::string> CodeTextKeys() {
                                  kLegalDeclined,
                                  kFound,
                                  kAchievements,
+                                 kGameService,
                                  kAchievementsUnlocked,
                                  kClose,
                                  kLeaveLevel,

@@ -72,9 +72,11 @@ inline constexpr std::string_view kPlayer = "Player";
 
 // Over the problems of a watched level file (trio --level FILE --watch).
 inline constexpr std::string_view kLevelWatchProblems = "LevelWatchProblems";
-// The button to the game service's achievements screen, and the screen's
-// title, count ("Unlocked: 2/17") and close button.
+// The main menu's achievements page and its button, the page's way to the
+// game service's own achievements screen, and that screen's title, count
+// ("Unlocked: 2/17") and close button.
 inline constexpr std::string_view kAchievements = "Achievements";
+inline constexpr std::string_view kGameService = "GameService";
 inline constexpr std::string_view kAchievementsUnlocked = "AchievementsUnlocked";
 inline constexpr std::string_view kClose = "Close";
 

@@ -1,6 +1,6 @@
 // The main menu on the game's own content: its pages' back rules, the legal
 // terms in the way of the level list, the amulet code, the statistics panel,
-// and the level carousel under the mouse.
+// the level carousel under the mouse, and the achievements page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "content/GameContent.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Application.h"
 #include "engine/render/Screen.h"
@@ -17,6 +18,7 @@
 #include "engine/store/SaveFile.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "flow/GameManager.h"
@@ -25,6 +27,7 @@
 #include "menu/MainMenuManager.h"
 #include "menu/MainMenuScene.h"
 #include "menu/ScrollRectSnap.h"
+#include "services/AchievementManager.h"
 #include "support/EngineTest.h"
 #include "support/TempDataFolder.h"
 
@@ -101,10 +104,12 @@ TEST_F(MainMenuTest, TheBackRulesOfThePages) {
         {MenuStates::SettingsReset, Key::Backspace, true, MenuStates::Settings, "ResetProgress"},
         {MenuStates::SettingsReset, Key::Escape, false, MenuStates::SettingsReset, ""},
         {MenuStates::LegalDecline, Key::Escape, true, MenuStates::Legal, "Accept"},
+        {MenuStates::Achievements, Key::Escape, true, MenuStates::MainMenu, "Achievements"},
     };
     MainMenuManager* menu = &Open();
     for (const Case& c : cases) {
-        const std::string what = std::string(EnumName(c.from)) + " by key " + std::to_string(static_cast<int>(c.key));
+        const std::string what =
+            std::string(EnumName(c.from)) + " by key " + std::to_string(static_cast<int>(c.key));
         menu = &Reopen();
         menu->SwitchMenuState(c.from);
         Step();
@@ -248,6 +253,86 @@ TEST_F(MainMenuTest, ALevelButtonShowsItsGateCollectablesAndCheckpoints) {
     EXPECT_FALSE(button.collectables[3]->gameObject().activeSelf());
     EXPECT_EQ(button.collectables[1]->sprite, button.collectableFound);
     (void)menu;
+}
+
+// The level list under the mouse: a press that moves no more than 20 pixels
+// is a tap and opens its level; past that it is a swipe that opens none. The
+// release snaps by the drag's last speed: a fast fling passes the nearest
+// button in its direction within 0.05 s, a slow release goes to the nearest
+// within 0.5 s, and the snap selects the button at the centre.
+TEST_F(MainMenuTest, TheCarouselTellsATapFromASwipeAndSnapsByItsSpeed) {
+    struct Case {
+        const char* what;
+        float pixels;  // across, right positive, one even step a frame
+        int frames;
+        bool opens;
+        const char* lands;  // the button at the centre once the snap is over
+        float snapTime;     // 0: no snap
+    };
+    const Case cases[] = {
+        {"a tap that moves 20 px", -20, 7, true, "Level1_1", 0},
+        {"a swipe of 21 px", -21, 7, false, "Level1_1", 0.5f},
+        {"a fast fling (speed 40, held to 30)", -200, 5, false, "Level1_2", 0.05f},
+        {"a slow release short of halfway", -120, 40, false, "Level1_1", 0.5f},
+        {"a slow release past halfway", -360, 120, false, "Level1_2", 0.5f},
+    };
+    Open();
+    ScriptedInput hand(engine.System<InputSystem>());
+    for (const Case& c : cases) {
+        MainMenuManager& menu = Reopen();
+        menu.SwitchMenuState(MenuStates::LevelSelect);
+        Run(0.5);
+        ScrollRectSnap& snap = *menu.snap;
+        const glm::vec2 from = Level(menu, 0).GetComponent<RectTransform>()->screenRect().center();
+        hand.MoveMouse(from);
+        Step();
+        hand.PressMouseButton(MouseButton::Left);
+        Step();
+        for (int i = 1; i <= c.frames; ++i) {
+            hand.MoveMouse(from +
+                           glm::vec2(c.pixels * static_cast<float>(i) / static_cast<float>(c.frames), 0));
+            Step();
+        }
+        hand.ReleaseMouseButton(MouseButton::Left);
+        Step();
+        EXPECT_EQ(menu.MenuState() == MenuStates::LevelSelected, c.opens) << c.what;
+        EXPECT_EQ(!menu.CanInteract(), c.opens) << c.what << ": the level loads";
+        EXPECT_EQ(snap.useLerp, c.snapTime > 0) << c.what;
+        if (c.snapTime == 0) continue;
+        EXPECT_FALSE(menu.CanOpenLevels) << c.what << ": no level opens until the snap is well on";
+        EXPECT_FLOAT_EQ(snap.lerpTime, c.snapTime) << c.what;
+        Run(c.snapTime);
+        EXPECT_FALSE(snap.useLerp) << c.what << ": the snap is over";
+        ASSERT_NE(menu.LevelSelectHighlightButton(), nullptr);
+        EXPECT_EQ(menu.LevelSelectHighlightButton()->gameObject().name(), c.lands) << c.what;
+        EXPECT_FLOAT_EQ(snap.panel->anchoredPosition.x,
+                        -menu.LevelSelectHighlightButton()->GetComponent<RectTransform>()->anchoredPosition.x)
+            << c.what << ": the button stands at the centre";
+        EXPECT_EQ(Selected(), c.lands) << c.what;
+        EXPECT_TRUE(menu.CanOpenLevels) << c.what;
+    }
+}
+
+// The achievements page lists every achievement, its first row highlighted;
+// the keys move the selection through the list and the list follows, the
+// selected row's place in it giving the list's position (1 the top).
+TEST_F(MainMenuTest, TheAchievementsListFollowsTheSelectionDownAndUp) {
+    MainMenuManager& menu = Open();
+    menu.SwitchMenuState(MenuStates::Achievements);
+    Run(1.0);
+    EXPECT_EQ(Selected(), "BoostUp");
+    const ScrollRect& list =
+        *engine.FindPath("MainMenu/AchievementsPage/AchievementList")->GetComponent<ScrollRect>();
+    EXPECT_FLOAT_EQ(list.verticalNormalizedPosition(), 1);
+    const int last = AchievementManager::kCount - 1;
+    for (int i = 0; i < last; ++i) Press(Key::Down);
+    EXPECT_EQ(Selected(), "Pathfinder");
+    EXPECT_NEAR(list.verticalNormalizedPosition(), 0, 0.02f);
+    for (int i = 0; i < last / 2; ++i) Press(Key::Up);
+    EXPECT_EQ(Selected(), std::string(EnumName(static_cast<AchievementTypes>(last - last / 2))));
+    EXPECT_NEAR(list.verticalNormalizedPosition(), 0.5f, 0.02f);
+    EXPECT_FLOAT_EQ(menu.achievementsScrollbar->value(), list.verticalNormalizedPosition())
+        << "the bar follows";
 }
 
 }  // namespace

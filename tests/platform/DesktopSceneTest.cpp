@@ -246,10 +246,12 @@ TEST_F(DesktopSceneTest, TheMainMenuAnswersEveryDevice) {
     }
 }
 
-// The title page's achievements button opens the game service's screen over
-// the menu, whose back key closes the screen and leaves the game running;
-// without a signed-in player the button is hidden.
-TEST_F(DesktopSceneTest, TheMainMenusAchievementsButtonOpensTheScreenOverIt) {
+// The title page's achievements button opens the menu's achievements page,
+// whose game-service button opens the service's own screen over the menu;
+// the back key closes the screen and leaves the page and the game running,
+// and once more leads back to the title page. Without a signed-in player the
+// title's button is hidden.
+TEST_F(DesktopSceneTest, TheAchievementsPageOpensTheGameServicesScreenOverTheMenu) {
     PlayerPrefs::SetInt(MainMenuManager::kAgreeKey, 1);
     RegisterMenuScenes(engine);
     ASSERT_TRUE(engine.scenes().LoadNow(kMainMenuScene));
@@ -257,16 +259,26 @@ TEST_F(DesktopSceneTest, TheMainMenusAchievementsButtonOpensTheScreenOverIt) {
     GameObject* button = engine.FindPath("MainMenu/TitlePage/Achievements");
     ASSERT_TRUE(button && button->activeInHierarchy());
     button->GetComponent<Button>()->Press();
+    Run(1.0);
+    EXPECT_EQ(MainMenuManager::Instance()->MenuState(), MenuStates::Achievements);
+    EXPECT_EQ(AchievementsScreen::Instance(), nullptr) << "the page is the game's own";
+    engine.FindPath("MainMenu/AchievementsPage/GameService")->GetComponent<Button>()->Press();
     Step();
     ASSERT_NE(AchievementsScreen::Instance(), nullptr);
     InputSystem& input = engine.System<InputSystem>();
-    input.Queue(InputEvent::KeyChange(Key::Escape, true));
-    Step();
-    input.Queue(InputEvent::KeyChange(Key::Escape, false));
-    Step();
+    auto back = [&] {
+        input.Queue(InputEvent::KeyChange(Key::Escape, true));
+        Step();
+        input.Queue(InputEvent::KeyChange(Key::Escape, false));
+        Step();
+    };
+    back();
     EXPECT_EQ(AchievementsScreen::Instance(), nullptr);
     EXPECT_FALSE(Application::quitRequested()) << "the back key closed the screen, not the game";
     EXPECT_EQ(engine.scenes().activeScene(), kMainMenuScene);
+    EXPECT_EQ(MainMenuManager::Instance()->MenuState(), MenuStates::Achievements);
+    back();
+    EXPECT_EQ(MainMenuManager::Instance()->MenuState(), MenuStates::MainMenu);
 
     engine.DestroyImmediate(AchievementManager::Instance()->gameObject());
     ChooseGameService(GameServiceBackend::None);
