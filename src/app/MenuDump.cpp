@@ -2,12 +2,14 @@
 
 #include "app/StateDump.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "flow/LevelManager.h"
+#include "look/LevelName.h"
 #include "menu/LevelButton.h"
 #include "menu/MainMenuManager.h"
 #include "menu/ScrollRectSnap.h"
@@ -74,6 +76,17 @@ Json Menu() {
              menu->achievementsScrollbar ? Json(menu->achievementsScrollbar->value()) : Json(nullptr)}};
 }
 
+Json LevelTitle() {
+    const LevelName* title = Engine::Current().FindObjectOfType<LevelName>(true);
+    if (!title) return nullptr;
+    const Text* text = title->texts.empty() ? nullptr : title->texts.front().get();
+    return {{"shown", title->gameObject().activeInHierarchy()},
+            {"state", title->anim ? Json(title->anim->GetCurrentStateInfo(0).name) : Json(nullptr)},
+            {"alpha", title->alpha},
+            {"text", text ? Json(text->text) : Json(nullptr)},
+            {"color", text ? Json(text->color.ToHex()) : Json(nullptr)}};
+}
+
 Json Progress() {
     const LevelManager* progress = LevelManager::Instance();
     if (!progress) return nullptr;
@@ -108,6 +121,7 @@ Json Progress() {
 void AddMenuSections(StateDump& dump) {
     dump.Add("menu", Menu);
     dump.Add("progress", Progress);
+    dump.Add("levelName", LevelTitle);
 }
 
 }  // namespace trio

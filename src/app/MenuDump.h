@@ -1,4 +1,4 @@
-// The state dump's sections of the main menu and the progress store.
+// The state dump's sections of the main menu, the progress store and the level's title.
 #pragma once
 
 namespace trio {
@@ -16,7 +16,9 @@ class StateDump;
 // (collectablesFound, collectablesInGame, lastWorldOpened, lastLevelOpened,
 // unlockedWorld, unlockedLevel, gameComplete, and worlds: worldName,
 // complete, maxLevel, and levels: complete, checkpointReached, collectables,
-// requiresCoins, coinsRequired, alwaysUnlocked, music).
+// requiresCoins, coinsRequired, alwaysUnlocked, music); levelName (null
+// without a title in the scene: shown, the animation's state, alpha, the
+// text and its colour as "#RRGGBBAA").
 void AddMenuSections(StateDump& dump);
 
 }  // namespace trio

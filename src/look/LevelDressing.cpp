@@ -21,6 +21,7 @@
 #include "look/CharacterTint.h"
 #include "look/DioramaShapes.h"
 #include "look/DoorLook.h"
+#include "look/LevelName.h"
 #include "look/MoverLook.h"
 #include "look/ShapePose.h"
 #include "look/SmallMechanismLooks.h"
@@ -317,6 +318,7 @@ void DressLevel() {
     DressBase(board);
     LightBoard();
     DressEffects(engine);
+    if (!board.tiles.empty() && !engine.FindObjectOfType<LevelName>(true)) BuildLevelName(board.lo, board.hi);
 }
 
 }  // namespace trio

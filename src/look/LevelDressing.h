@@ -14,7 +14,7 @@ class MeshRenderer;
 // Gives every tile, blocker, ladder, portal, pad, rune, lever, door, lock piece,
 // small mechanism (look/SmallMechanismLooks.h), character, tap marker and
 // shadow of the running scene its mesh, and the moving mechanisms theirs
-// (look/MoverLook.h), unless
+// (look/MoverLook.h), the level's title over the board (look/LevelName.h), unless
 // it has a renderer already (content may give them their own), a ShapePose
 // beside each posed shape, and adds the base under the board. Call it once the
 // level's objects exist and have woken, before they start (the level

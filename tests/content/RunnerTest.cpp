@@ -259,6 +259,7 @@ TEST_F(RunnerTest, TheDumpHasStableKeysAndTheActionAndDumpCommandsWork) {
                                               "ladderMiddles",
                                               "language",
                                               "lasers",
+                                              "levelName",
                                               "levers",
                                               "log",
                                               "look",
