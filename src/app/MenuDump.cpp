@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -76,6 +77,16 @@ Json Menu() {
              menu->achievementsScrollbar ? Json(menu->achievementsScrollbar->value()) : Json(nullptr)}};
 }
 
+// Where a point stands in the main camera's view: x and y from 0 to 1 over
+// it (0 the left and the bottom); null without a camera or behind it.
+Json View(const glm::vec3& point) {
+    const Camera* camera = Camera::main();
+    if (!camera) return nullptr;
+    const glm::vec3 view = camera->WorldToViewportPoint(point);
+    if (view.z <= 0) return nullptr;
+    return Json::array({view.x, view.y});
+}
+
 Json LevelTitle() {
     const LevelName* title = Engine::Current().FindObjectOfType<LevelName>(true);
     if (!title) return nullptr;
@@ -84,7 +95,8 @@ Json LevelTitle() {
             {"state", title->anim ? Json(title->anim->GetCurrentStateInfo(0).name) : Json(nullptr)},
             {"alpha", title->alpha},
             {"text", text ? Json(text->text) : Json(nullptr)},
-            {"color", text ? Json(text->color.ToHex()) : Json(nullptr)}};
+            {"color", text ? Json(text->color.ToHex()) : Json(nullptr)},
+            {"view", View(title->gameObject().position())}};
 }
 
 Json Progress() {

@@ -12,6 +12,7 @@
 namespace trio {
 
 class Animator;
+class Camera;
 class LineRenderer;
 class Text;
 
@@ -24,13 +25,15 @@ class LevelName : public Component {
     Color color{0.27f, 0.24f, 0.30f, 1};
     std::vector<Ref<Text>> texts;
     std::vector<Ref<LineRenderer>> lines;
+    // Across in the world: the board's, unless the view is narrower.
+    float width = 1;
     bool updateAlpha = true;
     float alpha = 0;
     Ref<Animator> anim;
 
     void Awake() override;
     // Off at once when the level resumes at a checkpoint; else coloured and
-    // turned to face the main camera.
+    // standing in the main camera's view.
     void Start() override;
     // While updateAlpha: alpha from the animation's state, and the colours again.
     void Update() override;
@@ -40,6 +43,9 @@ class LevelName : public Component {
     void TurnOff();
 
   private:
+    // Square to the camera, high in the middle of its view at the distance it
+    // was built at, no wider than most of the view.
+    void StandInView(const Camera& camera);
     void Recolor();
 };
 
