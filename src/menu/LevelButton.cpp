@@ -43,19 +43,6 @@ bool InBooth() {
     return game && game->GameMode() == GameModes::Exhibitor;
 }
 
-// Shown while layer `layer` of anim is on state; nothing is selected as it shows.
-void ShownOn(GameObject& object, Animator& anim, int layer, const char* state) {
-    CanvasGroup& group = object.AddComponent<CanvasGroup>();
-    group.alpha = 0;
-    group.blocksRaycasts = false;
-    group.interactable = false;
-    MenuPage& page = object.AddComponent<MenuPage>();
-    page.anim = &anim;
-    page.layer = layer;
-    page.state = state;
-    page.group = &group;
-}
-
 Image& Picture(GameObject& parent, const std::string& name, const std::string& sprite, glm::vec2 position,
                glm::vec2 size, const Color& color) {
     GameObject& object = GameObject::Create(name, &parent);
@@ -335,14 +322,14 @@ LevelButton& BuildLevelButton(GameObject& parent) {
     GameObject& lock = GameObject::Create("Lock", &root);
     Place(lock, {0.5f, 0.5f}, {0, 24}, {180, 120});
     Picture(lock, "Padlock", "Lock", {0, 0}, {70, 80}, kLockFace);
-    ShownOn(lock, anim, 0, "Locked");
+    ShowOnState(lock, anim, 0, "Locked");
     GameObject& coins = GameObject::Create("Coins", &root);
     Place(coins, {0.5f, 0.5f}, {0, 24}, {180, 120});
     Picture(coins, "Coin", "CollectableFound", {0, 14}, {46, 46}, kAccent);
     Text& count = KeyedLabel(coins, "Count", "", 26, {0, -34}, {170, 34});
     count.bold = true;
     level.CoinsText = &count;
-    ShownOn(coins, anim, 0, "NeedCoins");
+    ShowOnState(coins, anim, 0, "NeedCoins");
 
     GameObject& icons = GameObject::Create("Collectables", &root);
     Place(icons, {0.5f, 0.5f}, {0, -62}, {kButtonSize.x, kIconSize});
@@ -355,7 +342,7 @@ LevelButton& BuildLevelButton(GameObject& parent) {
 
     GameObject& row = GameObject::Create("Checkpoints", &root);
     Place(row, {0.5f, 0.5f}, {0, -kButtonSize.y * 0.5f - 30}, {kButtonSize.x + 60, kCheckpointSize});
-    ShownOn(row, anim, 1, "Continue");
+    ShowOnState(row, anim, 1, "Continue");
     for (int i = 0; i < kMostCheckpoints; ++i) {
         const float x =
             (static_cast<float>(i) - (kMostCheckpoints - 1) * 0.5f) * (kCheckpointSize + kCheckpointGap);

@@ -61,13 +61,6 @@ struct Menu {
     MainMenuManager& manager;
 };
 
-template <class Method>
-std::function<void()> Call(MainMenuManager& manager, Method method) {
-    return [ref = Ref<MainMenuManager>(manager), method] {
-        if (MainMenuManager* m = ref.get()) (m->*method)();
-    };
-}
-
 std::function<void()> Go(MainMenuManager& manager, MenuStates state) {
     return [ref = Ref<MainMenuManager>(manager), state] {
         if (MainMenuManager* m = ref.get()) m->SwitchMenuState(state);
@@ -135,14 +128,7 @@ void BuildTitleSlide(Menu& menu, GameObject& page) {
 GameObject& Page(Menu& menu, const char* name, const char* state) {
     GameObject& page = GameObject::Create(name, &menu.root);
     Fill(page);
-    CanvasGroup& group = page.AddComponent<CanvasGroup>();
-    group.alpha = 0;
-    group.blocksRaycasts = false;
-    group.interactable = false;
-    MenuPage& shown = page.AddComponent<MenuPage>();
-    shown.anim = &menu.anim;
-    shown.state = state;
-    shown.group = &group;
+    ShowOnState(page, menu.anim, 0, state);
     return page;
 }
 
@@ -239,7 +225,7 @@ void BuildTitlePage(Menu& menu) {
     m.winterCompleteTag =
         &Tag(winterButton.gameObject(), "WinterComplete", texts::kWinterComplete, {250, 22});
     Button& quit = MenuButton(page, "Quit", texts::kQuit, {0, 0}, {160, 48},
-                              Call(m, &MainMenuManager::QuitButtonPressed));
+                              CallOn(m, &MainMenuManager::QuitButtonPressed));
     Place(quit.gameObject(), {1, 0}, {1, 0}, {-24, 24}, {160, 48});
     BuildAmulets(menu, page);
 }
@@ -291,7 +277,7 @@ void BuildLevelSelectPage(Menu& menu) {
     m.undoLine = StatisticsLine(stats, "Undos", texts::kUndos, -36);
     m.statsPanel = &stats;
     Button& toggle = MenuButton(page, "Statistics", texts::kStatistics, {0, 0}, {200, 48},
-                                Call(m, &MainMenuManager::ToggleStats));
+                                CallOn(m, &MainMenuManager::ToggleStats));
     Place(toggle.gameObject(), {1, 0}, {1, 0}, {-24, 24}, {200, 48});
     m.statsButton = &toggle.gameObject();
     Button& back = MenuButton(page, "Back", texts::kBack, {0, 0}, kPageButton, Go(m, MenuStates::MainMenu));
@@ -357,7 +343,7 @@ void BuildAchievementsPage(Menu& menu) {
     Button& back = MenuButton(page, "Back", texts::kBack, {0, 0}, kPageButton, Go(m, MenuStates::MainMenu));
     Place(back.gameObject(), {0, 0}, {0, 0}, {24, 24}, kPageButton);
     Button& service = MenuButton(page, "GameService", texts::kGameService, {0, 0}, {260, 54},
-                                 Call(m, &MainMenuManager::AchievementButtonPressed));
+                                 CallOn(m, &MainMenuManager::AchievementButtonPressed));
     Place(service.gameObject(), {1, 0}, {1, 0}, {-24, 24}, {260, 54});
 }
 
@@ -367,13 +353,13 @@ SettingsHandlers MenuHandlers(MainMenuManager& m) {
         if (MainMenuManager* menu = ref.get())
             if (Slider* slider = menu->rows.cameraShake.get()) menu->UpdateCameraShake(slider->value());
     };
-    return {Call(m, &MainMenuManager::UpdateMusicVolume),
-            Call(m, &MainMenuManager::UpdateSoundFXVolume),
-            Call(m, &MainMenuManager::UpdateVoiceVolume),
-            Call(m, &MainMenuManager::UpdateCursorSpeed),
+    return {CallOn(m, &MainMenuManager::UpdateMusicVolume),
+            CallOn(m, &MainMenuManager::UpdateSoundFXVolume),
+            CallOn(m, &MainMenuManager::UpdateVoiceVolume),
+            CallOn(m, &MainMenuManager::UpdateCursorSpeed),
             shake,
-            Call(m, &MainMenuManager::AllowLandscape),
-            Call(m, &MainMenuManager::AllowDialogue)};
+            CallOn(m, &MainMenuManager::AllowLandscape),
+            CallOn(m, &MainMenuManager::AllowDialogue)};
 }
 
 void BuildSettingsPage(Menu& menu) {
@@ -400,7 +386,7 @@ void BuildSettingsPage(Menu& menu) {
     Text& words = KeyedLabel(box, "Question", texts::kResetQuestion, 24, {0, 46}, {540, 110});
     words.bold = true;
     MenuButton(box, "ConfirmReset", texts::kReset, {140, -66}, kPageButton,
-               Call(m, &MainMenuManager::ResetProgress));
+               CallOn(m, &MainMenuManager::ResetProgress));
     m.resetConfirmationControl = &MenuButton(box, "CancelReset", texts::kCancel, {-140, -66}, kPageButton,
                                              Go(m, MenuStates::Settings));
     m.resetConfirmation = &question;
@@ -423,14 +409,9 @@ void BuildLegalPage(Menu& menu) {
     GameObject& hint = GameObject::Create("TickFirst", &first);
     Place(hint, {0.5f, 0.5f}, {0, -92}, {600, 30});
     KeyedLabel(hint, "Label", texts::kLegalTickFirst, 18, {0, 0}, {600, 30}).color = {0.62f, 0.20f, 0.18f, 1};
-    CanvasGroup& hintGroup = hint.AddComponent<CanvasGroup>();
-    hintGroup.alpha = 0;
-    MenuPage& hintShown = hint.AddComponent<MenuPage>();
-    hintShown.anim = &bounce;
-    hintShown.state = "Bounce";
-    hintShown.group = &hintGroup;
+    ShowOnState(hint, bounce, 0, "Bounce");
     m.legalControl = &MenuButton(first, "Accept", texts::kAccept, {140, -180}, kPageButton,
-                                 Call(m, &MainMenuManager::AcceptLegalTerms));
+                                 CallOn(m, &MainMenuManager::AcceptLegalTerms));
     MenuButton(first, "Decline", texts::kDecline, {-140, -180}, kPageButton, Go(m, MenuStates::LegalDecline));
     const Ref<MainMenuManager> ref(m);
     MenuButton(first, "PrivacyPolicy", texts::kPrivacyPolicy, {0, -128}, {260, 40}, [ref] {
