@@ -204,6 +204,9 @@ void ScrollRectSnap::Idle() {
     if (!useLerp) return;
     currentLerpTime = std::min(currentLerpTime + Time::deltaTime(), lerpTime);
     const float progress = lerpTime > 0 ? currentLerpTime / lerpTime : 1;
+    // The panel moves first, so that the button selected is the one nearest the centre where it now stands.
+    const float eased = math::Clamp01(std::sin(progress * std::numbers::pi_v<float> / 2));
+    SetPanelX(startLerp + (stopLerp - startLerp) * eased);
     if (progress > kSnapSelect && !snapHighlighted_) {
         snapHighlighted_ = true;
         if (MainMenuManager* menu = mainMenuManager.get()) {
@@ -214,8 +217,6 @@ void ScrollRectSnap::Idle() {
             menu->CanOpenLevels = true;
         }
     }
-    const float eased = math::Clamp01(std::sin(progress * std::numbers::pi_v<float> / 2));
-    SetPanelX(startLerp + (stopLerp - startLerp) * eased);
     if (currentLerpTime >= lerpTime) useLerp = false;
 }
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "content/GameContent.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -306,6 +309,89 @@ TEST_F(MainMenuTest, TheCarouselTellsATapFromASwipeAndSnapsByItsSpeed) {
         ASSERT_NE(menu.LevelSelectHighlightButton(), nullptr);
         EXPECT_EQ(menu.LevelSelectHighlightButton()->gameObject().name(), c.lands) << c.what;
         EXPECT_FLOAT_EQ(snap.panel->anchoredPosition.x,
+                        -menu.LevelSelectHighlightButton()->GetComponent<RectTransform>()->anchoredPosition.x)
+            << c.what << ": the button stands at the centre";
+        EXPECT_EQ(Selected(), c.lands) << c.what;
+        EXPECT_TRUE(menu.CanOpenLevels) << c.what;
+    }
+}
+
+// The level list by the other devices: a finger's tap opens its level and a
+// finger's fling passes the nearest level, as the mouse's do; the arrow keys
+// and the pad's cross held to one side scroll it on at their own pace and
+// flung on it snaps once they are let go; a notch of the wheel turns it a
+// level either way.
+TEST_F(MainMenuTest, TheCarouselAnswersAFingerTheKeysThePadAndTheWheel) {
+    ScriptedInput* hand = nullptr;
+    auto finger = [&](float pixels, int frames) {
+        return [&, pixels, frames](glm::vec2 from) {
+            hand->TouchDown(0, from);
+            Step();
+            glm::vec2 at = from;
+            for (int i = 1; i <= frames; ++i) {
+                at = from + glm::vec2(pixels * static_cast<float>(i) / static_cast<float>(frames), 0);
+                hand->TouchMove(0, at);
+                Step();
+            }
+            hand->TouchUp(0, at);
+            Step();
+        };
+    };
+    auto held = [&](std::function<void(bool)> press, int frames) {
+        return [&, press, frames](glm::vec2) {
+            press(true);
+            for (int i = 0; i < frames; ++i) Step();
+            press(false);
+            Step();
+            Step();
+        };
+    };
+    auto key = [&](bool down) { down ? hand->PressKey(Key::Right) : hand->ReleaseKey(Key::Right); };
+    auto cross = [&](bool down) {
+        if (down) hand->ConnectGamepad();
+        down ? hand->PressGamepadButton(GamepadButton::DPadRight)
+             : hand->ReleaseGamepadButton(GamepadButton::DPadRight);
+    };
+    auto wheel = [&](std::vector<float> notches) {
+        return [&, notches](glm::vec2) {
+            for (float notch : notches) {
+                hand->ScrollWheel(notch);
+                Step();
+                Run(0.4);
+            }
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(glm::vec2)> play;  // from the middle of the first level's button
+        bool opens;
+        const char* lands;  // the button at the centre once it has snapped
+    };
+    const Case cases[] = {
+        {"a finger's tap", finger(-10, 4), true, "Level1_1"},
+        {"a finger's fling", finger(-200, 5), false, "Level1_2"},
+        {"a finger's slow swipe", finger(-200, 60), false, "Level1_1"},
+        {"the right arrow held for a moment", held(key, 6), false, "Level1_2"},
+        {"the right arrow held longer", held(key, 12), false, "Level1_3"},
+        {"the pad's cross to the right", held(cross, 6), false, "Level1_2"},
+        {"a notch down", wheel({-1}), false, "Level1_2"},
+        {"two notches down and one up", wheel({-1, -1, 1}), false, "Level1_2"},
+        {"a notch up at the first level", wheel({1}), false, "Level1_1"},
+    };
+    Open();
+    for (const Case& c : cases) {
+        ScriptedInput input(engine.System<InputSystem>());
+        hand = &input;
+        MainMenuManager& menu = Reopen();
+        menu.SwitchMenuState(MenuStates::LevelSelect);
+        Run(0.5);
+        c.play(Level(menu, 0).GetComponent<RectTransform>()->screenRect().center());
+        EXPECT_EQ(menu.MenuState() == MenuStates::LevelSelected, c.opens) << c.what;
+        if (c.opens) continue;
+        Run(0.6);
+        ASSERT_NE(menu.LevelSelectHighlightButton(), nullptr);
+        EXPECT_EQ(menu.LevelSelectHighlightButton()->gameObject().name(), c.lands) << c.what;
+        EXPECT_FLOAT_EQ(menu.snap->panel->anchoredPosition.x,
                         -menu.LevelSelectHighlightButton()->GetComponent<RectTransform>()->anchoredPosition.x)
             << c.what << ": the button stands at the centre";
         EXPECT_EQ(Selected(), c.lands) << c.what;
