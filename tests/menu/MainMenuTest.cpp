@@ -151,6 +151,87 @@ TEST_F(MainMenuTest, TheLegalTermsStandBeforeTheLevelList) {
     EXPECT_EQ(Reopen().MenuState(), MenuStates::MainMenu) << "accepted once, for good";
 }
 
+// Play goes on where the story stands: a new game's story, else the first
+// level not complete at its furthest checkpoint; once the story is complete
+// the second world when its collectables are found (or the first again when
+// both are complete); a booth's first level straight away. Its label (and
+// the winter entry's) says which.
+TEST_F(MainMenuTest, PlayGoesOnWhereTheStoryStands) {
+    using Progress = std::function<void(LevelManager&)>;
+    auto completeWorld = [](LevelManager& store, int world) {
+        for (LevelManager::Level& level : store.GetWorld(world)->LevelList) level.complete = true;
+    };
+    auto storyComplete = [&](int found) {
+        return [&, found](LevelManager& store) {
+            completeWorld(store, 1);
+            store.collectablesFound = found;
+        };
+    };
+    struct Case {
+        const char* what;
+        GameModes mode;
+        Progress progress;
+        const char* playLabel;
+        const char* winterLabel;  // "" while the winter entry is hidden
+        const char* scene;
+        int checkpoint;
+    };
+    const Case cases[] = {
+        {"a fresh save", GameModes::Normal, {}, "Play", "", "Intro", 0},
+        {"the first level at its second checkpoint", GameModes::Normal,
+         [](LevelManager& store) { store.GetLevel(1, 1)->SetCheckpointReached(2); }, "Continue the story", "",
+         "Level1_1", 2},
+        {"the first level complete and the second begun", GameModes::Normal,
+         [](LevelManager& store) {
+             store.GetLevel(1, 1)->complete = true;
+             store.GetLevel(1, 2)->SetCheckpointReached(3);
+         },
+         "Continue the story", "", "Level1_2", 3},
+        {"the story complete, a collectable short of world 2", GameModes::Normal, storyComplete(9), "Play",
+         "Winter", "Level1_1", 0},
+        {"the story complete and world 2's collectables found", GameModes::Normal, storyComplete(10), "Play",
+         "Winter", "Level2_1", 0},
+        {"both worlds complete", GameModes::Normal,
+         [&](LevelManager& store) {
+             storyComplete(10)(store);
+             completeWorld(store, 2);
+         },
+         "Play", "Winter", "Level1_1", 0},
+        {"winter begun", GameModes::Normal,
+         [&](LevelManager& store) {
+             storyComplete(0)(store);
+             store.GetLevel(3, 1)->complete = true;
+         },
+         "Play", "Continue Winter", "Level1_1", 0},
+        {"at a booth", GameModes::Exhibitor, {}, "Play the demo", "", "Level1_1", 0},
+    };
+    Open();
+    LevelManager& store = *LevelManager::Instance();
+    for (const Case& c : cases) {
+        for (LevelManager::World& world : store.WorldList)
+            for (LevelManager::Level& level : world.LevelList) {
+                level.complete = false;
+                level.SetCheckpointReached(-1);
+            }
+        store.collectablesFound = 0;
+        store.GetLevel(2, 1)->requiresCoins = true;
+        store.GetLevel(2, 1)->coinsRequired = 10;
+        if (c.progress) c.progress(store);
+        game->gameMode = c.mode;
+        MainMenuManager& menu = Reopen();
+        auto label = [](const Button& button) -> std::string {
+            if (!button.gameObject().activeInHierarchy()) return "";
+            return button.gameObject().Find("Label")->GetComponent<Text>()->text;
+        };
+        EXPECT_EQ(label(*menu.playButton), c.playLabel) << c.what;
+        EXPECT_EQ(label(*menu.winterButton), c.winterLabel) << c.what;
+        menu.PlayButtonPressed(1);
+        Run(1.0);
+        EXPECT_EQ(engine.System<MenuChoice>().requested, c.scene) << c.what;
+        EXPECT_EQ(game->CurrentCheckpoint, c.checkpoint) << c.what;
+    }
+}
+
 // The amulets' presses type a code only when they follow each other within
 // half a second; the code that unlocks every level completes them all and saves.
 TEST_F(MainMenuTest, TheAmuletCodeUnlocksEveryLevelOnlyWhenTypedInTime) {
@@ -256,6 +337,72 @@ TEST_F(MainMenuTest, ALevelButtonShowsItsGateCollectablesAndCheckpoints) {
     EXPECT_FALSE(button.collectables[3]->gameObject().activeSelf());
     EXPECT_EQ(button.collectables[1]->sprite, button.collectableFound);
     (void)menu;
+}
+
+// A click on the first level by its progress and the mode: a level never
+// reached (or at its first checkpoint) starts at once; otherwise its
+// checkpoint buttons show, those reached usable (every one once the level is
+// complete, or at a booth), the furthest reached selected (the door's, the
+// last, once the door is reached).
+TEST_F(MainMenuTest, ALevelsClickStartsItOrOffersItsCheckpoints) {
+    struct Case {
+        const char* what;
+        GameModes mode;
+        int reached;
+        bool complete;
+        int startsAt;  // -1: it offers its checkpoint buttons
+        std::vector<bool> usable;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {"never played", GameModes::Normal, 0, false, 0, {}, ""},
+        {"at its first checkpoint", GameModes::Normal, 1, false, 1, {}, ""},
+        {"at its second checkpoint",
+         GameModes::Normal,
+         2,
+         false,
+         -1,
+         {true, true, false, false, false},
+         "Checkpoint2"},
+        {"at its door", GameModes::Normal, 6, false, -1, {true, true, true, true, true}, "Checkpoint5"},
+        {"complete", GameModes::Normal, 0, true, -1, {true, true, true, true, true}, "Checkpoint1"},
+        {"at a booth, never played",
+         GameModes::Exhibitor,
+         0,
+         false,
+         -1,
+         {true, true, true, true, true},
+         "Checkpoint1"},
+    };
+    Open();
+    LevelManager::Level& level = *LevelManager::Instance()->GetLevel(1, 1);
+    ASSERT_EQ(level.totalCheckpoints, 5);
+    for (const Case& c : cases) {
+        game->gameMode = c.mode;
+        level.SetCheckpointReached(-1);
+        level.SetCheckpointReached(c.reached);
+        level.complete = c.complete;
+        MainMenuManager& menu = Reopen();
+        menu.SwitchMenuState(MenuStates::LevelSelect);
+        menu.levelContent->anchoredPosition.x = 0;  // the first level at the centre
+        Run(0.5);
+        LevelButton& button = Level(menu, 0);
+        button.button->Press();
+        Step();
+        EXPECT_EQ(menu.MenuState(), MenuStates::LevelSelected) << c.what;
+        EXPECT_EQ(!menu.CanInteract(), c.startsAt >= 0) << c.what << ": the level loads";
+        if (c.startsAt >= 0) {
+            EXPECT_EQ(game->CurrentCheckpoint, c.startsAt) << c.what;
+            EXPECT_FALSE(button.anim->GetBool("Continue")) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(button.anim->GetBool("Continue")) << c.what << ": the checkpoint buttons show";
+        std::vector<bool> usable;
+        for (const Ref<LevelCheckpointButton>& checkpoint : button.checkpointButtons)
+            if (checkpoint->gameObject().activeSelf()) usable.push_back(checkpoint->button->interactable());
+        EXPECT_EQ(usable, c.usable) << c.what;
+        EXPECT_EQ(Selected(), c.selected) << c.what;
+    }
 }
 
 // The level list under the mouse: a press that moves no more than 20 pixels
