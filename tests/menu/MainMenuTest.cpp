@@ -63,6 +63,25 @@ class MainMenuTest : public EngineTest {
         Run(1.0);
         return *MainMenuManager::Instance();
     }
+    // The menu opened again on its level list, the page's entrance over.
+    MainMenuManager& ShowLevelList() {
+        MainMenuManager& menu = Reopen();
+        menu.SwitchMenuState(MenuStates::LevelSelect);
+        Run(0.5);
+        return menu;
+    }
+    // The carousel at rest on the button named lands: the button stands at
+    // the centre, selected, and the menu opens levels again.
+    void ExpectAtRest(MainMenuManager& menu, const char* lands, const char* what) {
+        const LevelButton* nearest = menu.LevelSelectHighlightButton();
+        ASSERT_NE(nearest, nullptr) << what;
+        EXPECT_EQ(nearest->gameObject().name(), lands) << what;
+        EXPECT_FLOAT_EQ(menu.snap->panel->anchoredPosition.x,
+                        -nearest->GetComponent<RectTransform>()->anchoredPosition.x)
+            << what << ": the button stands at the centre";
+        EXPECT_EQ(Selected(), lands) << what;
+        EXPECT_TRUE(menu.CanOpenLevels) << what;
+    }
     void Press(Key key) {
         InputSystem& input = engine.System<InputSystem>();
         input.Queue(InputEvent::KeyChange(key, true));
@@ -310,10 +329,10 @@ TEST_F(MainMenuTest, TheStatisticsShowTheBestFiguresOfACompleteLevel) {
     EXPECT_TRUE(Reopen().statsPanel->activeSelf()) << "the panel stays open";
 }
 
-// A level's marks on its button: a coin gate shows found/required, the icons
-// follow the level's collectables, the checkpoint buttons its progress.
-TEST_F(MainMenuTest, ALevelButtonShowsItsGateCollectablesAndCheckpoints) {
-    MainMenuManager& menu = Open();
+// A level's marks on its button: a coin gate shows found/required, its
+// number runs on over the worlds, the icons follow the level's collectables.
+TEST_F(MainMenuTest, ALevelButtonShowsItsGateNumberAndCollectables) {
+    Open();
     LevelManager& progress = *LevelManager::Instance();
     LevelManager::Level& gated = *progress.GetLevel(2, 1);
     gated.requiresCoins = true;
@@ -336,7 +355,6 @@ TEST_F(MainMenuTest, ALevelButtonShowsItsGateCollectablesAndCheckpoints) {
     EXPECT_FLOAT_EQ(scale(2), 0.8f);
     EXPECT_FALSE(button.collectables[3]->gameObject().activeSelf());
     EXPECT_EQ(button.collectables[1]->sprite, button.collectableFound);
-    (void)menu;
 }
 
 // A click on the first level by its progress and the mode: a level never
@@ -429,9 +447,7 @@ TEST_F(MainMenuTest, TheCarouselTellsATapFromASwipeAndSnapsByItsSpeed) {
     Open();
     ScriptedInput hand(engine.System<InputSystem>());
     for (const Case& c : cases) {
-        MainMenuManager& menu = Reopen();
-        menu.SwitchMenuState(MenuStates::LevelSelect);
-        Run(0.5);
+        MainMenuManager& menu = ShowLevelList();
         ScrollRectSnap& snap = *menu.snap;
         const glm::vec2 from = Level(menu, 0).GetComponent<RectTransform>()->screenRect().center();
         hand.MoveMouse(from);
@@ -453,13 +469,7 @@ TEST_F(MainMenuTest, TheCarouselTellsATapFromASwipeAndSnapsByItsSpeed) {
         EXPECT_FLOAT_EQ(snap.lerpTime, c.snapTime) << c.what;
         Run(c.snapTime);
         EXPECT_FALSE(snap.useLerp) << c.what << ": the snap is over";
-        ASSERT_NE(menu.LevelSelectHighlightButton(), nullptr);
-        EXPECT_EQ(menu.LevelSelectHighlightButton()->gameObject().name(), c.lands) << c.what;
-        EXPECT_FLOAT_EQ(snap.panel->anchoredPosition.x,
-                        -menu.LevelSelectHighlightButton()->GetComponent<RectTransform>()->anchoredPosition.x)
-            << c.what << ": the button stands at the centre";
-        EXPECT_EQ(Selected(), c.lands) << c.what;
-        EXPECT_TRUE(menu.CanOpenLevels) << c.what;
+        ExpectAtRest(menu, c.lands, c.what);
     }
 }
 
@@ -529,20 +539,12 @@ TEST_F(MainMenuTest, TheCarouselAnswersAFingerTheKeysThePadAndTheWheel) {
     for (const Case& c : cases) {
         ScriptedInput input(engine.System<InputSystem>());
         hand = &input;
-        MainMenuManager& menu = Reopen();
-        menu.SwitchMenuState(MenuStates::LevelSelect);
-        Run(0.5);
+        MainMenuManager& menu = ShowLevelList();
         c.play(Level(menu, 0).GetComponent<RectTransform>()->screenRect().center());
         EXPECT_EQ(menu.MenuState() == MenuStates::LevelSelected, c.opens) << c.what;
         if (c.opens) continue;
         Run(0.6);
-        ASSERT_NE(menu.LevelSelectHighlightButton(), nullptr);
-        EXPECT_EQ(menu.LevelSelectHighlightButton()->gameObject().name(), c.lands) << c.what;
-        EXPECT_FLOAT_EQ(menu.snap->panel->anchoredPosition.x,
-                        -menu.LevelSelectHighlightButton()->GetComponent<RectTransform>()->anchoredPosition.x)
-            << c.what << ": the button stands at the centre";
-        EXPECT_EQ(Selected(), c.lands) << c.what;
-        EXPECT_TRUE(menu.CanOpenLevels) << c.what;
+        ExpectAtRest(menu, c.lands, c.what);
     }
 }
 
