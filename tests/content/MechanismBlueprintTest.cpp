@@ -21,6 +21,7 @@
 #include "mechanisms/Lever.h"
 #include "mechanisms/MultiGroundButtonEvent.h"
 #include "support/EngineTest.h"
+#include "support/LevelText.h"
 #include "support/TempFolder.h"
 
 namespace trio::test {
@@ -49,10 +50,7 @@ constexpr const char* kLevel = R"({
 
 // The level with `field` replaced by `value` in its text.
 std::string With(const std::string& field, const std::string& value) {
-    std::string text = kLevel;
-    const size_t at = text.find(field);
-    EXPECT_NE(at, std::string::npos) << field;
-    return text.replace(at, field.size(), value);
+    return Replaced(kLevel, field, value);
 }
 
 TEST(MechanismBlueprint, MistakesAreReportedWithTheirEntryAndField) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/LevelBlueprint.h"
+#include "support/LevelText.h"
 
 namespace trio::test {
 namespace {
@@ -53,10 +54,7 @@ constexpr const char* kLevel = R"({
 })";
 
 std::string With(const std::string& from, const std::string& to) {
-    std::string text = kLevel;
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    return Replaced(kLevel, from, to);
 }
 
 TEST(MoverBlueprint, MistakesAreReportedWithTheirEntryAndField) {

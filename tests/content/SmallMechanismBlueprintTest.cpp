@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/LevelBlueprint.h"
+#include "support/LevelText.h"
 
 namespace trio::test {
 namespace {
@@ -40,17 +41,11 @@ constexpr const char* kLevel = R"({
 
 // The level with `from` replaced by `to` in its text.
 std::string With(const std::string& from, const std::string& to) {
-    std::string text = kLevel;
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    return Replaced(kLevel, from, to);
 }
 
 std::vector<std::string> Problems(const std::string& text) {
-    std::vector<std::string> out;
-    for (const ContentProblem& problem : ParseLevel(text, "Small.json").problems)
-        out.push_back(problem.Text());
-    return out;
+    return LevelProblems(text, "Small.json");
 }
 
 TEST(SmallMechanismBlueprint, TheLevelIsSound) {

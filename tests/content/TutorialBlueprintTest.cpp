@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/LevelBlueprint.h"
+#include "support/LevelText.h"
 
 namespace trio::test {
 namespace {
@@ -37,17 +38,11 @@ constexpr const char* kLevel = R"({
 })";
 
 std::string With(const std::string& from, const std::string& to) {
-    std::string text = kLevel;
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    return Replaced(kLevel, from, to);
 }
 
 std::vector<std::string> Problems(const std::string& text) {
-    std::vector<std::string> out;
-    for (const ContentProblem& problem : ParseLevel(text, "Lessons.json").problems)
-        out.push_back(problem.Text());
-    return out;
+    return LevelProblems(text, "Lessons.json");
 }
 
 TEST(TutorialBlueprint, TheLevelIsSoundAndKeepsEveryTutorial) {
