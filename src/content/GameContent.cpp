@@ -20,9 +20,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
-#include "engine/store/DataFolder.h"
-#include "engine/store/SaveFile.h"
-#include "engine/store/SavedData.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "interface/ExhibitorBooth.h"
@@ -84,28 +81,6 @@ void SizeRecord(LevelManager::Level& record, const LevelBlueprint& level) {
     GrowTo(record.collectablesFound, static_cast<size_t>(level.collectables), false);
 }
 
-// Room for every entry of the save, so a save made with more levels than this
-// content holds keeps their progress when it is written back.
-void WidenToSave(std::vector<LevelManager::World>& worlds, const SavedData& saved) {
-    GrowTo(worlds, saved.WorldList.size(), LevelManager::World{});
-    for (size_t w = 0; w < saved.WorldList.size(); ++w) {
-        if (!saved.WorldList[w]) continue;
-        const std::vector<std::optional<SavedLevelData>>& levels = saved.WorldList[w]->LevelList;
-        std::vector<LevelManager::Level>& records = worlds[w].LevelList;
-        GrowTo(records, levels.size(), LevelManager::Level{});
-        for (size_t l = 0; l < levels.size(); ++l) {
-            if (!levels[l]) continue;
-            const SavedLevelData& level = *levels[l];
-            LevelManager::Level& record = records[l];
-            if (level.collectablesFound)
-                GrowTo(record.collectablesFound, level.collectablesFound->size(), false);
-            if (level.bestTime) GrowTo(record.bestTime, level.bestTime->size(), 0.0f);
-            if (level.bestMoveCount) GrowTo(record.bestMoveCount, level.bestMoveCount->size(), 0);
-            if (level.undoCount) GrowTo(record.undoCount, level.undoCount->size(), -1);
-        }
-    }
-}
-
 // The worlds and levels the worlds file sets out.
 std::vector<LevelManager::World> AuthoredWorlds(const WorldsFile& file) {
     std::vector<LevelManager::World> worlds;
@@ -130,8 +105,7 @@ void ApplyWorldSettings(std::vector<LevelManager::World>& worlds, const WorldsFi
 // The progress store's catalogue: the worlds file's worlds and levels, and
 // beyond them world w holds levels "Levelw_1" up to its highest numbered
 // level file (a number without a file keeps a plain record).
-std::vector<LevelManager::World> ProgressCatalogue(const LevelRegistry& levels, const WorldsFile& authored,
-                                                   bool readSave) {
+std::vector<LevelManager::World> ProgressCatalogue(const LevelRegistry& levels, const WorldsFile& authored) {
     std::vector<LevelManager::World> worlds = AuthoredWorlds(authored);
     for (const std::string& name : levels.Names()) {
         int world = 0;
@@ -151,11 +125,6 @@ std::vector<LevelManager::World> ProgressCatalogue(const LevelRegistry& levels, 
     ApplyWorldSettings(worlds, authored);
     for (size_t w = 0; w < worlds.size(); ++w)
         if (worlds[w].worldName.empty()) worlds[w].worldName = "World " + std::to_string(w + 1);
-    const DataFolder& data = DataFolder::Current();
-    if (readSave && data.Exists(SaveFile::kName)) {
-        SaveFile::LoadResult saved = SaveFile::Load(data);
-        if (saved.state == SaveFile::State::Loaded) WidenToSave(worlds, saved.data);
-    }
     return worlds;
 }
 
@@ -230,11 +199,9 @@ GameManager& CreateGlobalServices(bool systemPointer) {
     }
     {
         Engine::Construction construction(Engine::Current());
-        if (!LevelManager::Instance()) {
-            const bool readSave = GameManager::Instance()->gameMode != GameModes::Exhibitor;
+        if (!LevelManager::Instance())
             Service<LevelManager>("LevelManager").WorldList = ProgressCatalogue(
-                Engine::Current().System<LevelRegistry>(), Engine::Current().System<WorldsFile>(), readSave);
-        }
+                Engine::Current().System<LevelRegistry>(), Engine::Current().System<WorldsFile>());
         if (!AudioManager::Instance()) Service<AudioManager>("AudioManager");
         if (!LanguageManager::Instance()) BuildLanguageManager(Engine::Current().System<LanguageLibrary>());
         if (!ColorManager::Instance()) BuildColorManager(Engine::Current().System<CharacterColors>());

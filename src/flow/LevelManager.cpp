@@ -32,6 +32,33 @@ void CopyShared(std::vector<To>& to, const std::vector<From>& from) {
     for (size_t i = 0; i < n; ++i) to[i] = static_cast<To>(from[i]);
 }
 
+template <class T>
+void GrowTo(std::vector<T>& list, size_t size, const T& fill) {
+    if (list.size() < size) list.resize(size, fill);
+}
+
+// Room for every entry of the save, so a save made with more levels than the
+// catalogue holds keeps their progress when it is written back.
+void WidenToSave(std::vector<LevelManager::World>& worlds, const SavedData& saved) {
+    GrowTo(worlds, saved.WorldList.size(), LevelManager::World{});
+    for (size_t w = 0; w < saved.WorldList.size(); ++w) {
+        if (!saved.WorldList[w]) continue;
+        const std::vector<std::optional<SavedLevelData>>& levels = saved.WorldList[w]->LevelList;
+        std::vector<LevelManager::Level>& records = worlds[w].LevelList;
+        GrowTo(records, levels.size(), LevelManager::Level{});
+        for (size_t l = 0; l < levels.size(); ++l) {
+            if (!levels[l]) continue;
+            const SavedLevelData& level = *levels[l];
+            LevelManager::Level& record = records[l];
+            if (level.collectablesFound)
+                GrowTo(record.collectablesFound, level.collectablesFound->size(), false);
+            if (level.bestTime) GrowTo(record.bestTime, level.bestTime->size(), 0.0f);
+            if (level.bestMoveCount) GrowTo(record.bestMoveCount, level.bestMoveCount->size(), 0);
+            if (level.undoCount) GrowTo(record.undoCount, level.undoCount->size(), -1);
+        }
+    }
+}
+
 }  // namespace
 
 void LevelManager::Level::SetCheckpointReached(int value) {
@@ -81,7 +108,11 @@ void LevelManager::Awake() {
     LevelSongs::Provide([]() -> LevelSongs* { return LevelManager::Instance(); });
     GameManager* game = GameManager::Instance();
     if (!game || game->gameMode != GameModes::Exhibitor) {
-        LoadData();
+        SaveFile::LoadResult loaded = SaveFile::Load(DataFolder::Current());
+        if (loaded.state == SaveFile::State::Loaded) {
+            WidenToSave(WorldList, loaded.data);
+            ApplySavedData(loaded.data);
+        }
         SaveData();
     }
     CountCollectables();

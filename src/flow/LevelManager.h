@@ -71,7 +71,9 @@ class LevelManager : public Component, public Singleton<LevelManager>, public Le
     int lastWorldOpened = 1;
 
     // Becomes the instance (a duplicate destroys its object); outside Exhibitor
-    // mode loads the save file and writes it back; counts the collectables.
+    // mode loads the save file, with room made for the worlds, levels and
+    // entries it holds beyond the catalogue so that their progress is kept,
+    // and writes it back; counts the collectables.
     void Awake() override;
     // Counts play time (game time, so paused time does not count).
     void Update() override;
