@@ -1,10 +1,9 @@
 #include "app/LevelWatch.h"
 
 #include <algorithm>
-#include <system_error>
 #include <utility>
 
-#include "content/LevelBlueprint.h"
+#include "content/LevelRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -33,24 +32,15 @@ constexpr size_t kShownProblems = 12;
 }  // namespace
 
 LevelWatch::LevelWatch(std::string level, std::filesystem::path file)
-    : level_(std::move(level)), file_(std::move(file)), seen_(StampOf(file_)) {}
-
-LevelWatch::Stamp LevelWatch::StampOf(const std::filesystem::path& file) {
-    Stamp stamp;
-    std::error_code error;
-    stamp.time = std::filesystem::last_write_time(file, error);
-    if (error) return {};
-    stamp.size = std::filesystem::file_size(file, error);
-    stamp.exists = !error;
-    return stamp;
-}
+    : level_(std::move(level)), file_(std::move(file)), seen_(LevelFileStamp::Of(file_)) {}
 
 void LevelWatch::Poll() {
-    const Stamp now = StampOf(file_);
+    const LevelFileStamp now = LevelFileStamp::Of(file_);
     if (now == seen_) return;
     seen_ = now;
 
-    const LevelLoad load = LoadLevelFile(file_);
+    // Through the registry, so that the level played again is the one checked here.
+    const LevelLoad load = Engine::Current().System<LevelRegistry>().Load(level_);
     problems_.clear();
     for (const ContentProblem& problem : load.problems) {
         problems_.push_back(problem.Text());

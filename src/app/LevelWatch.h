@@ -5,11 +5,11 @@
 // level as it was, and its problems stay on the screen until the file is sound.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "content/LevelRegistry.h"
 #include "engine/core/Ref.h"
 
 namespace trio {
@@ -28,15 +28,6 @@ class LevelWatch {
     const std::vector<std::string>& problems() const { return problems_; }
 
   private:
-    // What tells a change of the file: its time, its size, whether it is there.
-    struct Stamp {
-        std::filesystem::file_time_type time{};
-        uintmax_t size = 0;
-        bool exists = false;
-        friend bool operator==(const Stamp&, const Stamp&) = default;
-    };
-    static Stamp StampOf(const std::filesystem::path& file);
-
     // Plays the level again: at the section being played when it is the
     // scene on show (within the new file's checkpoints), else from its start.
     void PlayAgain(size_t checkpoints);
@@ -45,7 +36,7 @@ class LevelWatch {
 
     std::string level_;
     std::filesystem::path file_;
-    Stamp seen_;
+    LevelFileStamp seen_;
     std::vector<std::string> problems_;
     Ref<Text> panel_;
 };

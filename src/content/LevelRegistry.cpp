@@ -12,6 +12,16 @@
 
 namespace trio {
 
+LevelFileStamp LevelFileStamp::Of(const std::filesystem::path& file) {
+    LevelFileStamp stamp;
+    std::error_code error;
+    stamp.time = std::filesystem::last_write_time(file, error);
+    if (error) return {};
+    stamp.size = std::filesystem::file_size(file, error);
+    stamp.exists = !error;
+    return stamp;
+}
+
 size_t LevelRegistry::AddFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::vector<std::filesystem::path> files;
@@ -25,8 +35,9 @@ size_t LevelRegistry::AddFolder(const std::filesystem::path& folder) {
 std::string LevelRegistry::AddFile(const std::filesystem::path& file) {
     std::string name = file.stem().string();
     files_[name] = file;
+    kept_.erase(name);
     SceneManager& scenes = Engine::Current().scenes();
-    scenes.Register(name, -1, [file](std::string& error) { return BuildLevelFile(file, error); });
+    scenes.Register(name, -1, [this, name](std::string& error) { return Build(name, error); });
     if (!dressing_) {
         dressing_ = true;
         scenes.AddLoadedHook([this](const std::string& scene) {
@@ -71,10 +82,18 @@ std::filesystem::path LevelRegistry::FileOf(const std::string& name) const {
 
 LevelLoad LevelRegistry::Load(const std::string& name) const {
     auto it = files_.find(name);
-    if (it != files_.end()) return LoadLevelFile(it->second);
-    LevelLoad load;
-    load.level.scene = name;
-    load.problems.push_back({name, "", 0, 0, "no level of this name"});
+    if (it == files_.end()) {
+        LevelLoad load;
+        load.level.scene = name;
+        load.problems.push_back({name, "", 0, 0, "no level of this name"});
+        return load;
+    }
+    // Stamped before the reading, so that a change made while it reads shows next time.
+    const LevelFileStamp stamp = LevelFileStamp::Of(it->second);
+    auto kept = kept_.find(name);
+    if (kept != kept_.end() && stamp.exists && kept->second.stamp == stamp) return kept->second.load;
+    LevelLoad load = LoadLevelFile(it->second);
+    kept_.insert_or_assign(name, Kept{stamp, load});
     return load;
 }
 
@@ -94,8 +113,8 @@ bool LevelNumbers(const std::string& name, int& world, int& level) {
     return true;
 }
 
-bool BuildLevelFile(const std::filesystem::path& file, std::string& error) {
-    LevelLoad load = LoadLevelFile(file);
+bool LevelRegistry::Build(const std::string& name, std::string& error) const {
+    LevelLoad load = Load(name);
     if (!load.ok()) {
         for (const ContentProblem& problem : load.problems) Log::Line(problem.Text());
         error = load.problems.front().Text();

@@ -3,6 +3,7 @@
 // blueprint when the scene loads.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -12,6 +13,16 @@
 #include "engine/core/Engine.h"
 
 namespace trio {
+
+// What tells a change of a level file: its time, its size, whether it is there.
+struct LevelFileStamp {
+    std::filesystem::file_time_type time{};
+    uintmax_t size = 0;
+    bool exists = false;
+
+    static LevelFileStamp Of(const std::filesystem::path& file);
+    friend bool operator==(const LevelFileStamp&, const LevelFileStamp&) = default;
+};
 
 // The running engine's levels (Engine::System<LevelRegistry>()). A level that
 // does not load writes each of its problems to the log and fails its scene
@@ -38,17 +49,27 @@ class LevelRegistry : public EngineSystem {
     // the reason in error ("no such file", or "no such level" and the names
     // there are), when there is none.
     std::string Resolve(const std::string& option, std::string& error);
-    // The level's blueprint, read and checked now; an unknown name is one problem.
+    // The level's blueprint; an unknown name is one problem. The file is read
+    // and checked when first asked for and again only once it has changed, so
+    // start-up's progress catalogue, the command line's level, its scene build
+    // and every restart of the level share one reading.
     LevelLoad Load(const std::string& name) const;
 
   private:
+    // A level's last load and the stamp of the file it was read from.
+    struct Kept {
+        LevelFileStamp stamp;
+        LevelLoad load;
+    };
+
+    // Builds the level's scene: false, with the first problem as the message,
+    // when it does not load.
+    bool Build(const std::string& name, std::string& error) const;
+
     std::map<std::string, std::filesystem::path> files_;
+    mutable std::map<std::string, Kept> kept_;
     bool dressing_ = false;  // the scene manager dresses the levels as they load
 };
-
-// Reads, checks and builds a level file as its scene's builder does: false,
-// with the first problem as the message, when it does not load.
-bool BuildLevelFile(const std::filesystem::path& file, std::string& error);
 
 // The world and level of a level scene's name ("Level3_12": 3 and 12); false
 // for other names.

@@ -301,6 +301,30 @@ TEST_F(LevelBuilderTest, ABrokenLevelReturnsToTheSceneBeforeWithItsProblem) {
     EXPECT_NE(engine.Find("Tiles"), nullptr);
 }
 
+// A level is read once, and again once its file has changed on disk (by its
+// size or, at the same size, by its time), as the level watch saves it.
+TEST_F(LevelBuilderTest, ALevelFileChangedOnDiskIsReadAgainAtItsNextLoad) {
+    const std::string name = AddLevel("Yard", R"({"floor": {"rows": ["000"]}, "checkpoints": [
+        {"tiles": ["0,0", "1,0", "2,0"]}]})");
+    const std::filesystem::path file = engine.System<LevelRegistry>().FileOf(name);
+    auto tiles = [&] { return engine.FindObjectsOfType<WaypointGlobals>(true).size(); };
+    ASSERT_TRUE(engine.scenes().LoadNow(name)) << engine.scenes().lastError();
+    EXPECT_EQ(tiles(), 3u);
+
+    struct Case {
+        const char* rows;
+        size_t tiles;
+    };
+    for (const Case& change : {Case{R"(["000", "000"])", 6}, Case{R"(["00 ", "000"])", 5}}) {
+        const auto before = std::filesystem::last_write_time(file);
+        std::ofstream(file) << R"({"floor": {"rows": )" << change.rows << R"(}, "checkpoints": [
+        {"tiles": ["0,0", "1,0", "2,0"]}]})";
+        std::filesystem::last_write_time(file, before + std::chrono::seconds(2));
+        ASSERT_TRUE(engine.scenes().LoadNow(name)) << engine.scenes().lastError();
+        EXPECT_EQ(tiles(), change.tiles) << change.rows;
+    }
+}
+
 // A damaged level that still validates builds and plays: the loader lets
 // nothing through that the builder cannot take.
 TEST_F(LevelBuilderTest, DamagedLevelsThatValidateBuildAndRun) {
