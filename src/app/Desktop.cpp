@@ -26,6 +26,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/ui/EventSystem.h"
 #include "flow/GameManager.h"
 #include "flow/StoryScreens.h"
@@ -238,6 +239,7 @@ class DesktopLoop {
     // Step 2. The still frame lets the game hear of the lost focus, and stops the sound.
     void HoldFrame(FocusHold::Frame kind, const WindowChanges& changes) {
         if (kind == FocusHold::Frame::Still) {
+            PlayerPrefs::Batch settings;
             engine_.Step(0);
             audio_.Pause(true);
         }
@@ -256,6 +258,8 @@ class DesktopLoop {
                 ? kFixedStep
                 : std::clamp(std::chrono::duration<double>(frameStart - last_).count(), 0.0, kLongestFrame);
         last_ = frameStart;
+        // The frame's changes of settings (a slider dragged, a scene's first values) go to the file together.
+        PlayerPrefs::Batch settings;
         if (watch_) watch_->Poll();
         engine_.Step(dt);
     }

@@ -30,6 +30,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/DataFolder.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputModule.h"
@@ -492,6 +493,7 @@ class ScriptRun {
   private:
     // One frame; false once a board invariant has broken, which ends the script.
     bool Step() {
+        PlayerPrefs::Batch settings;  // the frame's changes of settings go to the file together
         if (window_)
             window_->frame();
         else
@@ -1269,12 +1271,16 @@ int RunHeadless(const RunnerOptions& options, const DesktopOptions& screen,
                 " checkpoints)";
     }
 
-    GameManager& game = CreateGlobalServices();
-    game.CurrentCheckpoint = options.checkpoint < 0 ? 0 : options.checkpoint;
-    if (const std::string problem = LoadFirstScene(engine, level, scene); !problem.empty())
-        return BadUsage(problem);
-    // The scene starts in its first frame; the script begins after it.
-    engine.Step(options.dt);
+    {
+        // Start-up's settings (the services' and the first scene's) go to the file together.
+        PlayerPrefs::Batch settings;
+        GameManager& game = CreateGlobalServices();
+        game.CurrentCheckpoint = options.checkpoint < 0 ? 0 : options.checkpoint;
+        if (const std::string problem = LoadFirstScene(engine, level, scene); !problem.empty())
+            return BadUsage(problem);
+        // The scene starts in its first frame; the script begins after it.
+        engine.Step(options.dt);
+    }
     std::cout << "trio: " << engine.scenes().activeScene() << " loaded" << shown << "\n";
 
     ScriptRun run(engine, options, log.lines(), options.script);

@@ -20,6 +20,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
+#include "engine/store/PlayerPrefs.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "interface/ExhibitorBooth.h"
@@ -192,6 +193,8 @@ bool LoadGameContent(const std::filesystem::path& folder, std::string& error) {
 }
 
 GameManager& CreateGlobalServices(bool systemPointer) {
+    // The services' first settings go to the file together.
+    PlayerPrefs::Batch settings;
     // The game manager wakes first: the progress store reads the game mode when it wakes.
     if (!GameManager::Instance()) {
         Engine::Construction construction(Engine::Current());

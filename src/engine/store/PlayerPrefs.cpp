@@ -17,6 +17,20 @@ SettingsStore::SettingsStore(DataFolder folder) : folder_(std::move(folder)) {
     Load();
 }
 
+SettingsStore::~SettingsStore() {
+    if (waiting_) Flush();
+}
+
+void SettingsStore::Hold() {
+    ++holds_;
+}
+
+void SettingsStore::Release() {
+    if (holds_ == 0 || --holds_ > 0 || !waiting_) return;
+    waiting_ = false;
+    Flush();
+}
+
 void SettingsStore::Load() {
     FileRead file = folder_.Read(kFileName);
     if (file.state == FileRead::State::Missing) return;
@@ -112,12 +126,12 @@ bool SettingsStore::DeleteKey(std::string_view key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return true;
     entries_.erase(it);
-    return Flush();
+    return Changed();
 }
 
 bool SettingsStore::DeleteAll() {
     entries_.clear();
-    return Flush();
+    return Changed();
 }
 
 bool SettingsStore::Put(std::string_view key, Entry value) {
@@ -127,7 +141,13 @@ bool SettingsStore::Put(std::string_view key, Entry value) {
         entries_.emplace(std::string(key), std::move(value));
     else
         it->second = std::move(value);
-    return Flush();
+    return Changed();
+}
+
+bool SettingsStore::Changed() {
+    if (holds_ == 0) return Flush();
+    waiting_ = true;
+    return true;
 }
 
 bool SettingsStore::Flush() {
@@ -156,6 +176,15 @@ SettingsStore& PlayerPrefs::Store() {
 
 void PlayerPrefs::Open(const DataFolder& folder) {
     Slot() = std::make_unique<SettingsStore>(folder);
+}
+
+PlayerPrefs::Batch::Batch() : store_(&Store()) {
+    store_->Hold();
+}
+
+PlayerPrefs::Batch::~Batch() {
+    // A store opened meanwhile in place of this one has written its changes as it closed.
+    if (Slot().get() == store_) store_->Release();
 }
 
 std::unique_ptr<SettingsStore>& PlayerPrefs::Slot() {

@@ -1,5 +1,6 @@
 // The settings store: ints, floats and strings under the game's keys, kept in one small JSON file in the
-// data folder and written at once by every change; and PlayerPrefs, the static verbs game code uses.
+// data folder and written at once by every change, or once for a batch of them; and PlayerPrefs, the
+// static verbs game code uses.
 #pragma once
 
 #include <map>
@@ -31,8 +32,8 @@ class SettingsStore {
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
 
     // Each setter stores the value (replacing any of another type) and writes the file at once when that
-    // changes it. They return false, with a log line, when the file could not be written; the value still
-    // holds for this run.
+    // changes it, or at the end of the batch that holds the store. They return false, with a log line,
+    // when the file could not be written; the value still holds for this run.
     bool SetInt(std::string_view key, int value);
     // As SetInt; a value that is not finite is refused with a log line and changes nothing.
     bool SetFloat(std::string_view key, float value);
@@ -42,6 +43,15 @@ class SettingsStore {
     // Removes every key and writes the file.
     bool DeleteAll();
 
+    // While held (the holds nest), changes wait in memory; the end of the last hold writes the file once
+    // when any came. A store closed while held writes its waiting changes.
+    void Hold();
+    void Release();
+
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
     const DataFolder& folder() const { return folder_; }
 
   private:
@@ -49,10 +59,14 @@ class SettingsStore {
 
     void Load();
     bool Put(std::string_view key, Entry value);
+    // Writes the file now, or marks it to write when the store is held.
+    bool Changed();
     bool Flush();
 
     DataFolder folder_;
     std::map<std::string, Entry, std::less<>> entries_;
+    int holds_ = 0;
+    bool waiting_ = false;  // changes made while held, not yet in the file
 };
 static_assert(IsGameFile(SettingsStore::kFileName),
               "the data folder clears interrupted writes of the game's files");
@@ -80,6 +94,19 @@ class PlayerPrefs {
     static SettingsStore& Store();
     // Opens the store of folder for the verbs, in place of the one before (tests use a temporary folder).
     static void Open(const DataFolder& folder);
+
+    // Holds the verbs' store while it lives, so that the changes of a stretch of work (start-up, a frame
+    // of the game) write the file once.
+    class Batch {
+      public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        SettingsStore* store_;
+    };
 
   private:
     static std::unique_ptr<SettingsStore>& Slot();

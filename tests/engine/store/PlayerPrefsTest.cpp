@@ -141,6 +141,54 @@ TEST_F(SettingsStoreTest, AFailedWriteKeepsTheValueForThisRun) {
     EXPECT_TRUE(log.Contains("Settings not saved: ")) << log.lines().at(0);
 }
 
+TEST_F(SettingsStoreTest, AHeldStoreWritesItsChangesOnceTheLastHoldEnds) {
+    SettingsStore store(folder);
+    store.Hold();
+    store.Hold();
+    ASSERT_TRUE(store.SetInt("Dialogue", 0));
+    ASSERT_TRUE(store.SetFloat("Music", 0.5f));
+    store.Release();
+    EXPECT_TRUE(temp.Files().empty()) << "one hold is left";
+    store.Release();
+    EXPECT_EQ(SettingsStore(folder).GetInt("Dialogue", 1), 0);
+    EXPECT_EQ(SettingsStore(folder).GetFloat("Music"), 0.5f);
+
+    std::filesystem::remove(File());
+    store.Hold();
+    store.Release();
+    EXPECT_TRUE(temp.Files().empty()) << "no change, no write";
+
+    {
+        SettingsStore closing(folder);
+        closing.Hold();
+        closing.SetInt("Invert", 1);
+    }
+    EXPECT_EQ(SettingsStore(folder).GetInt("Invert"), 1) << "closed while held, its changes are written";
+}
+
+TEST_F(SettingsStoreTest, APlayerPrefsBatchWritesOnceAtItsEnd) {
+    PlayerPrefs::Open(folder);
+    {
+        PlayerPrefs::Batch batch;
+        PlayerPrefs::SetFloat("SoundFX", 0.25f);
+        PlayerPrefs::SetFloat("Voices", 0.25f);
+        EXPECT_TRUE(temp.Files().empty());
+        EXPECT_EQ(PlayerPrefs::GetFloat("SoundFX"), 0.25f) << "the values hold at once";
+    }
+    EXPECT_EQ(SettingsStore(folder).GetFloat("Voices"), 0.25f);
+
+    test::TempFolder other;
+    {
+        PlayerPrefs::Batch batch;
+        PlayerPrefs::SetInt("Language", 2);
+        PlayerPrefs::Open(DataFolder(other.path()));
+        EXPECT_EQ(SettingsStore(folder).GetInt("Language"), 2) << "the store closed has written its change";
+        PlayerPrefs::SetInt("Language", 4);
+    }
+    EXPECT_EQ(SettingsStore(DataFolder(other.path())).GetInt("Language"), 4) << "the new store is not held";
+    PlayerPrefs::Open(folder);
+}
+
 TEST_F(SettingsStoreTest, PlayerPrefsUsesTheStoreOfTheChosenFolder) {
     PlayerPrefs::Open(folder);
     PlayerPrefs::SetFloat("SoundFX", 0.25f);
