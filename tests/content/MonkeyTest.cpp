@@ -2,27 +2,17 @@
 // monkey on every shipped level.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/Process.h"
+#include "support/ShippedLevels.h"
 #include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
-
-// The levels the game ships: every level file in the content folder.
-std::vector<std::string> ShippedLevels() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(TRIO_CONTENT_DIR) + "/levels"))
-        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A seed of the level's own, the same in every run (FNV-1a of its name).
 uint32_t SeedOf(const std::string& level) {

@@ -4,23 +4,14 @@
 // a section it cannot finish within it is unknown, which passes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/Process.h"
+#include "support/ShippedLevels.h"
 
 namespace trio::test {
 namespace {
-
-std::vector<std::string> ShippedLevels() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(TRIO_CONTENT_DIR) + "/levels"))
-        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class SolveShippedLevel : public ::testing::TestWithParam<std::string> {};
 

@@ -58,6 +58,7 @@
 #include "platform/SceneRenderer.h"
 #include "platform/UiRenderer.h"
 #include "platform/Window.h"
+#include "support/ShippedLevels.h"
 #include "support/TempDataFolder.h"
 #include "support/TempFolder.h"
 
@@ -342,10 +343,7 @@ TEST(Window, DrawsTheSceneAHeadlessRunDescribes) {
 TEST(Window, GameScreenshotsShowALevelTheMainMenuAndTheSplash) {
     REQUIRE_DISPLAY();
     // The first level of the content.
-    std::vector<std::string> levels;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(TRIO_CONTENT_DIR) + "/levels"))
-        if (entry.path().extension() == ".json") levels.push_back(entry.path().stem().string());
-    std::sort(levels.begin(), levels.end());
+    const std::vector<std::string> levels = ShippedLevels();
     ASSERT_FALSE(levels.empty()) << "no level in " << TRIO_CONTENT_DIR << "/levels";
 
     struct Case {
