@@ -17,6 +17,7 @@
 #include "board/PlayerInvariants.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
+#include "content/DoorBuilder.h"
 #include "content/GameContent.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelRegistry.h"
@@ -1027,13 +1028,6 @@ class ScriptRun {
         return true;
     }
 
-    // The lock's piece by its id ("column,row"); none when no door has it.
-    DoorPiece* PieceNamed(const std::string& id) const {
-        for (DoorPiece* piece : engine_.FindObjectsOfType<DoorPiece>(true))
-            if (piece->gameObject().name() == "Piece " + id) return piece;
-        return nullptr;
-    }
-
     // A click on a piece of the lock as the player makes it: the left button
     // turns it forward, the right one (back) the other way; the input
     // dispatcher does the rest.
@@ -1041,7 +1035,7 @@ class ScriptRun {
         if (!InputHelper::Instance())
             return Refuse(command,
                           "clicks reach the game through its input dispatcher, and this level has none");
-        DoorPiece* piece = PieceNamed(command.name);
+        DoorPiece* piece = FindDoorPiece(command.name);
         if (!piece) return Refuse(command, "no door piece \"" + command.name + "\"");
         if (!Camera::main()) return Refuse(command, "the level has no main camera to click through");
         glm::vec3 screen{0};

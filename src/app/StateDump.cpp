@@ -11,6 +11,7 @@
 #include "board/PlayerAppearance.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
+#include "content/DoorBuilder.h"
 #include "content/LevelBuilder.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
@@ -374,9 +375,7 @@ Json DoorSection(Engine& engine) {
         if (!piece) continue;
         Json lit = Json::array();
         for (const Channel& channel : piece->ChosenPiece().channels) lit.push_back(channel.fullPower);
-        std::string id = piece->gameObject().name();
-        if (id.starts_with("Piece ")) id = id.substr(6);
-        pieces[id] = {
+        pieces[DoorPieceId(*piece)] = {
             {"piece", Name(piece->piece)},
             {"rotation", Turn(*piece)},
             {"rotating", piece->Rotating()},

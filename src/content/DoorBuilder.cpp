@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -23,6 +24,8 @@
 namespace trio {
 
 namespace {
+
+constexpr std::string_view kPieceName = "Piece ";
 
 using Pieces = DoorPiece::Pieces;
 
@@ -126,7 +129,7 @@ class DoorMaker {
     DoorPiece& Piece(const DoorPieceBlueprint& blueprint, GameObject& lock) {
         const float across = (static_cast<float>(blueprint_.columns) - 1) / 2;
         const float up = (static_cast<float>(blueprint_.rows) - 1) / 2;
-        GameObject& object = GameObject::Create("Piece " + blueprint.Id(), &lock);
+        GameObject& object = GameObject::Create(std::string(kPieceName) + blueprint.Id(), &lock);
         object.SetLayer(LayerNamed("DoorPieces"));
         object.SetLocalPositionAndRotation(
             {-(static_cast<float>(blueprint.Column()) - across) * kDoorPieceSpacing,
@@ -245,6 +248,18 @@ class DoorMaker {
 void BuildDoor(const DoorBlueprint& door, CheckpointDoor& checkpoint) {
     Engine::Construction construction(Engine::Current());
     DoorMaker(door, checkpoint).Build();
+}
+
+std::string DoorPieceId(const DoorPiece& piece) {
+    const std::string& name = piece.gameObject().name();
+    return name.starts_with(kPieceName) ? name.substr(kPieceName.size()) : name;
+}
+
+DoorPiece* FindDoorPiece(const std::string& id) {
+    const std::string name = std::string(kPieceName) + id;
+    for (DoorPiece* piece : Engine::Current().FindObjectsOfType<DoorPiece>(true))
+        if (piece->gameObject().name() == name) return piece;
+    return nullptr;
 }
 
 }  // namespace trio

@@ -3,11 +3,14 @@
 // connectors and stones, and the line from each pad to it.
 #pragma once
 
+#include <string>
+
 #include "content/DoorBlueprint.h"
 
 namespace trio {
 
 class CheckpointDoor;
+class DoorPiece;
 
 // The door's geometry, in units: pieces stand this far apart on the lock.
 inline constexpr float kDoorPieceSpacing = 0.5f;
@@ -22,5 +25,11 @@ inline constexpr float kDoorPieceSpacing = 0.5f;
 // "DoorConnector" on the "DoorConnectors" layer. The piece itself takes taps
 // on the "DoorPieces" layer. Call it while the level is being built.
 void BuildDoor(const DoorBlueprint& door, CheckpointDoor& checkpoint);
+
+// A lock's piece is the object "Piece " and its id ("Piece 1,0"): the runner,
+// the state dump and the booth's script name pieces by their ids.
+std::string DoorPieceId(const DoorPiece& piece);
+// The piece with this id of the running engine's lock; none when no door has it.
+DoorPiece* FindDoorPiece(const std::string& id);
 
 }  // namespace trio

@@ -152,9 +152,7 @@ class Builder {
             action.targetCharacter = step.targetCharacter;
             if (auto tile = tiles_.find(step.targetWaypoint); tile != tiles_.end())
                 action.targetWaypoint = tile->second->gameObject().GetComponent<Waypoint>();
-            if (!step.doorPiece.empty())
-                for (DoorPiece* piece : Engine::Current().FindObjectsOfType<DoorPiece>(true))
-                    if (piece->gameObject().name() == "Piece " + step.doorPiece) action.doorPiece = piece;
+            if (!step.doorPiece.empty()) action.doorPiece = FindDoorPiece(step.doorPiece);
             script.Actions.push_back(action);
         }
     }
