@@ -3,48 +3,24 @@
 // door, and the scroll of the story by wheel, keys and drags.
 #include <gtest/gtest.h>
 
-#include "app/GameScenes.h"
-#include "content/GameContent.h"
 #include "content/LevelRegistry.h"
 #include "engine/anim/Animator.h"
-#include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/physics/Layers.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"
-#include "flow/GameManager.h"
 #include "flow/StoryScreens.h"
 #include "interface/Parallax.h"
 #include "interface/ScreenLayout.h"
 #include "menu/MainMenuScene.h"
-#include "support/EngineTest.h"
-#include "support/TempDataFolder.h"
+#include "support/StoryTest.h"
 
 namespace trio::test {
 namespace {
 
-class StoryLayoutTest : public EngineTest {
+class StoryLayoutTest : public StoryTest {
   protected:
-    StoryLayoutTest() : input(engine.System<InputSystem>()) {
-        Screen::SetSimulatesRotation(false);
-        Screen::SetHeadless(1280, 720, 96);
-        std::string error;
-        EXPECT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
-        game = &CreateGlobalServices();
-        RegisterMenuScenes(engine);
-    }
-    ~StoryLayoutTest() override {
-        Layers::Reset();
-        Screen::ResetHeadless();
-    }
-
-    void EnterIntro() {
-        ASSERT_TRUE(engine.scenes().LoadNow(scenes::kIntro)) << engine.scenes().lastError();
-        Step();
-    }
-    Parallax& Story() { return *engine.FindObjectOfType<Parallax>(); }
+    void EnterIntro() { Enter(scenes::kIntro); }
     RectTransform& Rect(const char* name) { return *engine.Find(name)->GetComponent<RectTransform>(); }
     // Moves the story on with the arrow key (up when the scroll is inverted), as
     // ReadOn in the scenes' test.
@@ -70,10 +46,6 @@ class StoryLayoutTest : public EngineTest {
         Step();
     }
     glm::vec2 Middle(const RectTransform& rect) { return rect.screenRect().center(); }
-
-    TempDataFolder data;
-    ScriptedInput input;
-    GameManager* game = nullptr;
 };
 
 // A window taller than wide takes the portrait layout at once: the captions go

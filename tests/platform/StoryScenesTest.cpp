@@ -6,20 +6,14 @@
 
 #include <algorithm>
 
-#include "app/GameScenes.h"
-#include "content/GameContent.h"
 #include "content/LevelRegistry.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/physics/Layers.h"
-#include "engine/render/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "flow/EndScreens.h"
-#include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "flow/StoryScreens.h"
 #include "interface/InputHelper.h"
@@ -28,34 +22,15 @@
 #include "menu/MainMenuScene.h"
 #include "services/AchievementManager.h"
 #include "services/AudioManager.h"
-#include "support/EngineTest.h"
-#include "support/TempDataFolder.h"
+#include "support/StoryTest.h"
 #include "support/TempFolder.h"
 
 namespace trio::test {
 namespace {
 
-class StoryScenesTest : public EngineTest {
+class StoryScenesTest : public StoryTest {
   protected:
-    StoryScenesTest() : input(engine.System<InputSystem>()) {
-        Screen::SetSimulatesRotation(false);
-        Screen::SetHeadless(1280, 720, 96);
-        std::string error;
-        EXPECT_TRUE(LoadGameContent(TRIO_CONTENT_DIR, error)) << error;
-        game = &CreateGlobalServices();
-        RegisterMenuScenes(engine);
-    }
-    ~StoryScenesTest() override {
-        Layers::Reset();
-        Screen::ResetHeadless();
-    }
-
-    void Enter(const std::string& scene) {
-        ASSERT_TRUE(engine.scenes().LoadNow(scene)) << engine.scenes().lastError();
-        Step();
-    }
     std::string Scene() { return engine.scenes().activeScene(); }
-    Parallax& Story() { return *engine.FindObjectOfType<Parallax>(); }
     SkipButton& Skip() { return *engine.FindObjectOfType<SkipButton>(); }
     std::string FadeState() const {
         return InputHelper::Instance()->overlay->FadeAnimator->GetCurrentStateInfo(0).name;
@@ -79,10 +54,6 @@ class StoryScenesTest : public EngineTest {
         input.TapAction("UISubmit");
         Step();
     }
-
-    TempDataFolder data;
-    ScriptedInput input;
-    GameManager* game = nullptr;
 };
 
 TEST_F(StoryScenesTest, TheSplashShowsThreeSecondsThenFadesIntoTheMainMenu) {
