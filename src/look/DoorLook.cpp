@@ -10,7 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "look/DioramaShapes.h"
-#include "look/ShapePose.h"
+#include "look/LevelDressing.h"
 #include "mechanisms/Door.h"
 #include "services/ColorManager.h"
 #include "services/FrameCycler.h"
@@ -38,13 +38,10 @@ const Color kLampLight{1.0f, 0.86f, 0.52f, 1};
 constexpr const char* kLampController = "DoorLamp";
 
 MeshRenderer& Draw(GameObject& object, const char* name, const std::vector<Color>& colors = {}) {
-    MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
     MeshShape shape;
     shape.name = name;
     shape.colors = colors;
-    renderer.SetShape(std::move(shape));
-    if (IsPosedShape(name)) object.AddComponent<ShapePose>();
-    return renderer;
+    return DrawShape(object, std::move(shape));
 }
 
 const char* PieceShape(DoorPiece::Pieces piece) {

@@ -45,10 +45,6 @@ constexpr float kBaseMargin = 0.7f;
 constexpr float kBaseDepth = 1.4f;
 constexpr const char* kEnvironmentMaterial = "Environment";
 
-bool HasLook(const GameObject& object) {
-    return object.GetComponent<Renderer>() || object.Find("Look");
-}
-
 // Draws the shape on the object, posed when the shape is.
 MeshRenderer& Draw(GameObject& object, MeshShape shape) {
     MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
@@ -295,6 +291,10 @@ void LightBoard() {
 }
 
 }  // namespace
+
+bool HasLook(const GameObject& object) {
+    return object.GetComponent<Renderer>() || object.Find("Look");
+}
 
 MeshRenderer& DrawShape(GameObject& object, MeshShape shape) {
     return Draw(object, std::move(shape));

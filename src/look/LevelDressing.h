@@ -21,6 +21,8 @@ class MeshRenderer;
 // registry does, as each level scene loads).
 void DressLevel();
 
+// Whether the object is drawn already: a renderer of its own or a "Look" child.
+bool HasLook(const GameObject& object);
 // Draws the shape on the object, with a ShapePose beside it when the shape is posed.
 MeshRenderer& DrawShape(GameObject& object, MeshShape shape);
 // Character `number`'s colour: the primary colour of its current profile

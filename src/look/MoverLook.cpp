@@ -11,8 +11,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "look/DioramaShapes.h"
+#include "look/LevelDressing.h"
 #include "look/MoverShapes.h"
-#include "look/ShapePose.h"
 #include "mechanisms/Moveable.h"
 #include "mechanisms/SinkingWall.h"
 #include "mechanisms/WaterSpinner.h"
@@ -31,10 +31,6 @@ constexpr float kSpreaderOverhang = 0.14f;
 const glm::vec3 kSpreaderBar{0, 0.07f, 0.1f};
 const Color kSpreaderWood{0.62f, 0.45f, 0.30f, 1};
 
-bool Drawn(const GameObject& object) {
-    return object.GetComponent<Renderer>() || object.Find("Look");
-}
-
 MeshShape Shape(const char* name, glm::vec3 size = glm::vec3(1)) {
     MeshShape shape;
     shape.name = name;
@@ -42,20 +38,12 @@ MeshShape Shape(const char* name, glm::vec3 size = glm::vec3(1)) {
     return shape;
 }
 
-MeshRenderer& Draw(GameObject& object, MeshShape shape) {
-    MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
-    const bool posed = IsPosedShape(shape.name);
-    renderer.SetShape(std::move(shape));
-    if (posed) object.AddComponent<ShapePose>();
-    return renderer;
-}
-
 // A look of its own under parent, at a local pose.
 MeshRenderer& AddLook(GameObject& parent, MeshShape shape, const glm::vec3& at = glm::vec3(0),
                       const glm::quat& turn = glm::quat(1, 0, 0, 0)) {
     GameObject& look = GameObject::Create("Look", &parent);
     look.SetLocalPositionAndRotation(at, turn);
-    return Draw(look, std::move(shape));
+    return DrawShape(look, std::move(shape));
 }
 
 // Turns +z along a direction; a vertical one keeps +y towards +z.
@@ -72,13 +60,13 @@ void Stretch(GameObject& parent, const char* shape, const glm::vec3& a, const gl
     GameObject& run = GameObject::Create(name, &parent);
     run.SetPositionAndRotation(a, Along(b - a));
     run.SetLocalScale({1, 1, length});
-    Draw(run, Shape(shape));
+    DrawShape(run, Shape(shape));
 }
 
 // The trim a driving button paints: on the object that holds its colourer.
 void DressTrim(const Moveable& moveable, const char* shape) {
     for (const Ref<ChangeVertexColors>& painter : moveable.changeVertexColors)
-        if (painter && !Drawn(painter->gameObject())) Draw(painter->gameObject(), Shape(shape));
+        if (painter && !HasLook(painter->gameObject())) DrawShape(painter->gameObject(), Shape(shape));
 }
 
 void DressSlider(MoveableSlider& slider) {
@@ -92,7 +80,7 @@ void DressSlider(MoveableSlider& slider) {
                     slider.myTargets[i]->gameObject().position() + down, "Rail");
         }
     }
-    if (GameObject* beam = slider.laserStart.get(); beam && !Drawn(*beam))
+    if (GameObject* beam = slider.laserStart.get(); beam && !HasLook(*beam))
         AddLook(*beam, Shape(shapes::kBeam));
     DressTrim(slider, shapes::kTrim);
 }
@@ -100,7 +88,7 @@ void DressSlider(MoveableSlider& slider) {
 void DressSpinner(MoveableSpinner& spinner) {
     GameObject& object = spinner.gameObject();
     GameObject* spin = spinner.spin.get();
-    if (!spin || Drawn(*spin)) return;
+    if (!spin || HasLook(*spin)) return;
     const glm::vec3 axis = spinner.rotationAxis == MoveableSpinner::Axis::x   ? glm::vec3(1, 0, 0)
                            : spinner.rotationAxis == MoveableSpinner::Axis::y ? glm::vec3(0, 1, 0)
                                                                               : glm::vec3(0, 0, 1);
@@ -129,15 +117,15 @@ void DressSpinner(MoveableSpinner& spinner) {
 void DressWeighted(MoveableWeightedPlatform& weighted) {
     if (GameObject* platform = weighted.platform.get(); platform && !platform->Find("Cradle")) {
         GameObject& cradle = GameObject::Create("Cradle", platform);
-        Draw(cradle, Shape(shapes::kCradle));
+        DrawShape(cradle, Shape(shapes::kCradle));
     }
     for (const Ref<GameObject>& segment : weighted.ropeGeo)
-        if (segment && !Drawn(*segment)) AddLook(*segment, Shape(shapes::kRope));
-    if (GameObject* anchor = weighted.ropeHeight.get(); anchor && !Drawn(*anchor))
+        if (segment && !HasLook(*segment)) AddLook(*segment, Shape(shapes::kRope));
+    if (GameObject* anchor = weighted.ropeHeight.get(); anchor && !HasLook(*anchor))
         AddLook(*anchor, Shape(shapes::kPulley));
     // The bar between the ropes, as wide as they hang apart.
     GameObject* spreader = weighted.gameObject().Find("Spreader");
-    if (spreader && !Drawn(*spreader) && weighted.ropeGeo.size() == 2 && weighted.ropeGeo[0] &&
+    if (spreader && !HasLook(*spreader) && weighted.ropeGeo.size() == 2 && weighted.ropeGeo[0] &&
         weighted.ropeGeo[1]) {
         const float apart =
             glm::distance(weighted.ropeGeo[0]->localPosition(), weighted.ropeGeo[1]->localPosition());
@@ -147,14 +135,14 @@ void DressWeighted(MoveableWeightedPlatform& weighted) {
     }
     for (const Ref<Gear>& gear : weighted.gears) {
         GameObject* spin = gear ? gear->gameObject().GetChild(0) : nullptr;
-        if (spin && !Drawn(*spin)) AddLook(*spin, Shape(shapes::kGear));
+        if (spin && !HasLook(*spin)) AddLook(*spin, Shape(shapes::kGear));
     }
 }
 
 void DressSled(MoveableSled& sled) {
     const SledTrack* track = sled.gameObject().GetComponent<SledTrack>();
     if (!track) return;
-    if (GameObject* body = track->body.get(); body && !Drawn(*body)) Draw(*body, Shape(shapes::kSled));
+    if (GameObject* body = track->body.get(); body && !HasLook(*body)) DrawShape(*body, Shape(shapes::kSled));
     GameObject& object = sled.gameObject();
     if (object.Find("Chute")) return;
     GameObject& chute = GameObject::Create("Chute", &object);
@@ -163,16 +151,16 @@ void DressSled(MoveableSled& sled) {
 }
 
 void DressWaterWheel(WaterSpinner& wheel) {
-    if (GameObject* spin = wheel.spinTransform.get(); spin && !Drawn(*spin))
-        Draw(*spin, Shape(shapes::kWaterWheel));
+    if (GameObject* spin = wheel.spinTransform.get(); spin && !HasLook(*spin))
+        DrawShape(*spin, Shape(shapes::kWaterWheel));
     GameObject& object = wheel.gameObject();
-    if (!object.Find("Stand")) Draw(GameObject::Create("Stand", &object), Shape(shapes::kWheelStand));
+    if (!object.Find("Stand")) DrawShape(GameObject::Create("Stand", &object), Shape(shapes::kWheelStand));
 }
 
 void DressSinkingWall(SinkingWall& wall) {
     GameObject& object = wall.gameObject();
     const auto* box = dynamic_cast<const BoxCollider*>(wall.blocker.get());
-    if (!box || Drawn(object)) return;
+    if (!box || HasLook(object)) return;
     const glm::vec3 top = box->center + glm::vec3(0, box->size.y * 0.5f, 0);
     AddLook(object, Shape(shapes::kWall, box->size), top);
 }
