@@ -582,9 +582,18 @@ void SledTrack::Describe(Fields& f) {
 
 void SledTrack::LateUpdate() {
     if (!animator_) animator_ = gameObject().GetComponent<Animator>();
-    if (!rider || !animator_ || track.empty()) return;
+    if (!rider || !animator_ || track.empty()) {
+        Sleep();
+        return;
+    }
     const AnimatorStateInfo ride = animator_->GetCurrentStateInfo(0);
     const float t = ride.IsName("Ride") ? math::Clamp01(ride.normalizedTime) : 0;
+    if (placedAt_ == t) {
+        animator_->followers.Add(*this);
+        Sleep();
+        return;
+    }
+    placedAt_ = t;
     rider->SetPosition(PointAt(t));
     const glm::vec3 heading = HeadingAt(t);
     if (body && glm::dot(heading, heading) > 0) body->SetRotation(math::LookRotation(heading));

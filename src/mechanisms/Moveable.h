@@ -3,6 +3,7 @@
 // and the stops, link changes and upright platforms they use.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -321,6 +322,7 @@ class MoveableSled : public Moveable {
 // animation plays ("SledTime" drives the state "Ride" from 0, the top, to 1),
 // and turns the sled's body along the track. The tiles it carries keep their
 // facing, so that they meet the tiles at the bottom square on.
+// Between rides it sleeps until "SledTime" is set again.
 class SledTrack : public Component {
   public:
     Ref<GameObject> rider;
@@ -338,6 +340,7 @@ class SledTrack : public Component {
 
   private:
     Ref<Animator> animator_;
+    std::optional<float> placedAt_;  // the share the rider was last placed at
 };
 
 template <>

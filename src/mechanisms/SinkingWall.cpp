@@ -24,6 +24,9 @@ void SinkingWall::Awake() {
 void SinkingWall::LateUpdate() {
     if (Collider* collider = blocker.get(); collider && collider->enabled() != Blocking())
         collider->SetEnabled(Blocking());
+    if (!AtRest()) return;
+    if (Animator* wall = animator.get()) wall->followers.Add(*this);
+    Sleep();
 }
 
 void SinkingWall::Describe(Fields& f) {
@@ -34,6 +37,13 @@ void SinkingWall::Describe(Fields& f) {
 float SinkingWall::Lowered() const {
     const Animator* wall = animator.get();
     return wall && wall->isValid() ? WallLowered(wall->GetCurrentStateInfo(0)) : 0;
+}
+
+bool SinkingWall::AtRest() const {
+    const Animator* wall = animator.get();
+    if (!wall || !wall->isValid()) return true;
+    const AnimatorStateInfo state = wall->GetCurrentStateInfo(0);
+    return !wall->IsInTransition(0) && (state.IsName("Idle") || state.IsName("Activated"));
 }
 
 void RegisterSinkingWallComponents() {

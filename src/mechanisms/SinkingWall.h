@@ -18,7 +18,8 @@ class Collider;
 float WallLowered(const AnimatorStateInfo& state);
 
 // The wall follows the animator on its object ("Activate" on lowers it): its
-// collider blocks while it stands more than half way up.
+// collider blocks while it stands more than half way up. Up or down at rest,
+// it sleeps until its animator is told otherwise.
 class SinkingWall : public Component {
   public:
     Ref<Animator> animator;
@@ -33,6 +34,10 @@ class SinkingWall : public Component {
     // 0 up to 1 down, as the animation stands now.
     float Lowered() const;
     bool Blocking() const { return Lowered() < 0.5f; }
+
+  private:
+    // Standing up ("Idle") or down ("Activated"), not blending.
+    bool AtRest() const;
 };
 
 // Names the type for content: SinkingWall.

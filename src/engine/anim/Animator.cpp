@@ -100,7 +100,9 @@ int Animator::Parameter(std::string_view name, AnimatorParameterType type) const
 
 void Animator::SetBool(std::string_view name, bool value) {
     int i = Parameter(name, AnimatorParameterType::Bool);
-    if (i >= 0) values_[static_cast<size_t>(i)].b = value;
+    if (i < 0) return;
+    values_[static_cast<size_t>(i)].b = value;
+    stirred_ = true;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -110,7 +112,9 @@ bool Animator::GetBool(std::string_view name) const {
 
 void Animator::SetInteger(std::string_view name, int value) {
     int i = Parameter(name, AnimatorParameterType::Int);
-    if (i >= 0) values_[static_cast<size_t>(i)].i = value;
+    if (i < 0) return;
+    values_[static_cast<size_t>(i)].i = value;
+    stirred_ = true;
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -120,7 +124,9 @@ int Animator::GetInteger(std::string_view name) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
     int i = Parameter(name, AnimatorParameterType::Float);
-    if (i >= 0) values_[static_cast<size_t>(i)].f = value;
+    if (i < 0) return;
+    values_[static_cast<size_t>(i)].f = value;
+    stirred_ = true;
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -130,12 +136,16 @@ float Animator::GetFloat(std::string_view name) const {
 
 void Animator::SetTrigger(std::string_view name) {
     int i = Parameter(name, AnimatorParameterType::Trigger);
-    if (i >= 0) values_[static_cast<size_t>(i)].b = true;
+    if (i < 0) return;
+    values_[static_cast<size_t>(i)].b = true;
+    stirred_ = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
     int i = Parameter(name, AnimatorParameterType::Trigger);
-    if (i >= 0) values_[static_cast<size_t>(i)].b = false;
+    if (i < 0) return;
+    values_[static_cast<size_t>(i)].b = false;
+    stirred_ = true;
 }
 
 bool Animator::HasParameter(std::string_view name) const {
@@ -163,6 +173,7 @@ void Animator::ResetState() const {
         if (state.timeParameter >= 0) layer.time = values_[static_cast<size_t>(state.timeParameter)].f;
         layer.weight = def.weight;
     }
+    stirred_ = true;
 }
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
@@ -192,6 +203,7 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
         l.time = s.loop ? normalizedTime : std::clamp(normalizedTime, 0.0f, 1.0f);
     l.fresh = true;
     l.source = -1;
+    stirred_ = true;
 }
 
 AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
@@ -246,6 +258,7 @@ void Animator::SetLayerWeight(int layer, float weight) {
     if (layer < 0 || static_cast<size_t>(layer) >= layers_.size()) return;
     layers_[static_cast<size_t>(layer)].weight =
         std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
+    stirred_ = true;
 }
 
 // Playback.
@@ -452,6 +465,10 @@ void Animator::Advance(float deltaTime) {
     double dt = std::isfinite(deltaTime) ? std::max(0.0f, deltaTime) : 0.0;
     const auto& defs = bound_->layers();
     for (size_t i = 0; i < layers_.size(); ++i) AdvanceLayer(layers_[i], defs[i], dt);
+    if (stirred_) {
+        stirred_ = false;
+        followers.WakeAll();
+    }
     Dispatch();
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
+#include "engine/core/WakeUpList.h"
 
 namespace trio {
 
@@ -49,6 +50,11 @@ class Animator : public Component {
   public:
     std::string controller;  // content name of the controller, e.g. "Character"
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    // Sleepers that follow this animation while it rests (sinking walls, sled
+    // tracks): the first advance after a parameter or a layer weight is set, a
+    // state played or the animator rebound wakes them, once the change shows in
+    // the states.
+    WakeUpList followers;
 
     void Awake() override;
     void Describe(Fields& f) override;
@@ -181,6 +187,7 @@ class Animator : public Component {
     mutable std::vector<Layer> layers_;
     mutable std::set<std::string, std::less<>> warned_;
     std::vector<Handler> handlers_;
+    mutable bool stirred_ = false;  // a change since the last advance
     std::vector<Fired> fired_;
     std::vector<const AnimationEvent*> pending_;
     int dispatching_ = 0;

@@ -1,6 +1,7 @@
 // The Animator at run time: transitions on every kind of condition, triggers,
 // exit times and blends, events once per pass (also across long frames), play at
-// a time, parameters driving speed and time, rebind, weights, waits, bad content.
+// a time, parameters driving speed and time, rebind, weights, waits, followers
+// that sleep between changes, bad content.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -397,6 +398,41 @@ TEST_F(AnimatorTest, TheFrameAdvancesAnimatorsOnTheirClock) {
     Step(30);
     EXPECT_NEAR(game.GetCurrentStateInfo(0).normalizedTime, 0.25f, 1e-4);
     EXPECT_NEAR(real.GetCurrentStateInfo(0).normalizedTime, 0.5f, 1e-4);
+}
+
+// Notes the state it sees once the animators have advanced, then sleeps.
+struct Follower : Component {
+    Ref<Animator> animator;
+    std::vector<std::string> seen;
+
+    void LateUpdate() override {
+        seen.push_back(animator->GetCurrentStateInfo(0).name);
+        animator->followers.Add(*this);
+        Sleep();
+    }
+};
+
+TEST_F(AnimatorTest, AFollowerSleepsUntilAChangeShowsInTheStates) {
+    Animator& a = Lever();
+    Follower& f = a.gameObject().AddComponent<Follower>();
+    f.animator = a;
+    Step(5);
+    EXPECT_EQ(f.seen, std::vector<std::string>({"Idle"}));
+
+    // Set between frames, the change wakes it in the next frame, already taken.
+    a.SetBool("Activate", true);
+    Step(3);
+    EXPECT_EQ(f.seen, std::vector<std::string>({"Idle", "Pull"}));
+
+    // A disabled animator wakes it once it advances again.
+    a.SetEnabled(false);
+    a.Play("Idle");
+    Step(3);
+    EXPECT_EQ(f.seen.size(), 2u);
+    a.SetEnabled(true);
+    Step();
+    EXPECT_EQ(f.seen.back(), "Pull");
+    EXPECT_EQ(f.seen.size(), 3u);
 }
 
 // Pulls the lever and notes the frame its animation reached 0.5.
