@@ -309,11 +309,6 @@ void MoveableSlider::Start() {
     if (animator) animator->Play("Hover", 0, Random::Range(0.0f, 1.0f));
 }
 
-void MoveableSlider::Update() {
-    Moveable::Update();
-    if (laserStart && laserLookAt) LayOutBeam();
-}
-
 void MoveableSlider::LayOutBeam() {
     const glm::vec3 along = laserStart->position() - laserLookAt->position();
     const float length = glm::length(along);
@@ -348,6 +343,7 @@ void MoveableSlider::StartLerp(bool moveStopped, bool reset) {
 
 void MoveableSlider::LerpActions() {
     if (platform) platform->SetPosition(glm::mix(startPos, endPos, math::Clamp01(lerpPercent)));
+    if (laserStart && laserLookAt) LayOutBeam();
 }
 
 // Spinners.

@@ -191,8 +191,6 @@ class MoveableSlider : public Moveable {
     // The base step; the platform on its starting stop, the beam laid out, a
     // hovering animation started at a random point.
     void Start() override;
-    // The base step, then the beam follows the platform.
-    void Update() override;
     void Describe(Fields& f) override;
     // All positions from the offset, the starting stop and the home stop; the platform stays.
     void ApplyOffset(int offset) override;
@@ -200,6 +198,7 @@ class MoveableSlider : public Moveable {
   protected:
     // A request beyond the first or last stop leaves the slider where it is.
     void StartLerp(bool moveStopped, bool reset) override;
+    // The platform along its move, and the beam after it.
     void LerpActions() override;
 
   private:
