@@ -1,6 +1,7 @@
 // Levers and sinking walls played from a level file: what a lever switches and
 // when, undone before and after its effects, a level entered past it, and the
-// walls that combined events and moveable buttons sink.
+// walls that combined events and moveable buttons sink, and a wall's collider
+// that changes in the very frame its animation crosses half way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,6 +54,18 @@ class LeverLevelTest : public PlayedLevel {
     Waypoint& LadderFoot() { return *Named("0,1").GetComponents<Waypoint>().front(); }
     bool Shown(const std::string& id) { return Named(id).activeInHierarchy(); }
     SinkingWall& Wall(const std::string& id) { return Named<SinkingWall>(id); }
+    // Plays frame by frame for that long; the frames after which the wall's
+    // collider disagreed with where its animation stands.
+    int FramesOutOfStep(const std::string& id, double seconds) {
+        SinkingWall& wall = Wall(id);
+        const Collider& collider = Named<BoxCollider>(id);
+        int out = 0;
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            Step();
+            if (collider.enabled() != wall.Blocking()) ++out;
+        }
+        return out;
+    }
 };
 
 TEST_F(LeverLevelTest, PullingSetsOffEachControlAfterItsDelayAndPullingAgainDoesNothing) {
@@ -104,6 +117,19 @@ TEST_F(LeverLevelTest, UndoneAfterItsAnimationTheLeverReturnsAndItsEffectsGoAfte
     EXPECT_FLOAT_EQ(Wall("gate").Lowered(), 0);
     Run(0.5);
     EXPECT_EQ(lever.activatedAnimator->GetCurrentStateInfo(0).name, "Idle");
+}
+
+// The gate rests (and sleeps) up until the lever's delay has passed, and down
+// until the undo raises it again.
+TEST_F(LeverLevelTest, AWallsColliderChangesInTheFrameItsAnimationCrossesHalfWay) {
+    Start();
+    Send(1, "3,0");
+    ASSERT_TRUE(RunUntil([&] { return TheLever().activated; }));
+    EXPECT_EQ(FramesOutOfStep("gate", 3), 0) << "sinking";
+    ASSERT_FLOAT_EQ(Wall("gate").Lowered(), 1);
+    Undo();
+    EXPECT_EQ(FramesOutOfStep("gate", 3), 0) << "rising";
+    EXPECT_TRUE(Named<BoxCollider>("gate").enabled());
 }
 
 TEST_F(LeverLevelTest, UndoneWhileItsEffectsWaitTheyNeverCome) {
