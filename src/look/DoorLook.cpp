@@ -37,11 +37,8 @@ constexpr float kLampInterval = 0.15f;
 const Color kLampLight{1.0f, 0.86f, 0.52f, 1};
 constexpr const char* kLampController = "DoorLamp";
 
-MeshRenderer& Draw(GameObject& object, const char* name, const std::vector<Color>& colors = {}) {
-    MeshShape shape;
-    shape.name = name;
-    shape.colors = colors;
-    return DrawShape(object, std::move(shape));
+MeshRenderer& Draw(GameObject& object, const char* name, std::vector<Color> colors = {}) {
+    return DrawShape(object, Shape(name, glm::vec3(1), std::move(colors)));
 }
 
 const char* PieceShape(DoorPiece::Pieces piece) {

@@ -45,30 +45,6 @@ constexpr float kBaseMargin = 0.7f;
 constexpr float kBaseDepth = 1.4f;
 constexpr const char* kEnvironmentMaterial = "Environment";
 
-// Draws the shape on the object, posed when the shape is.
-MeshRenderer& Draw(GameObject& object, MeshShape shape) {
-    MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
-    const bool posed = IsPosedShape(shape.name);
-    renderer.SetShape(std::move(shape));
-    if (posed) object.AddComponent<ShapePose>();
-    return renderer;
-}
-
-MeshRenderer& AddLook(GameObject& parent, MeshShape shape, const glm::vec3& localPosition = glm::vec3(0),
-                      const glm::quat& localRotation = glm::quat(1, 0, 0, 0)) {
-    GameObject& look = GameObject::Create("Look", &parent);
-    look.SetLocalPositionAndRotation(localPosition, localRotation);
-    return Draw(look, std::move(shape));
-}
-
-MeshShape Shape(const char* name, glm::vec3 size = glm::vec3(1), std::vector<Color> colors = {}) {
-    MeshShape shape;
-    shape.name = name;
-    shape.size = size;
-    shape.colors = std::move(colors);
-    return shape;
-}
-
 // The tile's top and side colours by its surface.
 std::vector<Color> SurfaceColors(WaypointGlobals::SurfaceTypes surface) {
     switch (surface) {
@@ -177,7 +153,7 @@ void DressOptions() {
                 reach > 0.01f ? from + across * (0.5f / reach) + facing * 0.06f : from - facing * 0.45f;
             GameObject& ladder = GameObject::Create("Ladder", &foot);
             ladder.SetPositionAndRotation(at, math::LookRotation(facing));
-            Draw(ladder, Shape(shapes::kLadder, {0.55f, std::max(to.y - from.y, 0.5f) + 0.3f, 0.1f}));
+            DrawShape(ladder, Shape(shapes::kLadder, {0.55f, std::max(to.y - from.y, 0.5f) + 0.3f, 0.1f}));
         } else if (option->Is(Waypoint::TileType::Portal)) {
             GameObject& doorway = option->gameObject();
             if (!HasLook(doorway)) AddLook(doorway, Shape(shapes::kPortal));
@@ -186,7 +162,7 @@ void DressOptions() {
             if (!lever.Find("Lever")) {
                 GameObject& look = GameObject::Create("Lever", &lever);
                 look.SetLocalPosition({0, 0, 0.25f});
-                Draw(look, Shape(shapes::kLever));
+                DrawShape(look, Shape(shapes::kLever));
             }
         }
     }
@@ -200,7 +176,7 @@ void DressMechanisms() {
         const bool painted = IsCharacter(button->player) && ColorManager::Instance();
         if (!painted) {
             GameObject& pad = GameObject::Create("Pad", &object);
-            Draw(pad, Shape(shapes::kPad));
+            DrawShape(pad, Shape(shapes::kPad));
             continue;
         }
         // A character's pad shows its state in the character's colours: the
@@ -208,7 +184,7 @@ void DressMechanisms() {
         const auto paintedPart = [&object, button](const char* name,
                                                    const char* shape) -> ChangeVertexColors& {
             GameObject& part = GameObject::Create(name, &object);
-            Draw(part, Shape(shape));
+            DrawShape(part, Shape(shape));
             return Tint(part, {.player = button->player, .byColorManager = false});
         };
         button->mainColor.emplace_back(&paintedPart("Pad", shapes::kPadRim));
@@ -231,7 +207,7 @@ void DressMechanisms() {
         rune->colorChangers.emplace_back(
             &Tint(stone.gameObject(), {.player = rune->player, .byColorManager = false}));
         GameObject& mark = GameObject::Create("Glyph", &object);
-        Draw(mark, Shape(shapes::kRuneGlyph, glm::vec3(1), {{0.45f, 0.85f, 0.95f, 1}}));
+        DrawShape(mark, Shape(shapes::kRuneGlyph, glm::vec3(1), {{0.45f, 0.85f, 0.95f, 1}}));
         if (IsCharacter(rune->player)) Tint(mark, {.player = rune->player});
     }
 }
@@ -254,7 +230,7 @@ void DressCharacters() {
         GameObject* shadowAt = player->shadowJoint ? player->shadowJoint.get() : body;
         if (!shadowAt->Find("Shadow")) {
             GameObject& shadow = GameObject::Create("Shadow", shadowAt);
-            Draw(shadow, Shape(shapes::kShadow, glm::vec3(0.8f)));
+            DrawShape(shadow, Shape(shapes::kShadow, glm::vec3(0.8f)));
         }
     }
     for (WalkTarget* marker : engine.FindObjectsOfType<WalkTarget>(true)) {
@@ -275,7 +251,7 @@ void DressBase(const Board& board) {
                    board.hi.z - board.lo.z + 1 + 2 * kBaseMargin};
     GameObject& base = GameObject::Create("Base");
     base.SetPosition({(board.lo.x + board.hi.x) * 0.5f, board.floor, (board.lo.z + board.hi.z) * 0.5f});
-    Draw(base, Shape(shapes::kBase, size));
+    DrawShape(base, Shape(shapes::kBase, size));
 }
 
 // The board's blocks, walls and base are lit as the environment: by the
@@ -296,8 +272,26 @@ bool HasLook(const GameObject& object) {
     return object.GetComponent<Renderer>() || object.Find("Look");
 }
 
+MeshShape Shape(const char* name, glm::vec3 size, std::vector<Color> colors) {
+    MeshShape shape;
+    shape.name = name;
+    shape.size = size;
+    shape.colors = std::move(colors);
+    return shape;
+}
+
 MeshRenderer& DrawShape(GameObject& object, MeshShape shape) {
-    return Draw(object, std::move(shape));
+    MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
+    const bool posed = IsPosedShape(shape.name);
+    renderer.SetShape(std::move(shape));
+    if (posed) object.AddComponent<ShapePose>();
+    return renderer;
+}
+
+MeshRenderer& AddLook(GameObject& parent, MeshShape shape, const glm::vec3& at, const glm::quat& turn) {
+    GameObject& look = GameObject::Create("Look", &parent);
+    look.SetLocalPositionAndRotation(at, turn);
+    return DrawShape(look, std::move(shape));
 }
 
 Color CharacterColor(int number) {

@@ -3,6 +3,11 @@
 // posed where they follow an animation, and a base under the board.
 #pragma once
 
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/Curve.h"
 #include "engine/render/Mesh.h"
 
@@ -23,8 +28,13 @@ void DressLevel();
 
 // Whether the object is drawn already: a renderer of its own or a "Look" child.
 bool HasLook(const GameObject& object);
+// The shape of that name, size and colours.
+MeshShape Shape(const char* name, glm::vec3 size = glm::vec3(1), std::vector<Color> colors = {});
 // Draws the shape on the object, with a ShapePose beside it when the shape is posed.
 MeshRenderer& DrawShape(GameObject& object, MeshShape shape);
+// Draws the shape on a "Look" child of parent, at a local pose.
+MeshRenderer& AddLook(GameObject& parent, MeshShape shape, const glm::vec3& at = glm::vec3(0),
+                      const glm::quat& turn = glm::quat(1, 0, 0, 0));
 // Character `number`'s colour: the primary colour of its current profile
 // (white for a number without one).
 Color CharacterColor(int number);

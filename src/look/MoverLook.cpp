@@ -31,21 +31,6 @@ constexpr float kSpreaderOverhang = 0.14f;
 const glm::vec3 kSpreaderBar{0, 0.07f, 0.1f};
 const Color kSpreaderWood{0.62f, 0.45f, 0.30f, 1};
 
-MeshShape Shape(const char* name, glm::vec3 size = glm::vec3(1)) {
-    MeshShape shape;
-    shape.name = name;
-    shape.size = size;
-    return shape;
-}
-
-// A look of its own under parent, at a local pose.
-MeshRenderer& AddLook(GameObject& parent, MeshShape shape, const glm::vec3& at = glm::vec3(0),
-                      const glm::quat& turn = glm::quat(1, 0, 0, 0)) {
-    GameObject& look = GameObject::Create("Look", &parent);
-    look.SetLocalPositionAndRotation(at, turn);
-    return DrawShape(look, std::move(shape));
-}
-
 // Turns +z along a direction; a vertical one keeps +y towards +z.
 glm::quat Along(const glm::vec3& direction) {
     const glm::vec3 d = glm::normalize(direction);

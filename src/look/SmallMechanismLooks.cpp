@@ -60,16 +60,8 @@ float EaseOut(float t) {
     return 1 - (1 - t) * (1 - t);
 }
 
-MeshShape Shape(const char* name, glm::vec3 size = glm::vec3(1), std::vector<Color> colors = {}) {
-    MeshShape shape;
-    shape.name = name;
-    shape.size = size;
-    shape.colors = std::move(colors);
-    return shape;
-}
-
 // A "Look" child of the object turned to face along `forward`, drawn with the shape.
-GameObject& AddLook(GameObject& parent, MeshShape shape, const glm::vec3& forward) {
+GameObject& AddLookFacing(GameObject& parent, MeshShape shape, const glm::vec3& forward) {
     GameObject& look = GameObject::Create("Look", &parent);
     look.SetPositionAndRotation(parent.position(), math::LookRotation(forward));
     DrawShape(look, std::move(shape));
@@ -109,7 +101,7 @@ void DressLaser(LaserPlatform& platform) {
     const glm::vec3 along = beam ? beam->gameObject().forward() : tile.forward();
     Color light = Color::Lerp(color, Color::White(), kLightWhiten);
     light.a = kLightAlpha;
-    GameObject& look = AddLook(tile, Shape(shapes::kLaserSlab, {1, kLightDepth, 1}, {light}), along);
+    GameObject& look = AddLookFacing(tile, Shape(shapes::kLaserSlab, {1, kLightDepth, 1}, {light}), along);
     // A character's light follows its profile: the accent colour, see-through.
     if (player >= 1 && player <= 3)
         Tint(look, {.player = player, .color = ColorManager::ColorOptions::Accent, .opacity = kLightAlpha});
@@ -160,7 +152,7 @@ void DressBridge(CollapseBridge& bridge) {
         const glm::vec3 run = Flat(bridge.waypointEnd->position() - bridge.waypointStart->position());
         if (glm::length(run) > 0.01f) along = glm::normalize(run);
     }
-    AddLook(object, Shape(shapes::kCollapseBridge), along);
+    AddLookFacing(object, Shape(shapes::kCollapseBridge), along);
 }
 
 void DressLadderMiddle(LadderMiddle& middle) {
