@@ -35,10 +35,6 @@ constexpr glm::vec3 kLift{0, 0.25f, 0};
 // A body darkens as it steps into a portal and brightens as it leaves one over this long.
 constexpr float kPortalDarkeningTime = 0.25f;
 
-void PlaySound(std::string_view path) {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path);
-}
-
 bool IsMethod(int moveMethod, PlayerStates state) {
     return moveMethod == MoveMethod(state);
 }
@@ -146,7 +142,7 @@ void Player::PathRequest(Waypoint* targetWaypoint, bool updateTarget) {
             walkTarget->SwitchState(WalkTarget::States::targetLocked);
             walkTarget->FollowWaypoint(targetWaypoint);
         }
-        PlaySound("event:/SFX/InGame/Tap");
+        PlaySoundEffect("event:/SFX/InGame/Tap");
     }
 
     for (const Ref<Waypoint>& tile : thePath)
@@ -659,7 +655,7 @@ Sequence Player::Sitting_OutOf() {
 }
 
 Sequence Player::PlayerNope() {
-    PlaySound("event:/SFX/InGame/Path Fail");
+    PlaySoundEffect("event:/SFX/InGame/Path Fail");
     SetBool("Reselect", false);
     SetBool("Nope", true);
     co_await Wait(0.1f);
@@ -667,7 +663,7 @@ Sequence Player::PlayerNope() {
 }
 
 Sequence Player::PlayerReselect() {
-    PlaySound("event:/SFX/InGame/Character Selected");
+    PlaySoundEffect("event:/SFX/InGame/Character Selected");
     SetBool("Nope", false);
     SetBool("Reselect", true);
     co_await Wait(0.1f);

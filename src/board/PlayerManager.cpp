@@ -18,10 +18,6 @@ namespace {
 
 constexpr std::string_view kSelectedSound = "event:/SFX/InGame/Character Selected";
 
-void PlaySound(std::string_view path) {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path);
-}
-
 // The camera of the object tagged "MainCamera"; none when no enabled camera carries the tag.
 Camera* TaggedMainCamera() {
     for (Camera* camera : Camera::allCameras())
@@ -140,7 +136,7 @@ void PlayerManager::SwitchPlayer(int pNum, bool stopMove, bool forceSwitch) {
 
     if (pNum == activePlayer) {
         if (!chosen->thePath.empty())
-            PlaySound(kSelectedSound);
+            PlaySoundEffect(kSelectedSound);
         else
             chosen->Reselect();
         return;
@@ -156,7 +152,7 @@ void PlayerManager::SwitchPlayer(int pNum, bool stopMove, bool forceSwitch) {
     activePlayer = pNum;
     selectionFollowers.WakeAll();
     nextCharacterSwitchTime = Time::time() + nextCharacterSwitchInterval;
-    if (Time::timeSinceLevelLoad() > 0.5f) PlaySound(kSelectedSound);
+    if (Time::timeSinceLevelLoad() > 0.5f) PlaySoundEffect(kSelectedSound);
 
     CheckpointManager* checkpoints = CheckpointManager::Instance();
     Checkpoint* current = checkpoints ? checkpoints->CurrentCheckpoint() : nullptr;

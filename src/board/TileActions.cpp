@@ -114,10 +114,6 @@ bool SameTile(const Waypoint* a, const Waypoint* b) {
     return a && b && &a->gameObject() == &b->gameObject();
 }
 
-void PlaySound(std::string_view path, std::string_view parameter, float value) {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path, parameter, value);
-}
-
 }  // namespace
 
 // Tile actions.
@@ -449,9 +445,9 @@ Sequence Player::OpenLaserPlatforms(bool open) {
         const float pitch = static_cast<float>(i) * kLaserPitchStep;
         if (Time::timeSinceLevelLoad() > kLaserQuietTime) {
             if (open && !platform->activated)
-                PlaySound(LaserOpenSound, "Pitch", pitch);
+                PlaySoundEffect(LaserOpenSound, "Pitch", pitch);
             else if (!open && platform->activated)
-                PlaySound(LaserCloseSound, "Pitch", pitch);
+                PlaySoundEffect(LaserCloseSound, "Pitch", pitch);
         }
         platform->ActivateTile(open);
         if (SameTile(currentWaypoint.get(), platform.get())) SetBool("Laser", !open);

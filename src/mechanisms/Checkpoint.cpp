@@ -37,13 +37,8 @@ int ReachedCount() {
     return game ? game->CurrentCheckpoint : 0;
 }
 
-void PlaySound(const std::string& path) {
-    if (path.empty()) return;
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path);
-}
-
 void PlayUndoSound() {
-    PlaySound("event:/SFX/UI/Undo");
+    PlaySoundEffect("event:/SFX/UI/Undo");
 }
 
 // One character's return in an undo: from its tile O to the stored tile S.
@@ -367,7 +362,7 @@ void CheckpointRunes::SwitchCheckpointState(CheckpointStates target) {
 void CheckpointRunes::StartMovement() {
     StopTimer = true;
     if (AudioManager* audio = AudioManager::Instance()) audio->SetMusicLayer(checkpointIndex);
-    PlaySound(checkpointComplete);
+    PlaySoundEffect(checkpointComplete);
     bool flying = false;
     for (const Ref<Rune>& rune : runes)
         if (rune && rune->runeTarget) {

@@ -60,11 +60,6 @@ Color PrimaryOf(int number) {
     return profile ? profile->primary : Color::White();
 }
 
-void PlaySound(const std::string& path) {
-    if (path.empty()) return;
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path);
-}
-
 Player* Character(int number) {
     PlayerManager* party = PlayerManager::Instance();
     return party ? party->GetPlayer(number) : nullptr;
@@ -154,7 +149,7 @@ Sequence Door::OpenDoor() {
         current->StopTimer = true;
     if (innerDoor) innerDoor->SetActive(true);
     SetEndingLayer(1);
-    PlaySound(doorOpenSound);
+    PlaySoundEffect(doorOpenSound);
     doorState = DoorStates::Active;
     SetInputMode(InputModes::justBreakables);
     co_await Wait(kOpenFirst);
@@ -186,7 +181,7 @@ Sequence Door::OpenDoor() {
 Sequence Door::UnlockDoor() {
     if (LevelCamera* rig = LevelCamera::Current()) rig->PanZoomRelease(true, kZoomRelease);
     SetEndingLayer(2);
-    PlaySound(doorUnlockSound);
+    PlaySoundEffect(doorUnlockSound);
     if (AudioManager* audio = AudioManager::Instance()) audio->MarkSongComplete();
     doorState = DoorStates::Solved;
     SetInputMode(InputModes::justBreakables);
@@ -209,7 +204,7 @@ Sequence Door::UnlockDoor() {
         if (Player* character = Character(i + 1); character && character->anim)
             character->anim->SetInteger("DoorSolved", standing);
     }
-    PlaySound(celebratorySound);
+    PlaySoundEffect(celebratorySound);
     co_await Wait(kCelebration);
 
     GameManager* game = GameManager::Instance();
@@ -456,7 +451,7 @@ void DoorPiece::RotatePiece(bool forward) {
     } else {
         rotateLerp.lerpTime = kTurnTime;
     }
-    if (playSound) PlaySound("event:/SFX/InGame/Stone Rotate");
+    if (playSound) PlaySoundEffect("event:/SFX/InGame/Stone Rotate");
 
     lerpStartRotation = currentLerpRotation;
     lerpTargetRotation.y += forward ? -90.0f : 90.0f;

@@ -32,11 +32,6 @@ constexpr float kUnselectedDim = 0.15f;
 // How long the colour blends of waking up and pressing take.
 constexpr float kColorBlendTime = 0.25f;
 
-void PlaySound(const std::string& path) {
-    if (path.empty()) return;
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path);
-}
-
 void PlayPitched(const std::string& path) {
     if (path.empty()) return;
     AudioManager* audio = AudioManager::Instance();
@@ -176,7 +171,7 @@ void GroundButton::SetBool(std::string_view name, bool value) {
 void GroundButton::ButtonActivation(bool activate, bool /*reset*/) {
     active = activate;
     if (activate && multiGroundButtonEvent) multiGroundButtonEvent->CheckButtons();
-    PlaySound(activate ? onSound : offSound);
+    PlaySoundEffect(activate ? onSound : offSound);
 }
 
 // Every frame.
@@ -315,7 +310,7 @@ void GroundButtonDoor::ButtonActivation(bool activate, bool /*reset*/) {
         if (const PlayerColors::ColorProfile* profile = ProfileOf(presser)) targetColor = profile->primary;
         if (panels && innerLine) myFollowObject = panels->ShowDoorGlow(innerLine->gameObject(), targetColor);
     } else {
-        PlaySound(offSound);
+        PlaySoundEffect(offSound);
         if (panels && myFollowObject) panels->HideDoorGlow(*myFollowObject);
     }
 }

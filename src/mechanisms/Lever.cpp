@@ -19,11 +19,6 @@ namespace {
 // Switching off waits this share of the switching-on delay.
 constexpr float kOffShare = 0.15f;
 
-void PlaySound(const std::string& path) {
-    if (path.empty()) return;
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path);
-}
-
 }  // namespace
 
 void Lever::Awake() {
@@ -56,7 +51,7 @@ void Lever::ActivateTile(bool activate) {
         if (!settingUp) {
             if (activatedAnimator) activatedAnimator->SetBool("Activate", true);
             if (LevelCamera* rig = LevelCamera::Current()) rig->PanZoomRelease(true, 3);
-            PlaySound(soundEffect);
+            PlaySoundEffect(soundEffect);
         } else if (activatedAnimator) {
             activatedAnimator->SetBool("Activate", true);
             activatedAnimator->Play("Pull", 0, 1);
@@ -121,7 +116,7 @@ Sequence LeverControlled::SwitchAnimator(ControlledAnimator entry, bool immediat
     co_await Wait(on ? entry.delay : kOffShare * entry.delay);
     if (!entry.animator || !StillWanted(on)) co_return;
     entry.animator->SetBool("Activate", on);
-    if (on) PlaySound(entry.soundEffect);
+    if (on) PlaySoundEffect(entry.soundEffect);
 }
 
 void RegisterLeverComponents() {

@@ -59,11 +59,6 @@ bool SoundAllowed() {
     return audio && audio->allowSoundCalls;
 }
 
-void PlaySound(const std::string& path) {
-    if (path.empty()) return;
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path);
-}
-
 glm::quat AboutAxis(MoveableSpinner::Axis axis, float degrees) {
     glm::vec3 along{0};
     along[static_cast<int>(axis)] = 1;
@@ -549,7 +544,7 @@ void MoveableSled::AddPlayer(int player, bool reset) {
     SetTargetPosition(true, false);
     canTriggerLerp = false;
     lerpTime = moveSpeed;
-    PlaySound(voiceClip);
+    PlaySoundEffect(voiceClip);
 }
 
 void MoveableSled::RemovePlayer(int player, bool reset) {

@@ -286,4 +286,13 @@ void AudioManager::SetPauseInGameAudio(bool paused) {
     SetBusPaused(kBusVoices, paused);
 }
 
+void PlaySoundEffect(std::string_view path) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path);
+}
+
+void PlaySoundEffect(std::string_view path, std::string_view parameter, float parameterValue) {
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlaySoundEffect(path, parameter, parameterValue);
+}
+
 }  // namespace trio

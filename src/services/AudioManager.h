@@ -177,4 +177,9 @@ class AudioManager : public Component, public Singleton<AudioManager> {
     bool focusHeld_ = false;
 };
 
+// One-shot sound effects at the running audio manager, as its PlaySoundEffect
+// plays them; nothing when none runs.
+void PlaySoundEffect(std::string_view path);
+void PlaySoundEffect(std::string_view path, std::string_view parameter, float parameterValue);
+
 }  // namespace trio
