@@ -64,6 +64,8 @@ void PlayerAppearance::Update() {
         changed |= Advance(useLerp_FakeLighting, currentLerpTime_FakeLighting, lerpTime_FakeLighting,
                            startBlend_FakeLighting, targetBlend_FakeLighting, current_FakeLightingValue);
     if (changed) WriteBlend();
+    // Nothing to do until a fade starts.
+    if (!useLerp_Selection && !useLerp_FakeLighting) Sleep();
 }
 
 float PlayerAppearance::Blend() const {
@@ -83,6 +85,7 @@ void PlayerAppearance::ToggleSelectionHighlight(bool isSelected, float blendTime
     lerpTime_Selection = blendTime;
     currentLerpTime_Selection = 0;
     useLerp_Selection = true;
+    Wake();
 }
 
 void PlayerAppearance::ToggleFakeLighting(bool toDarkness, float blendTime) {
@@ -92,6 +95,7 @@ void PlayerAppearance::ToggleFakeLighting(bool toDarkness, float blendTime) {
     lerpTime_FakeLighting = blendTime;
     currentLerpTime_FakeLighting = 0;
     useLerp_FakeLighting = true;
+    Wake();
 }
 
 void PlayerAppearance::ResetPlayerAppearance() {

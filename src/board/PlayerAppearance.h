@@ -43,7 +43,8 @@ class PlayerAppearance : public Component {
     // Animation controller of the appearance object ("Selected").
     Ref<Animator> anim;
 
-    // Advances the running fades and writes the material when a value changed.
+    // Advances the running fades and writes the material when a value changed;
+    // sleeps while no fade runs.
     void Update() override;
     void Describe(Fields& f) override;
 

@@ -136,7 +136,11 @@ void Checkpoint::Start() {
 }
 
 void Checkpoint::Update() {
-    if (checkpointState != States::active || StopTimer) return;
+    // The clock of a section not being played stands still until it becomes active.
+    if (checkpointState != States::active || StopTimer) {
+        Sleep();
+        return;
+    }
     GameManager* game = GameManager::Instance();
     PlayerManager* party = PlayerManager::Instance();
     if ((game && game->Pause()) || !party || !party->CanMovePlayers()) return;
@@ -195,6 +199,7 @@ void Checkpoint::SwitchCheckpointState(CheckpointStates target) {
     const float loaded = Time::timeSinceLevelLoad();
     if (target == checkpointState && loaded >= kRecordAfter) return;
     checkpointState = target;
+    if (target == States::active) Wake();
     PlayerManager* party = PlayerManager::Instance();
 
     if (target == States::complete) {

@@ -94,7 +94,8 @@ class Checkpoint : public Component {
     // (and the level start) complete, the one being played for active, later
     // ones incomplete.
     void Start() override;
-    // Counts the solving time.
+    // Counts the solving time while active (sleeps otherwise, and once the
+    // timer stops).
     void Update() override;
     void Describe(Fields& f) override;
 
