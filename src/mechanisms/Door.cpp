@@ -120,9 +120,9 @@ void Door::Start() {
             doorAnim->Play("Opened");
         }
         if (innerDoor) innerDoor->SetActive(true);
-        doorState = DoorStates::Active;
+        SwitchState(DoorStates::Active);
     } else {
-        doorState = DoorStates::Passive;
+        SwitchState(DoorStates::Passive);
     }
 
     powerSources.clear();
@@ -132,7 +132,10 @@ void Door::Start() {
 }
 
 void Door::Update() {
-    if (doorState != DoorStates::Active) return;
+    if (doorState != DoorStates::Active) {
+        Sleep();
+        return;
+    }
     GameManager* game = GameManager::Instance();
     if (!game || !game->Pause()) timeToSolve += Time::deltaTime();
     for (const Ref<DoorPiece>& piece : powerSources)
@@ -150,7 +153,7 @@ Sequence Door::OpenDoor() {
     if (innerDoor) innerDoor->SetActive(true);
     SetEndingLayer(1);
     PlaySoundEffect(doorOpenSound);
-    doorState = DoorStates::Active;
+    SwitchState(DoorStates::Active);
     SetInputMode(InputModes::justBreakables);
     co_await Wait(kOpenFirst);
 
@@ -183,7 +186,7 @@ Sequence Door::UnlockDoor() {
     SetEndingLayer(2);
     PlaySoundEffect(doorUnlockSound);
     if (AudioManager* audio = AudioManager::Instance()) audio->MarkSongComplete();
-    doorState = DoorStates::Solved;
+    SwitchState(DoorStates::Solved);
     SetInputMode(InputModes::justBreakables);
     if (doorAnim) doorAnim->SetTrigger("Unlock");
 
@@ -216,6 +219,12 @@ Sequence Door::UnlockDoor() {
         popUp->SetTrigger("FadeOut");
     }
     if (Animator* fader = panels ? panels->ScreenFader() : nullptr) fader->SetTrigger("FadeOutSlow");
+}
+
+void Door::SwitchState(DoorStates state) {
+    doorState = state;
+    Wake();
+    stateFollowers.WakeAll();
 }
 
 void Door::Shake(int strength) {
@@ -338,7 +347,12 @@ void DoorPiece::Start() {
 
 void DoorPiece::Update() {
     Turn();
-    if (!myDoor || myDoor->doorState != Door::DoorStates::Active || piece == Pieces::Empty) return;
+    if (!myDoor || myDoor->doorState != Door::DoorStates::Active || piece == Pieces::Empty) {
+        if (rotateLerp.useLerp) return;
+        if (myDoor) myDoor->stateFollowers.Add(*this);
+        Sleep();
+        return;
+    }
     for (int i = 0; i < static_cast<int>(channels.size()); ++i) UpdateChannel(i);
     if (!powerSource) return;
     UpdatePowerStoneColors();
@@ -457,6 +471,7 @@ void DoorPiece::RotatePiece(bool forward) {
     lerpTargetRotation.y += forward ? -90.0f : 90.0f;
     rotateLerp.currentLerpTime = 0;
     rotateLerp.useLerp = true;
+    Wake();
 }
 
 // Connectors.

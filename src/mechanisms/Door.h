@@ -16,6 +16,7 @@
 #include "engine/core/Curve.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
+#include "engine/core/WakeUpList.h"
 #include "engine/render/Material.h"
 #include "services/EaseUtility.h"
 
@@ -62,12 +63,15 @@ class Door : public Component {
     float timeToSolve = 0;
     // Turns of the pieces.
     int movesToSolve = 0;
+    // Sleepers that wait on the door's state (pieces at rest while the puzzle
+    // is not being played, the lock's celebration), woken when it changes.
+    WakeUpList stateFollowers;
 
     // Takes its animation and the rig; a level resumed at the door starts
     // with the door open and the puzzle Active. Counts the stone pieces.
     void Start() override;
     // While Active: counts the solving time, and unlocks once every stone
-    // piece is full (at once without stones).
+    // piece is full (at once without stones). Sleeps while Passive or Solved.
     void Update() override;
     void Describe(Fields& f) override;
 
@@ -85,6 +89,10 @@ class Door : public Component {
     // The door's animation shakes the camera (0 to 2) and jolts it.
     void Shake(int strength);
     void Impact();
+
+  private:
+    // The state, and the door and its followers awake to follow it.
+    void SwitchState(DoorStates state);
 };
 
 // One channel of a piece: the groove its fill shows in and the openings
@@ -179,7 +187,8 @@ class DoorPiece : public Component {
     // Finds its door, turns its turning part to startRotation, takes the
     // channels of its shape and lights its stone's channel.
     void Start() override;
-    // The turn, then (door Active) every channel's power and fill.
+    // The turn, then (door Active) every channel's power and fill; sleeps
+    // while it neither turns nor is in play.
     void Update() override;
     void Describe(Fields& f) override;
 
