@@ -167,10 +167,8 @@ void PlayerManager::SwitchPlayer(int pNum, bool stopMove, bool forceSwitch) {
             else if (n != pNum && look.selected)
                 look.ToggleSelectionHighlight(false, 0.25f);
         }
-        if (colors && n < static_cast<int>(colors->playerColors.size()))
-            if (PlayerColors* profile = colors->playerColors[static_cast<size_t>(n)].get();
-                profile && profile->anim)
-                profile->anim->SetBool("Selected", n == pNum);
+        if (PlayerColors* profile = colors ? colors->Colors(n) : nullptr; profile && profile->anim)
+            profile->anim->SetBool("Selected", n == pNum);
     }
 
     // The sitting and standing sequences run on the characters themselves, so a

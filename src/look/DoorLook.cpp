@@ -58,11 +58,7 @@ const char* PieceShape(DoorPiece::Pieces piece) {
 }
 
 Color PrimaryOf(int character) {
-    ColorManager* colors = ColorManager::Instance();
-    if (!colors || character < 0 || character >= static_cast<int>(colors->playerColors.size()))
-        return Color::White();
-    const PlayerColors* player = colors->playerColors[static_cast<size_t>(character)].get();
-    const PlayerColors::ColorProfile* profile = player ? player->CurrentProfile() : nullptr;
+    const PlayerColors::ColorProfile* profile = ColorManager::ProfileOf(character);
     return profile ? profile->primary : Color::White();
 }
 

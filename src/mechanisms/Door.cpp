@@ -48,15 +48,8 @@ constexpr float kUnlockGlow = 0.7f;
 constexpr float kCelebration = 1.3f;
 constexpr float kZoomRelease = 0.5f;
 
-const PlayerColors::ColorProfile* ProfileOf(int number) {
-    ColorManager* colors = ColorManager::Instance();
-    if (!colors || number < 0 || number >= static_cast<int>(colors->playerColors.size())) return nullptr;
-    PlayerColors* player = colors->playerColors[static_cast<size_t>(number)].get();
-    return player ? player->CurrentProfile() : nullptr;
-}
-
 Color PrimaryOf(int number) {
-    const PlayerColors::ColorProfile* profile = ProfileOf(number);
+    const PlayerColors::ColorProfile* profile = ColorManager::ProfileOf(number);
     return profile ? profile->primary : Color::White();
 }
 
@@ -432,7 +425,7 @@ void DoorPiece::UpdateFillColor(Channel& targetChannel, const Color& targetColor
 }
 
 void DoorPiece::UpdatePowerStoneColors() {
-    const PlayerColors::ColorProfile* profile = ProfileOf(stoneColor);
+    const PlayerColors::ColorProfile* profile = ColorManager::ProfileOf(stoneColor);
     if (!profile) return;
     for (const Ref<ChangeVertexColors>& painter : mainPowerStoneCols)
         if (painter) {

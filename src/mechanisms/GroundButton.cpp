@@ -41,14 +41,6 @@ void PlayPitched(const std::string& path) {
     audio->PlaySoundEffect(path, "Pitch", 0.1f * static_cast<float>(on));
 }
 
-// The current profile of character `number`'s colours; none without a colour manager.
-const PlayerColors::ColorProfile* ProfileOf(int number) {
-    ColorManager* colors = ColorManager::Instance();
-    if (!colors || number < 0 || number >= static_cast<int>(colors->playerColors.size())) return nullptr;
-    PlayerColors* player = colors->playerColors[static_cast<size_t>(number)].get();
-    return player ? player->CurrentProfile() : nullptr;
-}
-
 int ActiveCharacter() {
     PlayerManager* party = PlayerManager::Instance();
     return party ? party->activePlayer : 0;
@@ -84,7 +76,7 @@ void GroundButton::Start() {
 
 void GroundButton::PaintStartColors() {
     if (buttonsAlwaysOn) {
-        if (const PlayerColors::ColorProfile* profile = ProfileOf(player)) {
+        if (const PlayerColors::ColorProfile* profile = ColorManager::ProfileOf(player)) {
             ApplyMainColor(profile->primary);
             ApplyAccentColor(profile->accent);
             ApplyTertiaryColor(profile->tertiary);
@@ -197,9 +189,7 @@ void GroundButton::SleepUntilNeeded() {
     if (!party) return;
     if (player > 0 && !buttonsAlwaysOn) {
         ColorManager* colors = ColorManager::Instance();
-        PlayerColors* profiles = colors && player < static_cast<int>(colors->playerColors.size())
-                                     ? colors->playerColors[static_cast<size_t>(player)].get()
-                                     : nullptr;
+        PlayerColors* profiles = colors ? colors->Colors(player) : nullptr;
         if (!profiles) return;
         profiles->profileFollowers.Add(*this);
     }
@@ -234,7 +224,7 @@ void GroundButton::AnimateColors() {
 
 void GroundButton::ColorStep() {
     ColorManager* colors = ColorManager::Instance();
-    const PlayerColors::ColorProfile* profile = ProfileOf(player);
+    const PlayerColors::ColorProfile* profile = ColorManager::ProfileOf(player);
     if (!colors || !profile) return;
     const float h = math::Clamp01(highlightedColor);
     const float a = math::Clamp01(activeColor);
@@ -307,7 +297,8 @@ void GroundButtonDoor::ButtonActivation(bool activate, bool /*reset*/) {
     if (activate) {
         PlayPitched(onSound);
         const int presser = myWaypointGlobals ? myWaypointGlobals->playerUsing : 0;
-        if (const PlayerColors::ColorProfile* profile = ProfileOf(presser)) targetColor = profile->primary;
+        if (const PlayerColors::ColorProfile* profile = ColorManager::ProfileOf(presser))
+            targetColor = profile->primary;
         if (panels && innerLine) myFollowObject = panels->ShowDoorGlow(innerLine->gameObject(), targetColor);
     } else {
         PlaySoundEffect(offSound);

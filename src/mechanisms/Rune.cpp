@@ -93,12 +93,7 @@ void Rune::Update() {
     glowDelta = glow;
     if (frameCounter == player && glowNeedsUpdate) {
         glowNeedsUpdate = false;
-        ColorManager* colors = ColorManager::Instance();
-        PlayerColors* profiles =
-            colors && player >= 0 && player < static_cast<int>(colors->playerColors.size())
-                ? colors->playerColors[static_cast<size_t>(player)].get()
-                : nullptr;
-        if (const PlayerColors::ColorProfile* profile = profiles ? profiles->CurrentProfile() : nullptr)
+        if (const PlayerColors::ColorProfile* profile = ColorManager::ProfileOf(player))
             UpdateColor(Color::Lerp(startColor, profile->accent, math::Clamp01(glow * 0.5f)));
     }
     frameCounter = frameCounter % 3 + 1;
