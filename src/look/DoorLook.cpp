@@ -144,7 +144,17 @@ void DressDoors(Engine& engine) {
 }
 
 void DoorCelebration::LateUpdate() {
-    if (burst_ || !door || !sparks || !door->doorAnim) return;
+    // Nothing to wait for once burst, or while the lock is unsolved.
+    if (burst_) {
+        Sleep();
+        return;
+    }
+    if (!door || !sparks || !door->doorAnim) return;
+    if (door->doorState != Door::DoorStates::Solved) {
+        door->stateFollowers.Add(*this);
+        Sleep();
+        return;
+    }
     if (!door->doorAnim->GetCurrentStateInfo(0).IsName("Unlocking")) return;
     burst_ = true;
     if (lamps) lamps->SetActive(true);

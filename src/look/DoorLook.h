@@ -22,7 +22,8 @@ void DressDoors(Engine& engine);
 
 // On the lock: when the door's animation starts unlocking it, sparks burst
 // from the lock in the colours of its stones, once, and the lamps on the
-// door's frame light up one after another (a TurnOnObjects on lamps).
+// door's frame light up one after another (a TurnOnObjects on lamps). It
+// sleeps until the door is solved, and for good once it has burst.
 class DoorCelebration : public Component {
   public:
     Ref<Door> door;
