@@ -57,11 +57,6 @@ const char* PieceShape(DoorPiece::Pieces piece) {
     return shapes::kPieceEmpty;
 }
 
-Color PrimaryOf(int character) {
-    const PlayerColors::ColorProfile* profile = ColorManager::ProfileOf(character);
-    return profile ? profile->primary : Color::White();
-}
-
 void DressPiece(DoorPiece& piece, const Color& unlit) {
     Piece& chosen = piece.ChosenPiece();
     if (GameObject* shape = chosen.mainObject.get(); shape && !shape->GetComponent<Renderer>())
@@ -161,7 +156,7 @@ void DoorCelebration::LateUpdate() {
     bool any = false;
     for (const Ref<DoorPiece>& piece : door->doorPieces) {
         if (!piece || !piece->powerSource) continue;
-        sparks->startColor = PrimaryOf(piece->stoneColor);
+        sparks->startColor = CharacterColor(piece->stoneColor);
         sparks->Emit(kSparksPerStone);
         any = true;
     }

@@ -168,7 +168,7 @@ void DressLadderMiddle(LadderMiddle& middle) {
 // and a burst of sparkles, all hidden but the pot until it breaks.
 void DressPot(Breakable& pot) {
     GameObject& whole = pot.normalObject ? *pot.normalObject : pot.gameObject();
-    if (!whole.Find("Look") && !whole.GetComponent<Renderer>()) {
+    if (!HasLook(whole)) {
         GameObject& look = GameObject::Create("Look", &whole);
         DrawShape(look, Shape(shapes::kPot));
     }
