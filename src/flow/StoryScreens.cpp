@@ -22,10 +22,6 @@ constexpr float kSkipFadeTime = 1.0f;
 // The trigger that opens the door (intro) or wakes Lantri (outro).
 constexpr const char* kOpen = "Open";
 
-void PlayEffect(const std::string& path) {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(path);
-}
-
 void MusicLayer(int layer) {
     if (AudioManager* audio = AudioManager::Instance()) audio->SetMusicLayer(layer);
 }
@@ -99,7 +95,7 @@ void Intro::DoorButtonPressed() {
 void Intro::ProgressMusic() {
     if (swellPlayed) return;
     swellPlayed = true;
-    PlayEffect(swellSound);
+    PlaySoundEffect(swellSound);
     MusicLayer(1);
 }
 
@@ -154,7 +150,7 @@ void Outro::Describe(Fields& f) {
 void Outro::PlayWhoa() {
     if (playedWhoa) return;
     playedWhoa = true;
-    PlayEffect(whoa);
+    PlaySoundEffect(whoa);
 }
 
 void Outro::StartVictory() {
@@ -175,7 +171,7 @@ void Outro::PreviousLayer() {
 }
 
 void Outro::PlayBoom() {
-    PlayEffect(boomSound);
+    PlaySoundEffect(boomSound);
 }
 
 void Outro::LantriPressed() {

@@ -130,8 +130,7 @@ void Rune::Arrive() {
     playedHitSound = true;
     if (checkpoint) checkpoint->MoveFinished();
     if (myWaypoint && myWaypoint->globals) myWaypoint->globals->walkable = true;
-    if (!hitWallSound.empty())
-        if (AudioManager* audio = AudioManager::Instance()) audio->PlaySoundEffect(hitWallSound);
+    PlaySoundEffect(hitWallSound);
 }
 
 glm::quat Rune::LandingRotation() const {
