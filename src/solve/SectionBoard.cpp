@@ -7,6 +7,7 @@
 #include "board/Player.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
+#include "content/DoorBuilder.h"
 #include "content/LevelBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -132,12 +133,6 @@ int SectionBoard::IndexOf(const Waypoint* option) const {
     return -1;
 }
 
-std::string SectionBoard::PieceId(const DoorPiece& piece) {
-    const std::string& name = piece.gameObject().name();
-    constexpr std::string_view kPrefix = "Piece ";
-    return name.starts_with(kPrefix) ? name.substr(kPrefix.size()) : name;
-}
-
 bool SectionBoard::PadTile(const Waypoint* option) const {
     if (!goal_ || !option || !option->globals) return false;
     for (const Ref<Waypoint>& pad : goal_->waypoints)
@@ -182,7 +177,7 @@ bool SectionBoard::Still() const {
 void SectionBoard::Play(const SectionMove& move) {
     if (move.kind == SectionMove::Kind::Turn) {
         for (const Ref<DoorPiece>& piece : pieces_)
-            if (PieceId(*piece) == move.piece) piece->RotatePiece(!move.back);
+            if (DoorPieceId(*piece) == move.piece) piece->RotatePiece(!move.back);
         return;
     }
     Player* player = PlayerNumbered(move.player);

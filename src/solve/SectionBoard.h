@@ -101,8 +101,6 @@ class SectionBoard {
     bool Carries() const { return !moveables_.empty(); }
     // The index of an option in options(); -1 for one not there.
     int IndexOf(const Waypoint* option) const;
-    // A piece's id in moves and scripts, "column,row".
-    static std::string PieceId(const DoorPiece& piece);
 
     // Whether an option lies on one of the goal's tiles.
     bool PadTile(const Waypoint* option) const;

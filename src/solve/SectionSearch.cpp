@@ -9,6 +9,7 @@
 #include "board/Player.h"
 #include "board/PlayerManager.h"
 #include "board/Waypoint.h"
+#include "content/DoorBuilder.h"
 #include "content/LevelBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -376,7 +377,7 @@ void SectionSearch::ExpandTurns(int node) {
             if (!arrangements_.insert(std::string(turns.begin(), turns.end())).second) continue;
             Node child;
             child.parent = node;
-            child.move = {SectionMove::Kind::Turn, 0, {}, SectionBoard::PieceId(*pieces[i]), back};
+            child.move = {SectionMove::Kind::Turn, 0, {}, DoorPieceId(*pieces[i]), back};
             child.depth = parent.depth + 1;
             child.interest = parent.interest;
             nodes_.push_back(child);
